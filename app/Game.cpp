@@ -1,0 +1,135 @@
+#include "Game.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+#include "InputScript.h"
+#include "player/Player.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "shell/Register.h"
+#include "shell/SceneCatalogue.h"
+#include "shell/SelectFood.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
+
+// Feeds the pointer script and the player, in that order, in one frame.
+class Inputs : public InputSource {
+public:
+    InputSource* script = nullptr;
+    Player* player = nullptr;
+    void feed(long frame, std::vector<InputEvent>& out) override {
+        if (script) script->feed(frame, out);
+        if (player) player->feed(frame, out);
+    }
+};
+
+bool writeFile(const std::string& path, const std::string& text, bool append) {
+    std::ofstream out(path, append ? std::ios::app : std::ios::trunc);
+    out << text << "\n";
+    return static_cast<bool>(out);
+}
+}  // namespace
+
+std::string defaultContentDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    std::vector<fs::path> candidates;
+    if (!ec) {
+        candidates.push_back(exe.parent_path().parent_path() / "share" / "cookaboo");
+        candidates.push_back(exe.parent_path().parent_path());  // build/ inside the source tree
+        candidates.push_back(exe.parent_path());
+    }
+#ifdef COOKABOO_SOURCE_DIR
+    candidates.push_back(COOKABOO_SOURCE_DIR);
+#endif
+    candidates.push_back(fs::current_path(ec));
+    for (auto& c : candidates)
+        if (fs::exists(c / "scenes" / "LoadingScene.json", ec)) return c.string();
+    return ".";
+}
+
+int runGame(const CommandLine& c) {
+    EngineOptions o;
+    o.headless = c.headless;
+    o.contentDir = c.content.empty() ? defaultContentDir() : c.content;
+    o.dataDir = c.dataDir;
+    o.offline = c.offline;
+    o.ads = c.ads;
+    o.seed = c.seed;
+    o.width = c.width;
+    o.height = c.height;
+    o.fullscreen = c.fullscreen;
+    o.mute = c.mute;
+    o.boxes = c.boxes;
+    o.trace = c.trace;
+
+    InputScript script;
+    if (!c.input.empty()) {
+        std::string err;
+        if (!script.load(c.input, err)) {
+            std::fprintf(stderr, "cookaboo: %s\n", err.c_str());
+            return 2;
+        }
+    }
+
+    Engine engine(o);
+    registerGame(engine);
+    std::unique_ptr<Player> player;
+    if (!c.autoplay.empty()) player = std::make_unique<Player>(c.autoplay);
+    Inputs inputs;
+    inputs.script = c.input.empty() ? nullptr : &script;
+    inputs.player = player.get();
+    engine.setInputSource(&inputs);
+    engine.onSceneStarted = [&](const std::string& name) {
+        if (c.trace) std::fprintf(stderr, "scene: %s\n", name.c_str());
+        if (player) player->sceneStarted(name);
+    };
+
+    int start = c.scene >= 0 ? c.scene : 0;
+    if (c.scene >= 0) SelectFood::choice = c.dish;
+    std::string error;
+    if (!engine.startScene(SceneCatalogue::name(start), error)) {
+        std::fprintf(stderr, "cookaboo: %s\n", error.c_str());
+        return 2;
+    }
+
+    int code = 0;
+    auto frameStart = std::chrono::steady_clock::now();
+    const auto framePeriod = std::chrono::microseconds(16667);
+    while (!engine.quitRequested()) {
+        long next = engine.frame() + 1;
+        if (!c.screenshot.empty() && next == c.atFrame) engine.requestScreenshot(c.screenshot);
+        float dt = kHeadlessFrame;
+        if (!c.headless) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - frameStart).count();
+            dt = std::min(std::max(dt, 0.0f), 0.1f);  // a stall never jumps the game ahead
+            frameStart = now;
+        }
+        engine.step(dt);
+        if (c.dumpEvery > 0 && engine.frame() % c.dumpEvery == 0) writeFile(c.dump, engine.dumpJson(), true);
+        if (c.frames > 0 && engine.frame() >= c.frames) break;
+        if (player && player->finished()) break;
+        if (player && player->stuck()) {
+            std::fprintf(stderr, "cookaboo: the player got stuck in %s\n", player->where().c_str());
+            code = 1;
+            break;
+        }
+        if (!c.headless) {
+            // vsync paces the frames where the driver has it; this caps them where it does not.
+            auto until = frameStart + framePeriod;
+            if (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
+        }
+    }
+    if (!c.dump.empty() && c.dumpEvery == 0) writeFile(c.dump, engine.dumpJson(), false);
+    return code;
+}

@@ -1,0 +1,178 @@
+#include "Player.h"
+
+#include "Scripts.h"
+
+#include "platform/AdNetworkSdk.h"
+#include "platform/Services.h"
+#include "shell/SceneCatalogue.h"
+
+namespace {
+// A person gives up on a scene that does nothing for this long.
+constexpr double kStuckSeconds = 60.0;
+// A rewarded video earns its reward after its countdown; the player watches it to the end.
+constexpr int kWatchAdFrames = 6 * 60;
+
+Routine pressNextButton(Player& p) {
+    p.step("press the next button");
+    Vec3 at;
+    co_await waitUntil([&] { return Player::clickableButton(Player::find("NextButton"), at); });
+    co_await p.tap(at);
+}
+
+Routine lastScene(Player& p) {
+    p.step("reached the end");
+    p.finish();
+    co_return;
+}
+
+Routine idle(Player&) { co_return; }
+}  // namespace
+
+std::map<std::string, SceneScript>& Player::scripts() {
+    static std::map<std::string, SceneScript> s = [] {
+        std::map<std::string, SceneScript> all;
+        addShellScripts(all);
+        return all;
+    }();
+    return s;
+}
+
+Player::Player(std::string dish) : dish_(std::move(dish)) {}
+
+Player::~Player() {
+    if (task_) task_.destroy();
+}
+
+int Player::dishNumber() const {
+    static const char* names[] = {"burger", "noodles", "sushi", "croissant"};
+    for (int i = 0; i < 4; ++i)
+        if (dish_ == names[i]) return i;
+    return 0;
+}
+
+void Player::sceneStarted(const std::string& name) {
+    scene_ = name;
+    step_ = "start";
+    lastProgress_ = Time::realTime();
+    pending_.clear();
+    if (task_) task_.destroy();
+    task_ = {};
+    SceneScript script;
+    auto it = scripts().find(name);
+    if (it != scripts().end()) script = it->second;
+    else if (name == SceneCatalogue::kLoadingScene) script = idle;
+    else if (name == SceneCatalogue::name(16)) script = lastScene;
+    else script = pressNextButton;
+    Routine r = script(*this);
+    task_ = r.release();
+    if (task_) task_.resume();  // up to its first wait, like any routine
+}
+
+void Player::step(const std::string& name) {
+    step_ = name;
+    lastProgress_ = Time::realTime();
+}
+
+void Player::queue(long offset, InputEvent e) { pending_.insert({frame_ + offset, e}); }
+
+RoutineWait Player::tap(Vec3 w) {
+    queue(0, {InputEvent::PointerMove, w.x, w.y, 0});
+    queue(0, {InputEvent::PointerDown, w.x, w.y, 0});
+    queue(1, {InputEvent::PointerUp, w.x, w.y, 0});
+    return waitFrames(2);
+}
+
+RoutineWait Player::drag(Vec3 from, Vec3 to, int frames) {
+    frames = std::max(frames, 1);
+    queue(0, {InputEvent::PointerDown, from.x, from.y, 0});
+    for (int i = 1; i <= frames; ++i) {
+        Vec3 p = Vec3::lerp(from, to, static_cast<float>(i) / static_cast<float>(frames));
+        queue(i, {InputEvent::PointerMove, p.x, p.y, 0});
+    }
+    queue(frames + 1, {InputEvent::PointerUp, to.x, to.y, 0});
+    return waitFrames(frames + 2);
+}
+
+RoutineWait Player::stroke(const std::vector<Vec3>& pts) {
+    if (pts.empty()) return waitFrames(1);
+    queue(0, {InputEvent::PointerDown, pts[0].x, pts[0].y, 0});
+    long i = 1;
+    for (; i < static_cast<long>(pts.size()); ++i) queue(i, {InputEvent::PointerMove, pts[i].x, pts[i].y, 0});
+    queue(i, {InputEvent::PointerUp, pts.back().x, pts.back().y, 0});
+    return waitFrames(static_cast<int>(i) + 1);
+}
+
+RoutineWait Player::pressAt(Vec3 w) {
+    queue(0, {InputEvent::PointerDown, w.x, w.y, 0});
+    return waitFrames(1);
+}
+
+RoutineWait Player::moveTo(Vec3 w) {
+    queue(0, {InputEvent::PointerMove, w.x, w.y, 0});
+    return waitFrames(1);
+}
+
+RoutineWait Player::release() {
+    Vec3 p = ViewCamera::screenToWorld(Input::pointerPosition());
+    queue(0, {InputEvent::PointerUp, p.x, p.y, 0});
+    return waitFrames(1);
+}
+
+RoutineWait Player::backKey() {
+    queue(0, {InputEvent::KeyDown, 0, 0, KeyEscape});
+    queue(1, {InputEvent::KeyUp, 0, 0, KeyEscape});
+    return waitFrames(2);
+}
+
+void Player::feed(long frame, std::vector<InputEvent>& out) {
+    frame_ = frame;
+    // A full-screen advertisement comes first: watch it, then close it as a person would.
+    float fx = 0, fy = 0;
+    if (AdNetworkSdk::fullScreenShowing()) {
+        if (adSeenAt_ < 0) adSeenAt_ = frame;
+        if (frame - adSeenAt_ >= kWatchAdFrames && AdNetworkSdk::closeButton(fx, fy)) {
+            Vec3 w{(fx - 0.5f) * ViewCamera::viewWidth(), (0.5f - fy) * ViewCamera::viewHeight(), 0};
+            queue(0, {InputEvent::PointerDown, w.x, w.y, 0});
+            queue(1, {InputEvent::PointerUp, w.x, w.y, 0});
+            adSeenAt_ = frame + 1000000;  // one close per ad
+        }
+        lastProgress_ = Time::realTime();
+    } else {
+        adSeenAt_ = -1;
+    }
+
+    if (task_ && !task_.done()) {
+        auto& pr = task_.promise();
+        bool due = false;
+        switch (pr.clock) {
+            case Routine::promise_type::Clock::Scaled: due = Time::time() - pr.begun >= pr.seconds - 1e-5; break;
+            case Routine::promise_type::Clock::Real: due = Time::realTime() - pr.begun >= pr.seconds - 1e-5; break;
+            case Routine::promise_type::Clock::Frames: due = frame - pr.begun >= pr.seconds; break;
+            case Routine::promise_type::Clock::Until: due = !pr.until || pr.until(); break;
+        }
+        if (due && !AdNetworkSdk::fullScreenShowing()) task_.resume();
+    }
+
+    auto range = pending_.equal_range(frame);
+    for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
+    pending_.erase(pending_.begin(), pending_.upper_bound(frame));
+
+    if (!finished_ && Time::realTime() - lastProgress_ > kStuckSeconds) stuck_ = true;
+}
+
+SceneObject Player::find(const std::string& n) {
+    SceneObject o = Engine::get().findByPath(n);
+    return o ? o : SceneObject::find(n);
+}
+
+bool Player::visible(const SceneObject& o) { return o && o.activeInHierarchy(); }
+
+bool Player::clickableButton(const SceneObject& o, Vec3& at) {
+    if (!visible(o)) return false;
+    auto b = o.get<UiButton>();
+    if (!b || !b->interactable) return false;
+    if (auto img = o.get<UiImage>(); img && img->color.a < 0.5f) return false;
+    at = b->worldBox().center();
+    at.z = 0;
+    return true;
+}

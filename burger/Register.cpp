@@ -1,0 +1,4 @@
+#include "shell/Register.h"
+#include "platform/Engine.h"
+
+void registerBurger(Engine& e) { (void)e; }

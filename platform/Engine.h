@@ -1,0 +1,154 @@
+// The engine: scenes, the frame loop and everything that outlives a scene. One per process.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Backend.h"
+#include "Parts.h"
+#include "SceneObject.h"
+
+struct EngineOptions {
+    bool headless = true;
+    std::string contentDir = ".";  // holds scenes/ and assets/
+    std::string dataDir;           // settings; empty = the user's data directory
+    bool offline = false;
+    std::string ads = "ok";  // ok | nofill | fail | slow
+    unsigned seed = 1;
+    int width = 1440, height = 960;
+    bool fullscreen = false;
+    bool mute = false;
+    bool boxes = false;
+    bool trace = false;
+};
+
+class Scene {
+public:
+    std::string name;
+    std::string file;
+    Color background{1, 0.957f, 0.878f, 1};
+    std::vector<std::shared_ptr<Node>> roots;
+};
+
+// Makes controllers by their class name, for the scene loader.
+class ControllerRegistry {
+public:
+    using Factory = std::function<std::shared_ptr<Behaviour>()>;
+    template <class T>
+    void add() {
+        factories_[T::kTypeName] = [] { return std::make_shared<T>(); };
+    }
+    std::shared_ptr<Behaviour> make(const std::string& name) const;
+    bool has(const std::string& name) const { return factories_.count(name) != 0; }
+
+private:
+    std::map<std::string, Factory> factories_;
+};
+
+// The game's process-wide statics, so that the dump can show them and tests can start afresh.
+struct StaticState {
+    std::string name;
+    std::function<void(class Fields&)> fields;
+    std::function<void()> reset;
+};
+
+// Something that feeds the pointer instead of (or besides) the window: --input scripts, the
+// built-in player, tests.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // Called at the start of every frame, before input is read; pushes world-space events.
+    virtual void feed(long frame, std::vector<InputEvent>& worldEvents) = 0;
+};
+
+struct SoundRecord {
+    long frame;
+    std::string clip;
+    std::string object;
+    bool loop;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions o);
+    ~Engine();
+    static Engine& get();
+    static bool exists();
+
+    const EngineOptions& options() const { return opt_; }
+    ControllerRegistry& registry() { return registry_; }
+    std::vector<StaticState>& statics() { return statics_; }
+    void resetStatics();
+
+    // Loads a scene file synchronously and makes it current (the start scene). Returns false
+    // and fills `error` when the scene file is refused.
+    bool startScene(const std::string& name, std::string& error);
+    void requestScene(const std::string& name);
+    Scene* scene() { return scene_.get(); }
+    std::string sceneName() const { return scene_ ? scene_->name : std::string(); }
+    bool sceneChangePending() const { return pending_.has_value(); }
+    std::function<void(const std::string&)> onSceneStarted;  // --trace, the player
+    std::string lastLoadError;
+
+    // One frame of the loop. `dt` is the real frame time; headless runs pass 1/60.
+    void step(float dt);
+    long frame() const { return frame_; }
+    void setInputSource(InputSource* s) { input_ = s; }
+    bool quitRequested() const { return quit_; }
+    void requestQuit() { quit_ = true; }
+
+    // Drawing: a frame is rendered when there is a window or a screenshot is due.
+    void requestScreenshot(const std::string& path) { screenshotPath_ = path; }
+    VideoBackend* video() { return video_.get(); }
+    AudioBackend* audio() { return audio_.get(); }
+    bool windowed() const { return !opt_.headless; }
+    void setMuted(bool m);
+    bool muted() const { return muted_; }
+    void buildRenderList(RenderList& out);
+
+    // All live objects of the current scene and the objects that survive loads, in scene order.
+    void forEachNode(const std::function<void(Node*)>& f, bool includeInactive = true);
+    SceneObject findByName(const std::string& name) const;
+    SceneObject findByPath(const std::string& path) const;
+
+    std::vector<SoundRecord>& soundsPlayed() { return sounds_; }
+    std::vector<std::string>& urlsOpened() { return urls_; }
+    std::string dumpJson();
+
+    // Internals used by the parts, services and loader.
+    struct Impl;
+    Impl& impl() { return *impl_; }
+    void bringAlive(Node* n);
+    void attachAtRunTime(Node* n, const std::shared_ptr<Part>& p);
+    void destroyLater(Node* n);
+    void destroyPartLater(Part* p);
+    std::vector<std::shared_ptr<Node>>& persistent() { return persistent_; }
+    void markPersistent(Node* n);
+
+private:
+    void switchScene(std::unique_ptr<Scene> next);
+    void processInput(float realDt);
+    void endOfFrame();
+
+    EngineOptions opt_;
+    ControllerRegistry registry_;
+    std::vector<StaticState> statics_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::shared_ptr<Node>> persistent_;
+    struct Pending;
+    std::optional<std::shared_ptr<Pending>> pending_;
+    std::unique_ptr<VideoBackend> video_;
+    std::unique_ptr<AudioBackend> audio_;
+    InputSource* input_ = nullptr;
+    long frame_ = 0;
+    bool quit_ = false;
+    bool muted_ = false;
+    std::string screenshotPath_;
+    std::vector<SoundRecord> sounds_;
+    std::vector<std::string> urls_;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,293 @@
+#include "Parts.h"
+
+#include <cmath>
+
+#include "EngineImpl.h"
+#include "Services.h"
+
+namespace {
+constexpr float kTau = 6.2831853f;
+
+Aabb boxOf(const Vec3* pts, int n) {
+    Aabb b{pts[0], pts[0]};
+    for (int i = 1; i < n; ++i) {
+        b.min = {std::min(b.min.x, pts[i].x), std::min(b.min.y, pts[i].y), std::min(b.min.z, pts[i].z)};
+        b.max = {std::max(b.max.x, pts[i].x), std::max(b.max.y, pts[i].y), std::max(b.max.z, pts[i].z)};
+    }
+    return b;
+}
+
+Aabb rectBox(const Part& p, Vec2 size, Vec2 offset, Vec2 pivot) {
+    SceneObject o = p.object();
+    Affine m = o.worldMatrix();
+    float x0 = -pivot.x * size.x + offset.x, x1 = x0 + size.x;
+    float y0 = -pivot.y * size.y + offset.y, y1 = y0 + size.y;
+    Vec3 c[4] = {m.apply({x0, y1, 0}), m.apply({x1, y1, 0}), m.apply({x1, y0, 0}), m.apply({x0, y0, 0})};
+    return boxOf(c, 4);
+}
+}  // namespace
+
+void SpriteView::corners(const Affine& m, Vec3 out[4]) const {
+    float x0 = -pivot.x * size.x, x1 = x0 + size.x;
+    float y0 = -pivot.y * size.y, y1 = y0 + size.y;
+    out[0] = m.apply({x0, y1, 0});
+    out[1] = m.apply({x1, y1, 0});
+    out[2] = m.apply({x1, y0, 0});
+    out[3] = m.apply({x0, y0, 0});
+}
+
+Aabb SpriteView::worldBox() const { return rectBox(*this, size, {0, 0}, pivot); }
+
+Aabb HitShape::worldBox() const {
+    if (kind == Box || points.empty()) return rectBox(*this, size, offset, {0.5f, 0.5f});
+    Affine m = object().worldMatrix();
+    std::vector<Vec3> pts;
+    pts.reserve(points.size());
+    for (Vec2 p : points) pts.push_back(m.apply({p.x + offset.x, p.y + offset.y, 0}));
+    return boxOf(pts.data(), static_cast<int>(pts.size()));
+}
+
+Aabb UiImage::worldBox() const { return rectBox(*this, size, {0, 0}, {0.5f, 0.5f}); }
+
+Aabb UiButton::worldBox() const {
+    if (size.x > 0 && size.y > 0) return rectBox(*this, size, {0, 0}, {0.5f, 0.5f});
+    if (auto img = object().get<UiImage>()) return img->worldBox();
+    Vec3 p = object().position();
+    return {p, p};
+}
+
+void UiButton::click() {
+    // Listeners may add listeners or unload the scene; work on a copy.
+    auto copy = listeners;
+    for (auto& f : copy) f();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Animation
+
+void AnimationPlayer::play(const std::string& state) {
+    current = state;
+    time = 0;
+}
+
+const std::string& AnimationPlayer::clip() const {
+    if (!current.empty()) {
+        auto it = states.find(current);
+        if (it != states.end()) return it->second;
+    }
+    return idle;
+}
+
+void AnimationPlayer::pose(Vec3& offset, float& angle, Vec2& scale) const {
+    offset = {};
+    angle = 0;
+    scale = {1, 1};
+    if (!enabled) return;
+    const std::string& c = clip();
+    float t = time;
+    if (c == "bounce") {
+        offset.y = 0.12f * std::fabs(std::sin(t * kTau * 0.9f));
+    } else if (c == "pulse") {
+        float s = 1.0f + 0.08f * std::sin(t * kTau * 1.2f);
+        scale = {s, s};
+    } else if (c == "wiggle") {
+        angle = 6.0f * std::sin(t * kTau * 1.5f);
+    } else if (c == "spin") {
+        angle = -std::fmod(t * 120.0f, 360.0f);
+    } else if (c == "float") {
+        offset.y = 0.06f * std::sin(t * kTau * 0.6f);
+    } else if (c == "shake") {
+        offset.x = 0.04f * std::sin(t * kTau * 6.0f);
+    } else if (c == "squash") {
+        float s = 0.06f * std::sin(t * kTau * 1.0f);
+        scale = {1.0f + s, 1.0f - s};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Particles
+
+void ParticleEffect::play() {
+    emitting = true;
+    emitDebt = 0;
+    if (rate <= 0) {
+        auto& rng = Engine::get().impl().particleRng;
+        auto unit = [&rng] { return static_cast<float>(rng()) / 4294967295.0f; };
+        Vec3 origin = object().position();
+        for (int i = 0; i < burst; ++i) {
+            float ang = unit() * kTau;
+            float sp = speed * (0.4f + 0.6f * unit());
+            Vec3 v{std::cos(ang) * sp, std::sin(ang) * sp, 0};
+            if (kind == Steam || kind == Bubbles) v = {v.x * 0.3f, std::fabs(v.y) * 0.6f + 0.4f * speed, 0};
+            if (kind == Drops) v = {v.x * 0.4f, -std::fabs(v.y), 0};
+            particles.push_back({origin, v, 0, lifetime * (0.6f + 0.4f * unit()), size * (0.6f + 0.6f * unit()),
+                                 (unit() - 0.5f) * 360.0f, unit() * 360.0f});
+        }
+        if (!loop) emitting = false;
+    }
+}
+
+void ParticleEffect::stop() { emitting = false; }
+
+void ParticleEffect::onAttach() {
+    if (playOnAwake && object().activeInHierarchy()) play();
+}
+
+void ParticleEffect::step(float dt) {
+    auto& rng = Engine::get().impl().particleRng;
+    auto unit = [&rng] { return static_cast<float>(rng()) / 4294967295.0f; };
+    if (emitting && rate > 0) {
+        emitDebt += rate * dt;
+        Vec3 origin = object().position();
+        while (emitDebt >= 1.0f) {
+            emitDebt -= 1.0f;
+            float sp = speed * (0.5f + 0.5f * unit());
+            Vec3 v{(unit() - 0.5f) * sp, sp, 0};
+            if (kind == Drops) v = {(unit() - 0.5f) * 0.3f * sp, -sp, 0};
+            if (kind == Sparkles || kind == Stars) {
+                float ang = unit() * kTau;
+                v = {std::cos(ang) * sp, std::sin(ang) * sp, 0};
+            }
+            Vec3 jitter{(unit() - 0.5f) * size, 0, 0};
+            particles.push_back({origin + jitter, v, 0, lifetime * (0.7f + 0.3f * unit()),
+                                 size * (0.7f + 0.5f * unit()), (unit() - 0.5f) * 180.0f, unit() * 360.0f});
+        }
+    } else if (emitting && loop && particles.empty()) {
+        play();
+    }
+    float gravity = (kind == Drops) ? -6.0f : (kind == Sparkles || kind == Stars) ? -1.5f : 0.0f;
+    for (auto& p : particles) {
+        p.age += dt;
+        p.vel.y += gravity * dt;
+        if (kind == Steam) p.size += dt * size * 0.8f;
+        p.pos += p.vel * dt;
+        p.angle += p.spin * dt;
+    }
+    std::erase_if(particles, [](const Particle& p) { return p.age >= p.life; });
+}
+
+const char* ParticleEffect::spriteName() const {
+    switch (kind) {
+        case Sparkles: return "particle_sparkle";
+        case Stars: return "particle_star";
+        case Steam: return "particle_puff";
+        case Bubbles: return "particle_bubble";
+        case Drops: return "particle_drop";
+    }
+    return "particle_sparkle";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audio
+
+namespace {
+std::string clipFile(const SoundClip& c) {
+    return Engine::get().options().contentDir + "/assets/sounds/" + c.path + ".ogg";
+}
+
+void record(const SoundClip& c, const Part& p, bool loop) {
+    Engine& e = Engine::get();
+    e.soundsPlayed().push_back({e.frame(), c.path, p.object().path(), loop});
+}
+}  // namespace
+
+void AudioOutput::playOneShot(const SoundClip& c, float volumeScale) {
+    if (!c) return;
+    record(c, *this, false);
+    std::erase_if(shots_, [](const auto& s) { return !Engine::get().audio()->playing(s.first); });
+    int v = Engine::get().audio()->play(clipFile(c), volume * volumeScale, false);
+    if (v) shots_.push_back({v, volumeScale});
+}
+
+void AudioOutput::play() {
+    auto* a = Engine::get().audio();
+    if (mainVoice_) a->stop(mainVoice_);
+    mainVoice_ = 0;
+    if (!clip) return;
+    record(clip, *this, loop);
+    mainVoice_ = a->play(clipFile(clip), volume, loop);
+}
+
+void AudioOutput::stop() {
+    if (mainVoice_) Engine::get().audio()->stop(mainVoice_);
+    mainVoice_ = 0;
+}
+
+void AudioOutput::setVolume(float v) {
+    volume = v;
+    auto* a = Engine::get().audio();
+    if (mainVoice_) a->setVolume(mainVoice_, v);
+    for (auto& [voice, scale] : shots_) a->setVolume(voice, v * scale);
+}
+
+bool AudioOutput::isPlaying() const { return mainVoice_ && Engine::get().audio()->playing(mainVoice_); }
+
+void AudioOutput::onAttach() {
+    if (playOnAwake && object().activeInHierarchy()) play();
+}
+
+void AudioOutput::onDetach() {
+    auto* a = Engine::get().audio();
+    if (!a) return;
+    stop();
+    for (auto& s : shots_) a->stop(s.first);
+    shots_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bodies, triggers, animations and particles: the engine's steps after the tweens.
+
+void stepPhysics(float dt) {
+    Engine& e = Engine::get();
+    constexpr float kGravity = -9.81f;
+    std::vector<Ref<HitShape>> shapes;
+    std::vector<bool> moving;
+    e.forEachNode(
+        [&](Node* n) {
+            if (!n->activeInHierarchy()) return;
+            SceneObject o(n->shared_from_this());
+            auto body = o.get<Body2D>();
+            if (body && body->simulated) {
+                body->velocity.y += kGravity * body->gravityScale * dt;
+                o.setPosition(o.position() + body->velocity * dt);
+            }
+            if (auto s = o.get<HitShape>(); s && s->enabled) {
+                shapes.push_back(s);
+                moving.push_back(static_cast<bool>(body));
+            }
+        },
+        false);
+    // Trigger-enter: a pair starts overlapping, one of them carrying a body.
+    std::set<std::pair<Part*, Part*>> now;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        for (size_t j = i + 1; j < shapes.size(); ++j) {
+            if (!moving[i] && !moving[j]) continue;
+            if (!shapes[i]->worldBox().intersects(shapes[j]->worldBox())) continue;
+            auto key = std::make_pair<Part*, Part*>(shapes[i].get(), shapes[j].get());
+            now.insert(key);
+            if (e.impl().touching.count(key)) continue;
+            SceneObject a = shapes[i]->object(), b = shapes[j]->object();
+            for (auto& p : a.node()->parts)
+                if (auto beh = std::dynamic_pointer_cast<Behaviour>(p); beh && beh->enabled && !beh->destroyed())
+                    beh->onTriggerEnter(b);
+            if (!b.node() || b.node()->destroyed) continue;
+            for (auto& p : b.node()->parts)
+                if (auto beh = std::dynamic_pointer_cast<Behaviour>(p); beh && beh->enabled && !beh->destroyed())
+                    beh->onTriggerEnter(a);
+        }
+    }
+    e.impl().touching = std::move(now);
+}
+
+void stepAnimations(float dt) {
+    Engine::get().forEachNode(
+        [&](Node* n) {
+            if (!n->activeInHierarchy()) return;
+            for (auto& p : n->parts) {
+                if (p->destroyed()) continue;
+                if (auto* a = dynamic_cast<AnimationPlayer*>(p.get()); a && a->enabled) a->time += dt;
+                if (auto* fx = dynamic_cast<ParticleEffect*>(p.get())) fx->step(dt);
+            }
+        },
+        false);
+}

@@ -1,0 +1,613 @@
+#include "SceneLoader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "Log.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A failure that refuses the whole scene; caught at the top of buildScene.
+struct Refusal {
+    std::string message;
+};
+
+std::string readFile(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Prefabs: an object {"prefab": "NAME", ...} takes scenes/prefabs/NAME.json and overrides its
+// keys with its own.
+void expandPrefabs(json& obj, const std::string& contentDir, int depth, std::string& error) {
+    if (!obj.is_object()) return;
+    if (obj.contains("prefab") && obj["prefab"].is_string() && depth < 8) {
+        std::string name = obj["prefab"];
+        bool ok = false;
+        std::string text = readFile(contentDir + "/scenes/prefabs/" + name + ".json", ok);
+        if (!ok) {
+            error = "no such prefab 'scenes/prefabs/" + name + ".json'";
+            return;
+        }
+        json base = json::parse(text, nullptr, false);
+        if (base.is_discarded() || !base.is_object()) {
+            error = "prefab 'scenes/prefabs/" + name + ".json' is not a JSON object";
+            return;
+        }
+        obj.erase("prefab");
+        for (auto& [k, v] : obj.items()) base[k] = v;
+        obj = base;
+        expandPrefabs(obj, contentDir, depth + 1, error);
+        return;
+    }
+    if (obj.contains("children") && obj["children"].is_array())
+        for (auto& c : obj["children"]) expandPrefabs(c, contentDir, depth, error);
+}
+
+Color parseColor(const json& v, const std::string& where) {
+    if (v.is_string()) {
+        std::string s = v;
+        if (s.size() >= 7 && s[0] == '#') {
+            auto hex = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+            try {
+                Color c{hex(1), hex(3), hex(5), s.size() >= 9 ? hex(7) : 1.0f};
+                return c;
+            } catch (...) {
+            }
+        }
+    } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        bool nums = true;
+        for (auto& x : v) nums = nums && x.is_number();
+        if (nums) return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+    }
+    throw Refusal{where + ": expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]"};
+}
+
+Vec3 parseVec(const json& v, const std::string& where, float defaultZ = 0) {
+    if (v.is_number()) return {v.get<float>(), v.get<float>(), defaultZ};
+    if (v.is_array() && (v.size() == 2 || v.size() == 3)) {
+        bool nums = true;
+        for (auto& x : v) nums = nums && x.is_number();
+        if (nums) return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : defaultZ};
+    }
+    throw Refusal{where + ": expected [x, y] or [x, y, z]"};
+}
+
+Vec2 parseVec2(const json& v, const std::string& where) {
+    Vec3 p = parseVec(v, where);
+    return {p.x, p.y};
+}
+
+float num(const json& v, const std::string& where) {
+    if (!v.is_number()) throw Refusal{where + ": expected a number"};
+    return v.get<float>();
+}
+bool boolean(const json& v, const std::string& where) {
+    if (!v.is_boolean()) throw Refusal{where + ": expected true or false"};
+    return v.get<bool>();
+}
+std::string str(const json& v, const std::string& where) {
+    if (!v.is_string()) throw Refusal{where + ": expected a string"};
+    return v.get<std::string>();
+}
+
+void onlyKeys(const json& o, std::initializer_list<const char*> keys, const std::string& where) {
+    std::set<std::string> allowed(keys.begin(), keys.end());
+    for (auto& [k, v] : o.items())
+        if (!allowed.count(k)) throw Refusal{where + ": unknown key '" + k + "'"};
+}
+
+struct Build {
+    const ParsedScene& p;
+    const ControllerRegistry& reg;
+    std::string contentDir;
+    Scene* scene;
+    std::vector<std::pair<std::shared_ptr<Node>, const json*>> nodes;  // with their JSON
+    std::map<std::string, std::vector<std::shared_ptr<Node>>> byName;
+    std::map<std::string, std::shared_ptr<Node>> byPath;
+
+    std::string prefix(const std::string& obj) const { return p.file + ": object '" + obj + "'"; }
+
+    void asset(const std::string& kind, const std::string& name, const std::string& where) {
+        std::string rel = kind == "sprite" ? "assets/sprites/" + name + ".svg" : "assets/sounds/" + name + ".ogg";
+        if (!fs::exists(contentDir + "/" + rel)) throw Refusal{where + ": " + kind + " '" + name + "': no such file " + rel};
+    }
+
+    std::shared_ptr<Node> object(const json& j, Node* parent, const std::string& parentPath) {
+        if (!j.is_object()) throw Refusal{p.file + ": every object must be a JSON object"};
+        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+        if (name.empty()) throw Refusal{p.file + ": an object under '" + parentPath + "' has no name"};
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        std::string where = prefix(path);
+        onlyKeys(j, {"name", "active", "position", "rotation", "scale", "sprite", "shape", "body", "animation",
+                     "particles", "audio", "image", "button", "text", "controllers", "children", "comment"},
+                 where);
+        auto n = std::make_shared<Node>();
+        n->name = name;
+        n->parent = parent;
+        n->scene = scene;
+        if (j.contains("active")) n->active = boolean(j["active"], where + ": 'active'");
+        if (j.contains("position")) n->localPos = parseVec(j["position"], where + ": 'position'");
+        if (j.contains("rotation")) {
+            const json& r = j["rotation"];
+            n->localRot = Quat::euler(r.is_number() ? Vec3{0, 0, r.get<float>()} : parseVec(r, where + ": 'rotation'"));
+        }
+        if (j.contains("scale")) n->localScale = parseVec(j["scale"], where + ": 'scale'", 1);
+        if (j.contains("sprite")) n->addPart(sprite(j["sprite"], where + ": sprite"));
+        if (j.contains("shape")) n->addPart(shape(j["shape"], where + ": shape"));
+        if (j.contains("body")) {
+            auto b = std::make_shared<Body2D>();
+            const json& o = j["body"];
+            onlyKeys(o, {"gravityScale", "simulated"}, where + ": body");
+            if (o.contains("gravityScale")) b->gravityScale = num(o["gravityScale"], where + ": body: 'gravityScale'");
+            if (o.contains("simulated")) b->simulated = boolean(o["simulated"], where + ": body: 'simulated'");
+            n->addPart(b);
+        }
+        if (j.contains("animation")) n->addPart(animation(j["animation"], where + ": animation"));
+        if (j.contains("particles")) n->addPart(particles(j["particles"], where + ": particles"));
+        if (j.contains("audio")) {
+            const json& a = j["audio"];
+            if (a.is_array()) {
+                for (auto& one : a) n->addPart(audio(one, where + ": audio"));
+            } else {
+                n->addPart(audio(a, where + ": audio"));
+            }
+        }
+        if (j.contains("image")) n->addPart(image(j["image"], where + ": image"));
+        if (j.contains("button")) n->addPart(button(j["button"], where + ": button"));
+        if (j.contains("text")) n->addPart(text(j["text"], where + ": text"));
+        if (j.contains("controllers")) {
+            if (!j["controllers"].is_array()) throw Refusal{where + ": 'controllers' must be a list"};
+            for (auto& c : j["controllers"]) {
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                    throw Refusal{where + ": a controller needs a \"type\""};
+                onlyKeys(c, {"type", "fields", "enabled", "comment"}, where + ": controller");
+                std::string type = c["type"];
+                auto b = reg.make(type);
+                if (!b) throw Refusal{where + ": unknown controller '" + type + "'"};
+                if (c.contains("enabled")) b->enabled = boolean(c["enabled"], where + ": 'enabled'");
+                n->addPart(b);
+            }
+        }
+        nodes.emplace_back(n, &j);
+        byName[name].push_back(n);
+        if (byPath.count(path)) throw Refusal{where + ": two objects have this path"};
+        byPath[path] = n;
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) throw Refusal{where + ": 'children' must be a list"};
+            for (auto& c : j["children"]) n->children.push_back(object(c, n.get(), path));
+        }
+        return n;
+    }
+
+    std::shared_ptr<SpriteView> sprite(const json& o, const std::string& w) {
+        onlyKeys(o, {"image", "size", "pivot", "color", "flipX", "flipY", "layer", "order", "enabled"}, w);
+        auto s = std::make_shared<SpriteView>();
+        if (o.contains("image")) {
+            s->sprite.path = str(o["image"], w + ": 'image'");
+            asset("sprite", s->sprite.path, w);
+        }
+        if (o.contains("size")) s->size = parseVec2(o["size"], w + ": 'size'");
+        if (o.contains("pivot")) s->pivot = parseVec2(o["pivot"], w + ": 'pivot'");
+        if (o.contains("color")) s->color = parseColor(o["color"], w + ": 'color'");
+        if (o.contains("flipX")) s->flipX = boolean(o["flipX"], w + ": 'flipX'");
+        if (o.contains("flipY")) s->flipY = boolean(o["flipY"], w + ": 'flipY'");
+        if (o.contains("layer")) s->sortingLayer = str(o["layer"], w + ": 'layer'");
+        if (o.contains("order")) s->sortingOrder = static_cast<int>(num(o["order"], w + ": 'order'"));
+        if (o.contains("enabled")) s->enabled = boolean(o["enabled"], w + ": 'enabled'");
+        return s;
+    }
+
+    std::shared_ptr<HitShape> shape(const json& o, const std::string& w) {
+        onlyKeys(o, {"box", "polygon", "offset", "enabled", "trigger"}, w);
+        auto s = std::make_shared<HitShape>();
+        if (o.contains("box")) s->size = parseVec2(o["box"], w + ": 'box'");
+        if (o.contains("polygon")) {
+            if (!o["polygon"].is_array() || o["polygon"].size() < 3) throw Refusal{w + ": 'polygon' needs three points or more"};
+            s->kind = HitShape::Polygon;
+            for (auto& pt : o["polygon"]) s->points.push_back(parseVec2(pt, w + ": 'polygon'"));
+        }
+        if (o.contains("offset")) s->offset = parseVec2(o["offset"], w + ": 'offset'");
+        if (o.contains("enabled")) s->enabled = boolean(o["enabled"], w + ": 'enabled'");
+        if (o.contains("trigger")) s->isTrigger = boolean(o["trigger"], w + ": 'trigger'");
+        return s;
+    }
+
+    std::shared_ptr<AnimationPlayer> animation(const json& o, const std::string& w) {
+        onlyKeys(o, {"idle", "enabled", "states"}, w);
+        auto a = std::make_shared<AnimationPlayer>();
+        if (o.contains("idle")) a->idle = str(o["idle"], w + ": 'idle'");
+        if (o.contains("enabled")) a->enabled = boolean(o["enabled"], w + ": 'enabled'");
+        if (o.contains("states")) {
+            if (!o["states"].is_object()) throw Refusal{w + ": 'states' must map names to clips"};
+            for (auto& [k, v] : o["states"].items()) a->states[k] = str(v, w + ": state '" + k + "'");
+        }
+        return a;
+    }
+
+    std::shared_ptr<ParticleEffect> particles(const json& o, const std::string& w) {
+        onlyKeys(o, {"kind", "burst", "rate", "lifetime", "speed", "size", "loop", "playOnAwake", "layer", "order"}, w);
+        auto e = std::make_shared<ParticleEffect>();
+        if (o.contains("kind")) {
+            static const std::map<std::string, ParticleEffect::Kind> kinds{
+                {"sparkles", ParticleEffect::Sparkles}, {"stars", ParticleEffect::Stars},
+                {"steam", ParticleEffect::Steam},       {"bubbles", ParticleEffect::Bubbles},
+                {"drops", ParticleEffect::Drops}};
+            std::string k = str(o["kind"], w + ": 'kind'");
+            if (!kinds.count(k)) throw Refusal{w + ": 'kind': unknown particle kind '" + k + "'"};
+            e->kind = kinds.at(k);
+        }
+        if (o.contains("burst")) e->burst = static_cast<int>(num(o["burst"], w + ": 'burst'"));
+        if (o.contains("rate")) e->rate = num(o["rate"], w + ": 'rate'");
+        if (o.contains("lifetime")) e->lifetime = num(o["lifetime"], w + ": 'lifetime'");
+        if (o.contains("speed")) e->speed = num(o["speed"], w + ": 'speed'");
+        if (o.contains("size")) e->size = num(o["size"], w + ": 'size'");
+        if (o.contains("loop")) e->loop = boolean(o["loop"], w + ": 'loop'");
+        if (o.contains("playOnAwake")) e->playOnAwake = boolean(o["playOnAwake"], w + ": 'playOnAwake'");
+        if (o.contains("layer")) e->sortingLayer = str(o["layer"], w + ": 'layer'");
+        if (o.contains("order")) e->sortingOrder = static_cast<int>(num(o["order"], w + ": 'order'"));
+        return e;
+    }
+
+    std::shared_ptr<AudioOutput> audio(const json& o, const std::string& w) {
+        onlyKeys(o, {"clip", "volume", "loop", "playOnAwake"}, w);
+        auto a = std::make_shared<AudioOutput>();
+        if (o.contains("clip")) {
+            a->clip.path = str(o["clip"], w + ": 'clip'");
+            asset("clip", a->clip.path, w);
+        }
+        if (o.contains("volume")) a->volume = num(o["volume"], w + ": 'volume'");
+        if (o.contains("loop")) a->loop = boolean(o["loop"], w + ": 'loop'");
+        if (o.contains("playOnAwake")) a->playOnAwake = boolean(o["playOnAwake"], w + ": 'playOnAwake'");
+        return a;
+    }
+
+    std::shared_ptr<UiImage> image(const json& o, const std::string& w) {
+        onlyKeys(o, {"sprite", "size", "color", "fill", "filled", "raycast", "enabled"}, w);
+        auto img = std::make_shared<UiImage>();
+        if (o.contains("sprite")) {
+            img->sprite.path = str(o["sprite"], w + ": 'sprite'");
+            asset("sprite", img->sprite.path, w);
+        }
+        if (o.contains("size")) img->size = parseVec2(o["size"], w + ": 'size'");
+        if (o.contains("color")) img->color = parseColor(o["color"], w + ": 'color'");
+        if (o.contains("fill")) img->setFill(num(o["fill"], w + ": 'fill'"));
+        if (o.contains("filled")) img->filled = boolean(o["filled"], w + ": 'filled'");
+        if (o.contains("raycast")) img->raycastTarget = boolean(o["raycast"], w + ": 'raycast'");
+        if (o.contains("enabled")) img->enabled = boolean(o["enabled"], w + ": 'enabled'");
+        return img;
+    }
+
+    std::shared_ptr<UiButton> button(const json& o, const std::string& w) {
+        onlyKeys(o, {"interactable", "size", "onClick"}, w);
+        auto b = std::make_shared<UiButton>();
+        if (o.contains("interactable")) b->interactable = boolean(o["interactable"], w + ": 'interactable'");
+        if (o.contains("size")) b->size = parseVec2(o["size"], w + ": 'size'");
+        return b;  // onClick is bound once every controller exists
+    }
+
+    std::shared_ptr<UiText> text(const json& o, const std::string& w) {
+        onlyKeys(o, {"text", "size", "color", "align", "width"}, w);
+        auto t = std::make_shared<UiText>();
+        if (o.contains("text")) t->text = str(o["text"], w + ": 'text'");
+        if (o.contains("size")) t->fontSize = num(o["size"], w + ": 'size'");
+        if (o.contains("color")) t->color = parseColor(o["color"], w + ": 'color'");
+        if (o.contains("align")) t->align = str(o["align"], w + ": 'align'");
+        if (o.contains("width")) t->width = num(o["width"], w + ": 'width'");
+        return t;
+    }
+
+    // An object named by path from the scene root, or by a name that only one object bears.
+    std::shared_ptr<Node> resolve(const json& v, const std::string& where) {
+        if (v.is_null()) return nullptr;
+        if (!v.is_string()) throw Refusal{where + ": expected the name or path of an object"};
+        std::string ref = v;
+        if (auto it = byPath.find(ref); it != byPath.end()) return it->second;
+        auto it = byName.find(ref);
+        if (it == byName.end()) throw Refusal{where + ": no object '" + ref + "' in the scene"};
+        if (it->second.size() > 1) throw Refusal{where + ": several objects are named '" + ref + "'; give its path"};
+        return it->second.front();
+    }
+};
+
+// Binds a controller's fields from its "fields" object.
+class Binder : public Fields {
+public:
+    Binder(Build& b, const json& fields, std::string where) : b_(b), j_(fields), where_(std::move(where)) {}
+
+    void field(const char* n, bool& v) override {
+        if (auto* x = take(n)) v = boolean(*x, at(n));
+    }
+    void field(const char* n, int& v) override {
+        if (auto* x = take(n)) {
+            if (!x->is_number_integer()) throw Refusal{at(n) + ": expected a whole number"};
+            v = x->get<int>();
+        }
+    }
+    void field(const char* n, float& v) override {
+        if (auto* x = take(n)) v = num(*x, at(n));
+    }
+    void field(const char* n, std::string& v) override {
+        if (auto* x = take(n)) v = str(*x, at(n));
+    }
+    void field(const char* n, Vec3& v) override {
+        if (auto* x = take(n)) v = parseVec(*x, at(n));
+    }
+    void field(const char* n, Color& v) override {
+        if (auto* x = take(n)) v = parseColor(*x, at(n));
+    }
+    void field(const char* n, SceneObject& v) override {
+        if (auto* x = take(n)) v = obj(*x, at(n));
+    }
+    void field(const char* n, SoundClip& v) override {
+        if (auto* x = take(n)) v = clip(*x, at(n));
+    }
+    void field(const char* n, Sprite& v) override {
+        if (auto* x = take(n)) v = sprite(*x, at(n));
+    }
+    void field(const char* n, std::vector<int>& v) override {
+        list(n, v, [&](const json& e, const std::string& w) {
+            if (!e.is_number_integer()) throw Refusal{w + ": expected whole numbers"};
+            return e.get<int>();
+        });
+    }
+    void field(const char* n, std::vector<float>& v) override {
+        list(n, v, [&](const json& e, const std::string& w) { return num(e, w); });
+    }
+    void field(const char* n, std::vector<std::string>& v) override {
+        list(n, v, [&](const json& e, const std::string& w) { return str(e, w); });
+    }
+    void field(const char* n, std::vector<Vec3>& v) override {
+        list(n, v, [&](const json& e, const std::string& w) { return parseVec(e, w); });
+    }
+    void field(const char* n, std::vector<SceneObject>& v) override {
+        list(n, v, [&](const json& e, const std::string& w) { return obj(e, w); });
+    }
+    void field(const char* n, std::vector<SoundClip>& v) override {
+        list(n, v, [&](const json& e, const std::string& w) { return clip(e, w); });
+    }
+    void field(const char* n, std::vector<Sprite>& v) override {
+        list(n, v, [&](const json& e, const std::string& w) { return sprite(e, w); });
+    }
+    void partField(const char* n, PartSlot slot) override {
+        if (auto* x = take(n)) {
+            int index = 0;
+            json ref = splitIndex(*x, index, at(n));
+            SceneObject o = obj(ref, at(n));
+            if (o && !slot.set(o, index))
+                throw Refusal{at(n) + ": object '" + o.path() + "' has no " + slot.typeName +
+                              (index ? " number " + std::to_string(index) : "")};
+        }
+    }
+    void partListField(const char* n, const char*, size_t& count, std::function<void(size_t)> resize,
+                       std::function<bool(size_t, SceneObject)> set, std::function<SceneObject(size_t)>) override {
+        if (auto* x = take(n)) {
+            if (!x->is_array()) throw Refusal{at(n) + ": expected a list"};
+            resize(x->size());
+            count = x->size();
+            for (size_t i = 0; i < x->size(); ++i) {
+                SceneObject o = obj((*x)[i], at(n));
+                if (o && !set(i, o)) throw Refusal{at(n) + ": object '" + o.path() + "' lacks the part this list holds"};
+            }
+        }
+    }
+    void require(const char* n, bool ok, const std::string& what) override {
+        if (!ok) throw Refusal{at(n) + ": " + what};
+    }
+
+    void finish() {
+        if (!j_.is_object()) return;
+        for (auto& [k, v] : j_.items())
+            if (!used_.count(k)) throw Refusal{at(k.c_str()) + ": unknown field"};
+    }
+
+private:
+    std::string at(const char* n) const { return where_ + ": field '" + n + "'"; }
+    const json* take(const char* n) {
+        if (!j_.is_object() || !j_.contains(n)) return nullptr;
+        used_.insert(n);
+        return &j_[n];
+    }
+    // "path#N" names the N-th part of the field's type on that object (counting from 0).
+    static json splitIndex(const json& e, int& index, const std::string& w) {
+        if (!e.is_string()) return e;
+        std::string s = e;
+        auto hash = s.rfind('#');
+        if (hash == std::string::npos) return e;
+        try {
+            index = std::stoi(s.substr(hash + 1));
+        } catch (...) {
+            throw Refusal{w + ": '" + s + "': expected a part number after #"};
+        }
+        return s.substr(0, hash);
+    }
+    SceneObject obj(const json& e, const std::string& w) {
+        auto n = b_.resolve(e, w);
+        return n ? SceneObject(n) : SceneObject();
+    }
+    SoundClip clip(const json& e, const std::string& w) {
+        if (e.is_null()) return {};
+        std::string s = str(e, w);
+        b_.asset("clip", s, w);
+        return {s};
+    }
+    Sprite sprite(const json& e, const std::string& w) {
+        if (e.is_null()) return {};
+        std::string s = str(e, w);
+        b_.asset("sprite", s, w);
+        return {s};
+    }
+    template <class T, class F>
+    void list(const char* n, std::vector<T>& v, F each) {
+        if (auto* x = take(n)) {
+            if (!x->is_array()) throw Refusal{at(n) + ": expected a list"};
+            v.clear();
+            for (auto& e : *x) v.push_back(each(e, at(n)));
+        }
+    }
+
+    Build& b_;
+    const json& j_;
+    std::string where_;
+    std::set<std::string> used_;
+};
+
+// Collects the methods a controller offers to buttons.
+class MethodTable : public Methods {
+public:
+    std::map<std::string, std::function<void()>> plain;
+    std::map<std::string, std::function<void(int)>> withInt;
+    void method(const char* n, std::function<void()> f) override { plain[n] = std::move(f); }
+    void method(const char* n, std::function<void(int)> f) override { withInt[n] = std::move(f); }
+};
+
+void bindClicks(Build& b, Node& n, const json& j, const std::string& where) {
+    if (!j.contains("button") || !j["button"].contains("onClick")) return;
+    const json& list = j["button"]["onClick"];
+    if (!list.is_array()) throw Refusal{where + ": button: 'onClick' must be a list"};
+    std::shared_ptr<UiButton> button;
+    for (auto& p : n.parts)
+        if (auto bt = std::dynamic_pointer_cast<UiButton>(p)) button = bt;
+    for (auto& c : list) {
+        std::string w = where + ": button: onClick";
+        if (!c.is_object()) throw Refusal{w + ": each entry is {\"target\", \"method\"}"};
+        onlyKeys(c, {"target", "type", "method", "arg"}, w);
+        auto target = c.contains("target") ? b.resolve(c["target"], w + ": 'target'") : n.shared_from_this();
+        if (!target) throw Refusal{w + ": 'target' must name an object"};
+        std::string method = str(c.value("method", json()), w + ": 'method'");
+        std::string type = c.contains("type") ? str(c["type"], w + ": 'type'") : "";
+        bool found = false;
+        for (auto& p : target->parts) {
+            auto beh = std::dynamic_pointer_cast<Behaviour>(p);
+            if (!beh || (!type.empty() && type != beh->typeName())) continue;
+            MethodTable t;
+            beh->methods(t);
+            std::weak_ptr<Behaviour> weak = beh;
+            if (c.contains("arg")) {
+                if (!c["arg"].is_number_integer()) throw Refusal{w + ": 'arg' must be a whole number"};
+                auto it = t.withInt.find(method);
+                if (it == t.withInt.end()) continue;
+                int arg = c["arg"];
+                auto f = it->second;
+                button->addListener([weak, f, arg] {
+                    if (auto s = weak.lock(); s && !s->destroyed()) f(arg);
+                });
+            } else {
+                auto it = t.plain.find(method);
+                if (it == t.plain.end()) continue;
+                auto f = it->second;
+                button->addListener([weak, f] {
+                    if (auto s = weak.lock(); s && !s->destroyed()) f();
+                });
+            }
+            found = true;
+            break;
+        }
+        if (!found)
+            throw Refusal{w + ": object '" + target->name + "' has no controller with a button method '" + method + "'"};
+    }
+}
+
+void collectSprites(const json& o, float scale, float ppu, const std::string& contentDir,
+                    std::vector<std::pair<std::string, std::pair<int, int>>>& out) {
+    if (!o.is_object()) return;
+    float s = scale;
+    if (o.contains("scale") && o["scale"].is_number()) s *= o["scale"].get<float>();
+    if (o.contains("scale") && o["scale"].is_array() && !o["scale"].empty() && o["scale"][0].is_number())
+        s *= std::fabs(o["scale"][0].get<float>());
+    auto add = [&](const json& part, const char* key) {
+        if (!part.is_object() || !part.contains(key) || !part[key].is_string()) return;
+        Vec2 size{1, 1};
+        if (part.contains("size") && part["size"].is_array() && part["size"].size() >= 2 && part["size"][0].is_number() &&
+            part["size"][1].is_number())
+            size = {part["size"][0].get<float>(), part["size"][1].get<float>()};
+        int w = static_cast<int>(std::lround(size.x * s * ppu)), h = static_cast<int>(std::lround(size.y * s * ppu));
+        if (w > 0 && h > 0)
+            out.push_back({contentDir + "/assets/sprites/" + part[key].get<std::string>() + ".svg", {w, h}});
+    };
+    if (o.contains("sprite")) add(o["sprite"], "image");
+    if (o.contains("image")) add(o["image"], "sprite");
+    if (o.contains("children") && o["children"].is_array())
+        for (auto& c : o["children"]) collectSprites(c, s, ppu, contentDir, out);
+}
+
+}  // namespace
+
+ParsedScene parseSceneFile(const std::string& contentDir, const std::string& sceneName) {
+    ParsedScene p;
+    p.name = sceneName;
+    p.file = "scenes/" + sceneName + ".json";
+    bool ok = false;
+    std::string text = readFile(contentDir + "/" + p.file, ok);
+    if (!ok) {
+        p.error = p.file + ": no such scene file";
+        return p;
+    }
+    p.doc = json::parse(text, nullptr, false);
+    if (p.doc.is_discarded() || !p.doc.is_object()) {
+        p.error = p.file + ": not a valid JSON object";
+        return p;
+    }
+    std::string err;
+    if (p.doc.contains("objects") && p.doc["objects"].is_array())
+        for (auto& o : p.doc["objects"]) expandPrefabs(o, contentDir, 0, err);
+    if (!err.empty()) p.error = p.file + ": " + err;
+    return p;
+}
+
+std::unique_ptr<Scene> buildScene(const ParsedScene& p, const ControllerRegistry& reg,
+                                  const std::string& contentDir, std::string& error) {
+    auto scene = std::make_unique<Scene>();
+    scene->name = p.name;
+    scene->file = p.file;
+    Build b{p, reg, contentDir, scene.get(), {}, {}, {}};
+    try {
+        onlyKeys(p.doc, {"name", "background", "objects", "comment"}, p.file);
+        if (p.doc.contains("name") && p.doc["name"] != p.name)
+            throw Refusal{p.file + ": 'name' says '" + p.doc["name"].dump() + "', the file is for '" + p.name + "'"};
+        if (p.doc.contains("background")) scene->background = parseColor(p.doc["background"], p.file + ": 'background'");
+        if (!p.doc.contains("objects") || !p.doc["objects"].is_array()) throw Refusal{p.file + ": needs an \"objects\" list"};
+        for (auto& o : p.doc["objects"]) scene->roots.push_back(b.object(o, nullptr, ""));
+        // Fields and clicks refer to any object of the scene, so they are bound last.
+        for (auto& [node, j] : b.nodes) {
+            std::string where = b.prefix(SceneObject(node).path());
+            size_t k = 0;
+            for (auto& part : node->parts) {
+                auto beh = std::dynamic_pointer_cast<Behaviour>(part);
+                if (!beh) continue;
+                const json& c = (*j)["controllers"][k++];
+                static const json empty = json::object();
+                const json& f = c.contains("fields") ? c["fields"] : empty;
+                if (!f.is_object()) throw Refusal{where + ": 'fields' must be an object"};
+                Binder binder(b, f, where);
+                beh->fields(binder);
+                binder.finish();
+            }
+            bindClicks(b, *node, *j, where);
+        }
+    } catch (const Refusal& r) {
+        error = r.message;
+        return nullptr;
+    } catch (const std::exception& e) {
+        error = p.file + ": " + e.what();
+        return nullptr;
+    }
+    return scene;
+}
+
+std::vector<std::pair<std::string, std::pair<int, int>>> spritesOf(const ParsedScene& p, float ppu,
+                                                                   const std::string& contentDir) {
+    std::vector<std::pair<std::string, std::pair<int, int>>> out;
+    if (p.doc.is_object() && p.doc.contains("objects") && p.doc["objects"].is_array())
+        for (auto& o : p.doc["objects"]) collectSprites(o, 1.0f, ppu, contentDir, out);
+    return out;
+}

@@ -1,0 +1,78 @@
+// The engine services that game code calls directly: time, pointer and keys, the camera, the
+// application, random numbers, the settings store and the overlay pass.
+#pragma once
+
+#include <string>
+
+#include "Fields.h"
+#include "Math.h"
+
+namespace Time {
+float deltaTime();          // scaled, of this frame
+float unscaledDeltaTime();  // real, of this frame
+float timeScale();
+void setTimeScale(float s);
+double time();          // scaled seconds since start
+double realTime();      // real seconds since start
+long frameCount();
+}  // namespace Time
+
+enum class GameKey { Escape };  // the Escape key and the device's back key are one
+
+namespace Input {
+// The primary pointer: mouse button 0 or the first touch. Down and up are true for exactly one
+// frame each.
+bool pointerDown();
+bool pointerUp();
+bool pointerHeld();
+Vec3 pointerPosition();  // screen pixels, origin at the bottom left
+bool keyHeld(GameKey k);
+void setMultiTouch(bool on);
+bool multiTouch();
+void setCursorVisible(bool on);
+bool cursorVisible();
+}  // namespace Input
+
+// The main camera: a 6.4-unit-high view centred on (0, 0), letterboxed into the window.
+namespace ViewCamera {
+void setAspect(float aspect);
+float aspect();
+float viewHeight();
+float viewWidth();
+Vec3 screenToWorld(Vec3 screen);  // z of the result is 0
+Vec3 worldToScreen(Vec3 world);
+int screenWidth();   // the window, in pixels
+int screenHeight();
+float pixelsPerUnit();
+}  // namespace ViewCamera
+
+namespace App {
+void quit();
+bool quitRequested();
+// Only market:, http: and https: addresses are opened; anything else is refused with a log line.
+bool openUrl(const std::string& url);
+bool internetReachable();
+std::string activeSceneName();
+// Replaces the current scene at a frame boundary once the new one is ready.
+void loadScene(const std::string& name);
+}  // namespace App
+
+namespace Random {
+int range(int a, int b);          // [a, b)
+float range(float a, float b);    // [a, b]
+}  // namespace Random
+
+namespace Settings {
+bool hasKey(const std::string& key);
+int getInt(const std::string& key);  // 0 when absent
+void setInt(const std::string& key, int value);
+}  // namespace Settings
+
+// The overlay pass, drawn after the UI: the screen fader.
+namespace Overlay {
+Color color();
+void setColor(Color c);
+void setDepth(int depth);
+// A texture stretched over a screen rectangle, in pixels from the top left.
+void drawTexture(float x, float y, float w, float h, const Sprite& texture);
+}  // namespace Overlay

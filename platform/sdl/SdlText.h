@@ -1,0 +1,52 @@
+// Text drawing with SDL_ttf: the game's rounded font found through fontconfig, rendered once
+// per (text, size, colour, wrap) and kept as textures.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "../Backend.h"
+
+// The font file to use: Comic Neue Bold when installed, else DejaVu Sans Bold; empty if
+// fontconfig finds neither.
+std::string findFontFile();
+
+class SdlText {
+public:
+    explicit SdlText(SDL_Renderer* renderer, std::size_t budgetBytes = std::size_t(64) << 20);
+    ~SdlText();
+    SdlText(const SdlText&) = delete;
+    SdlText& operator=(const SdlText&) = delete;
+
+    void draw(const DrawText& t);
+    const std::string& fontFile() const { return fontFile_; }
+    std::size_t entries() const { return map_.size(); }
+
+    // Sizes are opened in 2 px steps; the texture is scaled by the small remainder.
+    static int quantiseSize(float pixelHeight);
+
+private:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::list<const std::string*>::iterator lru;
+    };
+    TTF_Font* font(int size);
+    void evictOver(std::size_t budget);
+
+    SDL_Renderer* renderer_;
+    std::size_t budget_;
+    std::size_t bytes_ = 0;
+    bool ttfReady_ = false;
+    bool warned_ = false;
+    std::string fontFile_;
+    std::map<int, TTF_Font*> fonts_;
+    std::unordered_map<std::string, Entry> map_;
+    std::list<const std::string*> lru_;
+    std::string key_;  // reused to build lookup keys without allocating each frame
+};

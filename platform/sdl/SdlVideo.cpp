@@ -1,0 +1,336 @@
+// The SDL window and renderer. Headless runs draw into a software surface of a fixed size,
+// with no video subsystem, so tests and screenshots need no display.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "../Backend.h"
+#include "../Log.h"
+#include "PngWriter.h"
+#include "SdlText.h"
+#include "SvgCache.h"
+
+namespace {
+std::uint8_t to8(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+SDL_Color sdlColor(const Color& c) { return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)}; }
+
+class SdlVideo final : public VideoBackend {
+public:
+    explicit SdlVideo(const BackendOptions& o) : headless_(o.headless), fullscreen_(o.fullscreen) {
+        if (headless_) {
+            int w = std::clamp(o.width, 1, 16384), h = std::clamp(o.height, 1, 16384);
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        } else {
+            SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+            SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+                Log::error(std::string("cannot start video: ") + SDL_GetError());
+                return;
+            }
+            videoStarted_ = true;
+            Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+            if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       std::max(1, o.width), std::max(1, o.height), flags);
+            if (!window_) {
+                Log::error(std::string("cannot open a window: ") + SDL_GetError());
+                return;
+            }
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (!renderer_) {
+                Log::debug(std::string("no accelerated renderer: ") + SDL_GetError());
+                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            }
+        }
+        if (!renderer_) {
+            Log::error(std::string("cannot create a renderer: ") + SDL_GetError());
+            return;
+        }
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::debug(std::string("renderer: ") + info.name);
+        svg_ = std::make_unique<SvgCache>(renderer_);
+        text_ = std::make_unique<SdlText>(renderer_);
+    }
+
+    ~SdlVideo() override {
+        // Textures belong to the renderer: caches go first.
+        text_.reset();
+        svg_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    int width() const override { return outputSize().first; }
+    int height() const override { return outputSize().second; }
+
+    void pollEvents(std::vector<InputEvent>& out) override {
+        if (!videoStarted_) return;
+        auto [dw, dh] = outputSize();
+        int ww = 1, wh = 1;
+        if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+        // Mouse positions come in window points; the engine works in drawable pixels.
+        float sx = ww > 0 ? float(dw) / float(ww) : 1.0f, sy = wh > 0 ? float(dh) / float(wh) : 1.0f;
+        auto push = [&out](InputEvent::Kind k, float x = 0, float y = 0, int key = 0) {
+            InputEvent e{k};
+            e.x = x;
+            e.y = y;
+            e.key = key;
+            out.push_back(e);
+        };
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT:
+                    push(InputEvent::Quit);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                    push(ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::PointerDown : InputEvent::PointerUp,
+                         float(ev.button.x) * sx, float(ev.button.y) * sy);
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+                    push(InputEvent::PointerMove, float(ev.motion.x) * sx, float(ev.motion.y) * sy);
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    // One finger drives the pointer; others are ignored until it lifts.
+                    if (ev.type == SDL_FINGERDOWN && !fingerDown_) {
+                        fingerDown_ = true;
+                        finger_ = ev.tfinger.fingerId;
+                    } else if (!fingerDown_ || ev.tfinger.fingerId != finger_) {
+                        break;
+                    } else if (ev.type == SDL_FINGERDOWN) {
+                        break;  // the tracked finger cannot go down twice
+                    }
+                    float x = ev.tfinger.x * float(dw), y = ev.tfinger.y * float(dh);
+                    if (ev.type == SDL_FINGERUP) fingerDown_ = false;
+                    push(ev.type == SDL_FINGERDOWN ? InputEvent::PointerDown
+                         : ev.type == SDL_FINGERUP ? InputEvent::PointerUp
+                                                   : InputEvent::PointerMove,
+                         x, y);
+                    break;
+                }
+                case SDL_WINDOWEVENT:
+                    switch (ev.window.event) {
+                        case SDL_WINDOWEVENT_RESIZED:
+                        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                            // SDL reports one resize as both; the engine needs it once.
+                            auto [w, h] = outputSize();
+                            if (!out.empty() && out.back().kind == InputEvent::Resize &&
+                                out.back().x == float(w) && out.back().y == float(h))
+                                break;
+                            push(InputEvent::Resize, float(w), float(h));
+                            break;
+                        }
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                            push(InputEvent::Minimized);
+                            break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_SHOWN:
+                            push(InputEvent::Restored);
+                            break;
+                        default:
+                            break;
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    if (ev.key.repeat) break;
+                    int key = KeyNone;
+                    switch (ev.key.keysym.sym) {
+                        case SDLK_ESCAPE:
+                            key = KeyEscape;
+                            break;
+                        case SDLK_AC_BACK:
+                            key = KeyBack;
+                            break;
+                        case SDLK_F11:
+                            key = KeyF11;
+                            break;
+                        case SDLK_m:
+                            key = KeyM;
+                            break;
+                        default:
+                            break;
+                    }
+                    if (key != KeyNone)
+                        push(ev.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp, 0, 0, key);
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+    }
+
+    void render(const RenderList& list) override {
+        if (!renderer_) return;
+        svg_->collectPrefetched();
+        auto [ow, oh] = outputSize();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_Color c = sdlColor(list.clear);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+
+        SDL_Rect view{0, 0, ow, oh};
+        if (list.view.w > 0 && list.view.h > 0) {
+            int x0 = int(std::lround(list.view.x)), y0 = int(std::lround(list.view.y));
+            int x1 = int(std::lround(list.view.x + list.view.w)),
+                y1 = int(std::lround(list.view.y + list.view.h));
+            view = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        }
+        SDL_RenderSetClipRect(renderer_, &view);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        c = sdlColor(list.background);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &view);
+
+        for (const DrawCommand& cmd : list.commands) {
+            switch (cmd.kind) {
+                case DrawCommand::Sprite:
+                    drawSprite(cmd.sprite);
+                    break;
+                case DrawCommand::Rect: {
+                    c = sdlColor(cmd.rect.color);
+                    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+                    SDL_FRect r{cmd.rect.rect.x, cmd.rect.rect.y, cmd.rect.rect.w, cmd.rect.rect.h};
+                    if (cmd.rect.filled)
+                        SDL_RenderFillRectF(renderer_, &r);
+                    else
+                        SDL_RenderDrawRectF(renderer_, &r);
+                    break;
+                }
+                case DrawCommand::Line:
+                    c = sdlColor(cmd.line.color);
+                    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+                    SDL_RenderDrawLineF(renderer_, cmd.line.a.x, cmd.line.a.y, cmd.line.b.x, cmd.line.b.y);
+                    break;
+                case DrawCommand::Text:
+                    text_->draw(cmd.text);
+                    break;
+            }
+        }
+        // Kept so that a screenshot taken after present can draw the frame again.
+        last_ = list;
+        haveLast_ = true;
+        fresh_ = true;
+    }
+
+    void present() override {
+        if (!renderer_) return;
+        if (!headless_) SDL_RenderPresent(renderer_);
+        // A presented back buffer has undefined contents on most renderers.
+        if (!headless_) fresh_ = false;
+    }
+
+    bool savePng(const std::string& path) override {
+        if (!renderer_ || !haveLast_) {
+            Log::error("cannot save " + path + ": nothing has been rendered");
+            return false;
+        }
+        if (!fresh_) {
+            RenderList again = std::move(last_);
+            render(again);
+        }
+        auto [w, h] = outputSize();
+        pixels_.resize(std::size_t(w) * std::size_t(h) * 4);
+        // ABGR8888 is R, G, B, A in memory order on little-endian machines, RGBA8888 on big.
+        Uint32 fmt = SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
+        if (SDL_RenderReadPixels(renderer_, nullptr, fmt, pixels_.data(), w * 4) != 0) {
+            Log::error("cannot save " + path + ": " + SDL_GetError());
+            return false;
+        }
+        if (!png::writeRgba(path, pixels_.data(), w, h, w * 4)) {
+            Log::error("cannot write " + path);
+            return false;
+        }
+        return true;
+    }
+
+    void setFullscreen(bool on) override {
+        if (window_) {
+            if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+                Log::error(std::string("cannot change fullscreen: ") + SDL_GetError());
+                return;
+            }
+        }
+        fullscreen_ = on;
+    }
+
+    bool fullscreen() const override {
+        if (window_) return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        return fullscreen_;
+    }
+
+    void setCursorVisible(bool on) override {
+        if (videoStarted_) SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    void prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites) override {
+        if (svg_) svg_->prefetch(std::move(sprites));
+    }
+
+    bool prefetchDone() const override { return !svg_ || svg_->prefetchDone(); }
+
+    void waitEvents(int ms) override {
+        // A null event leaves the event in the queue for pollEvents. Headless has no input.
+        if (videoStarted_) SDL_WaitEventTimeout(nullptr, std::max(0, ms));
+    }
+
+private:
+    std::pair<int, int> outputSize() const {
+        if (surface_) return {surface_->w, surface_->h};
+        int w = 0, h = 0;
+        if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return {w, h};
+    }
+
+    void drawSprite(const DrawSprite& s) {
+        int rw = s.rasterW, rh = s.rasterH;
+        if (rw <= 0 || rh <= 0) {
+            // No raster size given: use the size the quad covers on screen.
+            auto len = [](Vec2 a, Vec2 b) { return std::hypot(b.x - a.x, b.y - a.y); };
+            rw = int(std::ceil(len(s.corners[0], s.corners[1])));
+            rh = int(std::ceil(len(s.corners[0], s.corners[3])));
+        }
+        SDL_Texture* tex = svg_->get(s.image, rw, rh);
+        if (!tex) return;
+        SDL_Color c = sdlColor(s.color);
+        const float u[4] = {s.u0, s.u1, s.u1, s.u0};
+        const float v[4] = {s.v0, s.v0, s.v1, s.v1};
+        SDL_Vertex vert[4];
+        for (int i = 0; i < 4; ++i) vert[i] = {{s.corners[i].x, s.corners[i].y}, c, {u[i], v[i]}};
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer_, tex, vert, 4, indices, 6);
+    }
+
+    bool headless_;
+    bool fullscreen_;
+    bool videoStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SvgCache> svg_;
+    std::unique_ptr<SdlText> text_;
+    RenderList last_;
+    bool haveLast_ = false;
+    bool fresh_ = false;
+    bool fingerDown_ = false;
+    SDL_FingerID finger_ = 0;
+    std::vector<std::uint8_t> pixels_;
+};
+}  // namespace
+
+std::unique_ptr<VideoBackend> makeVideoBackend(const BackendOptions& o) {
+    return std::make_unique<SdlVideo>(o);
+}

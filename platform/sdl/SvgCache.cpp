@@ -1,0 +1,297 @@
+#include "SvgCache.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "../Log.h"
+
+namespace {
+// librsvg reaches into fontconfig and pango for <text>; those are not reliably safe to use from
+// two threads at once, so the worker and the main thread take turns.
+std::mutex& rsvgMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// A soft grey rounded card where a sprite could not be drawn: visible enough to notice, calm
+// enough not to frighten a child.
+void drawPlaceholder(cairo_t* cr, int w, int h) {
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    double m = std::min(w, h);
+    double line = std::max(1.0, m * 0.05);
+    double inset = line * 0.5 + std::max(0.5, m * 0.02);
+    double x0 = inset, y0 = inset, x1 = w - inset, y1 = h - inset;
+    double r = std::max(0.0, std::min((x1 - x0), (y1 - y0)) * 0.2);
+    cairo_new_path(cr);
+    cairo_arc(cr, x1 - r, y0 + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x1 - r, y1 - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x0 + r, y1 - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0.80, 0.80, 0.80, 0.85);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.58, 0.58, 0.58, 0.95);
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+}
+
+void takeError(GError* err, const char* fallback, std::string& error) {
+    error = err ? err->message : fallback;
+    if (err) g_error_free(err);
+    // glib messages may end in a newline; the log line should not.
+    while (!error.empty() && std::isspace(static_cast<unsigned char>(error.back()))) error.pop_back();
+}
+
+bool renderDocument(const std::string& path, cairo_t* cr, int w, int h, std::string& error) {
+    GError* err = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &err);
+    if (!handle) {
+        takeError(err, "cannot open", error);
+        return false;
+    }
+    double iw = 0, ih = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih) || iw <= 0 || ih <= 0) {
+        // No absolute width/height: the viewBox gives the proportions.
+        gboolean hasW = FALSE, hasH = FALSE, hasBox = FALSE;
+        RsvgLength lw{}, lh{};
+        RsvgRectangle box{};
+        rsvg_handle_get_intrinsic_dimensions(handle, &hasW, &lw, &hasH, &lh, &hasBox, &box);
+        if (hasBox && box.width > 0 && box.height > 0) {
+            iw = box.width;
+            ih = box.height;
+        } else {
+            iw = w;
+            ih = h;
+        }
+    }
+    // Sprites are authored at their final proportions, so stretching to w x h is intended.
+    cairo_scale(cr, w / iw, h / ih);
+    RsvgRectangle viewport{0, 0, iw, ih};
+    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
+    if (!ok) {
+        takeError(err, "cannot render", error);
+    }
+    g_object_unref(handle);
+    return ok;
+}
+
+// Cairo gives premultiplied pixels; SDL blends straight alpha on every renderer (the software
+// one has no custom blend modes). Fully transparent pixels take the colour of their opaque
+// neighbours so that linear filtering does not pull dark fringes into the edges.
+void toStraightAlpha(const std::uint8_t* src, int stride, int w, int h, std::vector<std::uint32_t>& out) {
+    out.resize(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(src + std::size_t(y) * std::size_t(stride));
+        std::uint32_t* dst = out.data() + std::size_t(y) * std::size_t(w);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = row[x];
+            std::uint32_t a = p >> 24;
+            if (a == 0) {
+                dst[x] = 0;
+            } else if (a == 255) {
+                dst[x] = p;
+            } else {
+                auto un = [a](std::uint32_t c) {
+                    return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
+                };
+                dst[x] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+            }
+        }
+    }
+    std::vector<std::uint32_t> copy = out;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t& p = out[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            if (p >> 24) continue;
+            std::uint32_t r = 0, g = 0, b = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    std::uint32_t q = copy[std::size_t(ny) * std::size_t(w) + std::size_t(nx)];
+                    if (!(q >> 24)) continue;
+                    r += (q >> 16) & 0xFF;
+                    g += (q >> 8) & 0xFF;
+                    b += q & 0xFF;
+                    ++n;
+                }
+            }
+            if (n) p = ((r / n) << 16) | ((g / n) << 8) | (b / n);  // alpha stays 0
+        }
+    }
+}
+}  // namespace
+
+SvgPixels rasteriseSvg(const std::string& path, int w, int h) {
+    SvgPixels out;
+    out.w = w;
+    out.h = h;
+    std::lock_guard<std::mutex> lock(rsvgMutex());
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        out.error = "out of memory";
+        out.argb.assign(std::size_t(w) * std::size_t(h), 0);
+        return out;
+    }
+    cairo_t* cr = cairo_create(surface);
+    if (!renderDocument(path, cr, w, h, out.error)) {
+        if (out.error.empty()) out.error = "cannot render";
+        drawPlaceholder(cr, w, h);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    toStraightAlpha(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), w, h,
+                    out.argb);
+    cairo_surface_destroy(surface);
+    return out;
+}
+
+SvgCache::SvgCache(SDL_Renderer* renderer, std::size_t budgetBytes)
+    : renderer_(renderer), budget_(budgetBytes) {}
+
+SvgCache::~SvgCache() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+        pending_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    for (auto& [key, e] : map_) SDL_DestroyTexture(e.texture);
+}
+
+void SvgCache::quantise(int& w, int& h) {
+    auto q = [](int v) {
+        v = std::clamp(v, 1, 4096);
+        return std::min(4096, (v + 3) / 4 * 4);
+    };
+    w = q(w);
+    h = q(h);
+}
+
+SDL_Texture* SvgCache::get(const std::string& path, int w, int h) {
+    quantise(w, h);
+    auto it = map_.find(KeyView{path, w, h});
+    if (it != map_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second.lru);
+        return it->second.texture;
+    }
+    SvgPixels px;
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto r = ready_.begin(); r != ready_.end(); ++r) {
+            if (r->second.w == w && r->second.h == h && r->first == path) {
+                px = std::move(r->second);
+                ready_.erase(r);
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        px = rasteriseSvg(path, w, h);
+        ++rasterCount_;
+    }
+    return insert(path, std::move(px));
+}
+
+SDL_Texture* SvgCache::insert(const std::string& path, SvgPixels&& px) {
+    if (!px.error.empty() && warned_.insert(path).second)
+        Log::warn("cannot draw sprite " + path + " (" + px.error + "); showing a placeholder");
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+    if (!tex) {
+        Log::error(std::string("cannot create a sprite texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(tex, nullptr, px.argb.data(), px.w * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    std::size_t size = std::size_t(px.w) * std::size_t(px.h) * 4;
+    evictOver(budget_ > size ? budget_ - size : 0);
+    auto [it, inserted] = map_.try_emplace(Key{path, px.w, px.h});
+    if (!inserted) {  // cannot happen from get(); collectPrefetched checks first
+        SDL_DestroyTexture(tex);
+        return it->second.texture;
+    }
+    it->second.texture = tex;
+    it->second.bytes = size;
+    lru_.push_front(&it->first);
+    it->second.lru = lru_.begin();
+    bytes_ += size;
+    return tex;
+}
+
+void SvgCache::evictOver(std::size_t budget) {
+    while (bytes_ > budget && !lru_.empty()) {
+        const Key* k = lru_.back();
+        lru_.pop_back();
+        auto it = map_.find(*k);
+        bytes_ -= it->second.bytes;
+        // SDL flushes queued draws that still use the texture before destroying it.
+        SDL_DestroyTexture(it->second.texture);
+        map_.erase(it);
+    }
+}
+
+void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& s : sprites) {
+        quantise(s.second.first, s.second.second);
+        if (map_.count(KeyView{s.first, s.second.first, s.second.second})) continue;
+        if (std::find(pending_.begin(), pending_.end(), s) != pending_.end()) continue;
+        pending_.push_back(std::move(s));
+    }
+    if (pending_.empty() || worker_.joinable()) {
+        wake_.notify_one();
+        return;
+    }
+    try {
+        worker_ = std::thread([this] { workerLoop(); });
+    } catch (const std::system_error& e) {
+        // Without a worker the sprites are simply rasterised when first drawn.
+        Log::error(std::string("cannot start the sprite worker: ") + e.what());
+        pending_.clear();
+    }
+}
+
+bool SvgCache::prefetchDone() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pending_.empty() && !working_;
+}
+
+void SvgCache::collectPrefetched() {
+    std::vector<std::pair<std::string, SvgPixels>> done;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (ready_.empty()) return;
+        done.swap(ready_);
+    }
+    for (auto& [path, px] : done)
+        if (!map_.count(KeyView{path, px.w, px.h})) insert(path, std::move(px));
+}
+
+void SvgCache::workerLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+        if (stop_) return;
+        auto item = std::move(pending_.front());
+        pending_.pop_front();
+        working_ = true;
+        lock.unlock();
+        SvgPixels px = rasteriseSvg(item.first, item.second.first, item.second.second);
+        lock.lock();
+        ready_.emplace_back(std::move(item.first), std::move(px));
+        working_ = false;
+    }
+}

@@ -1,0 +1,108 @@
+// Sprite textures: SVG files rasterised once per (file, size) and kept as SDL textures, with a
+// background worker that rasterises a scene's sprites ahead of time.
+#pragma once
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// Straight-alpha ARGB pixels (SDL_PIXELFORMAT_ARGB8888), w * h of them.
+struct SvgPixels {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> argb;
+    std::string error;  // empty when the file rendered; otherwise argb holds the placeholder
+};
+
+// Renders the whole document stretched to exactly w x h. Safe to call from any thread.
+SvgPixels rasteriseSvg(const std::string& path, int w, int h);
+
+class SvgCache {
+public:
+    explicit SvgCache(SDL_Renderer* renderer, std::size_t budgetBytes = std::size_t(256) << 20);
+    ~SvgCache();
+    SvgCache(const SvgCache&) = delete;
+    SvgCache& operator=(const SvgCache&) = delete;
+
+    // Sizes are clamped to 1..4096 and rounded up to a multiple of 4 so that a window being
+    // resized does not fill the cache with near-identical textures.
+    static void quantise(int& w, int& h);
+
+    // The texture for the file at this raster size (quantised here). Rasterises on a miss;
+    // a broken file yields a placeholder. Null only if SDL cannot make a texture.
+    SDL_Texture* get(const std::string& path, int w, int h);
+
+    void prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites);
+    bool prefetchDone() const;
+    // Turns rasterised prefetch results into textures; main thread only.
+    void collectPrefetched();
+
+    std::size_t bytes() const { return bytes_; }
+    std::size_t entries() const { return map_.size(); }
+    int rasterCount() const { return rasterCount_; }  // synchronous rasterisations so far
+
+private:
+    struct Key {
+        std::string path;
+        int w, h;
+    };
+    struct KeyView {
+        std::string_view path;
+        int w, h;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& k) const {
+            std::size_t s = std::hash<std::string_view>{}(k.path);
+            return s ^ (std::size_t(k.w) * 0x9E3779B1u + std::size_t(k.h) * 0x85EBCA77u);
+        }
+        std::size_t operator()(const Key& k) const { return (*this)(KeyView{k.path, k.w, k.h}); }
+    };
+    struct Eq {
+        using is_transparent = void;
+        static KeyView v(const Key& k) { return {k.path, k.w, k.h}; }
+        static KeyView v(const KeyView& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            KeyView x = v(a), y = v(b);
+            return x.w == y.w && x.h == y.h && x.path == y.path;
+        }
+    };
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::list<const Key*>::iterator lru;
+    };
+    using Map = std::unordered_map<Key, Entry, Hash, Eq>;
+
+    SDL_Texture* insert(const std::string& path, SvgPixels&& px);
+    void evictOver(std::size_t budget);
+    void workerLoop();
+
+    SDL_Renderer* renderer_;
+    std::size_t budget_;
+    std::size_t bytes_ = 0;
+    Map map_;
+    std::list<const Key*> lru_;  // front = most recently used
+    std::set<std::string> warned_;
+    int rasterCount_ = 0;
+
+    // Prefetch worker state, guarded by mutex_.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<std::string, std::pair<int, int>>> pending_;
+    std::vector<std::pair<std::string, SvgPixels>> ready_;
+    bool working_ = false;
+    bool stop_ = false;
+    std::thread worker_;
+};

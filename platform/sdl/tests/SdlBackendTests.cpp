@@ -1,0 +1,409 @@
+// Checks of the SDL backend that need no display or sound card: the PNG encoder, headless
+// drawing read back through savePng, the sprite cache, and voice bookkeeping.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../Backend.h"
+#include "../../Log.h"
+#include "../PngWriter.h"
+#include "../SvgCache.h"
+
+namespace fs = std::filesystem;
+
+static int gFailures = 0;
+#define CHECK(cond)                                                                       \
+    do {                                                                                  \
+        if (!(cond)) {                                                                    \
+            std::fprintf(stderr, "%s:%d: CHECK failed: %s\n", __FILE__, __LINE__, #cond); \
+            ++gFailures;                                                                  \
+        }                                                                                 \
+    } while (0)
+
+namespace {
+fs::path gDir;
+
+std::string writeFile(const std::string& name, const std::string& body) {
+    fs::path p = gDir / name;
+    std::ofstream(p, std::ios::binary) << body;
+    return p.string();
+}
+
+std::uint32_t be32(const std::vector<std::uint8_t>& d, std::size_t i) {
+    return std::uint32_t(d[i]) << 24 | std::uint32_t(d[i + 1]) << 16 | std::uint32_t(d[i + 2]) << 8 |
+           d[i + 3];
+}
+
+// Reads back what PngWriter produces (stored deflate blocks only), verifying every checksum.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    const std::uint8_t* at(int x, int y) const {
+        return &rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
+    }
+};
+bool decodePng(const std::vector<std::uint8_t>& d, Image& img) {
+    static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (d.size() < 8 || std::memcmp(d.data(), sig, 8) != 0) return false;
+    std::vector<std::uint8_t> z;
+    bool end = false;
+    for (std::size_t i = 8; i + 12 <= d.size() && !end;) {
+        std::uint32_t n = be32(d, i);
+        if (i + 12 + n > d.size()) return false;
+        std::string type(d.begin() + long(i + 4), d.begin() + long(i + 8));
+        if (png::crc32(&d[i + 4], n + 4) != be32(d, i + 8 + n)) return false;
+        const std::uint8_t* c = &d[i + 8];
+        if (type == "IHDR") {
+            img.w = int(be32(d, i + 8));
+            img.h = int(be32(d, i + 12));
+            if (c[8] != 8 || c[9] != 6) return false;
+        } else if (type == "IDAT") {
+            z.insert(z.end(), c, c + n);
+        } else if (type == "IEND") {
+            end = true;
+        }
+        i += 12 + n;
+    }
+    if (!end || z.size() < 6 || (z[0] * 256 + z[1]) % 31 != 0 || (z[0] & 0x0F) != 8) return false;
+    std::vector<std::uint8_t> raw;
+    std::size_t p = 2;
+    for (bool last = false; !last;) {
+        if (p + 5 > z.size() || (z[p] & 0x06) != 0) return false;
+        last = z[p] & 1;
+        unsigned len = z[p + 1] | z[p + 2] << 8, nlen = z[p + 3] | z[p + 4] << 8;
+        if ((len ^ 0xFFFF) != nlen || p + 5 + len > z.size()) return false;
+        raw.insert(raw.end(), z.begin() + long(p + 5), z.begin() + long(p + 5 + len));
+        p += 5 + len;
+    }
+    if (p + 4 != z.size() || be32(z, p) != png::adler32(raw.data(), raw.size())) return false;
+    std::size_t row = std::size_t(img.w) * 4 + 1;
+    if (raw.size() != row * std::size_t(img.h)) return false;
+    img.rgba.clear();
+    for (int y = 0; y < img.h; ++y) {
+        if (raw[std::size_t(y) * row] != 0) return false;
+        img.rgba.insert(img.rgba.end(), raw.begin() + long(std::size_t(y) * row + 1),
+                        raw.begin() + long((std::size_t(y) + 1) * row));
+    }
+    return true;
+}
+
+bool readPng(const std::string& path, Image& img) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<std::uint8_t> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return decodePng(d, img);
+}
+
+bool near(const std::uint8_t* px, int r, int g, int b, int tol = 6) {
+    return std::abs(px[0] - r) <= tol && std::abs(px[1] - g) <= tol && std::abs(px[2] - b) <= tol;
+}
+
+int countWarnings(const std::string& needle) {
+    int n = 0;
+    for (const auto& l : Log::lines())
+        if (l.rfind("warning:", 0) == 0 && l.find(needle) != std::string::npos) ++n;
+    return n;
+}
+
+bool waitFor(const std::function<bool()>& cond, int ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+DrawCommand sprite(const std::string& path, float x0, float y0, float x1, float y1) {
+    DrawCommand c;
+    c.kind = DrawCommand::Sprite;
+    c.sprite.image = path;
+    c.sprite.corners[0] = {x0, y0};
+    c.sprite.corners[1] = {x1, y0};
+    c.sprite.corners[2] = {x1, y1};
+    c.sprite.corners[3] = {x0, y1};
+    c.sprite.rasterW = int(x1 - x0);
+    c.sprite.rasterH = int(y1 - y0);
+    return c;
+}
+
+// Left half red, right half blue, in a 40 x 20 document.
+const char* kHalves =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20' viewBox='0 0 40 20'>"
+    "<rect width='20' height='20' fill='#ff0000'/><rect x='20' width='20' height='20' fill='#0000ff'/></svg>";
+
+void testChecksumsAndPng() {
+    const std::uint8_t digits[] = "123456789";
+    CHECK(png::crc32(digits, 9) == 0xCBF43926u);
+    const std::uint8_t wiki[] = "Wikipedia";
+    CHECK(png::adler32(wiki, 9) == 0x11E60398u);
+    // Adler32 reduces in blocks; a long run of 0xFF is where an overflow would show.
+    std::vector<std::uint8_t> ones(100000, 0xFF);
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t v : ones) {
+        a = (a + v) % 65521;
+        b = (b + a) % 65521;
+    }
+    CHECK(png::adler32(ones.data(), ones.size()) == (b << 16 | a));
+
+    // Several stored blocks, a stride wider than the row, and an odd size.
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{203, 101}, std::pair{16384, 2}}) {
+        int stride = w * 4 + 12;
+        std::vector<std::uint8_t> px(std::size_t(stride) * std::size_t(h));
+        for (std::size_t i = 0; i < px.size(); ++i) px[i] = std::uint8_t(i * 7 + i / 251);
+        Image img;
+        CHECK(decodePng(png::encodeRgba(px.data(), w, h, stride), img));
+        CHECK(img.w == w && img.h == h);
+        bool same = img.rgba.size() == std::size_t(w) * std::size_t(h) * 4;
+        for (int y = 0; same && y < h; ++y)
+            same = std::memcmp(&img.rgba[std::size_t(y) * std::size_t(w) * 4],
+                               &px[std::size_t(y) * std::size_t(stride)], std::size_t(w) * 4) == 0;
+        CHECK(same);
+    }
+    std::uint8_t one[4] = {1, 2, 3, 4};
+    CHECK(png::encodeRgba(one, 0, 1, 4).empty());
+    CHECK(!png::writeRgba((gDir / "no-such-dir" / "x.png").string(), one, 1, 1, 4));
+}
+
+void testHeadlessDrawing() {
+    BackendOptions o;
+    o.headless = true;
+    o.width = 96;
+    o.height = 64;
+    auto video = makeVideoBackend(o);
+    CHECK(video->width() == 96 && video->height() == 64);
+    CHECK(!video->savePng((gDir / "early.png").string()));  // nothing rendered yet
+
+    std::string halves = writeFile("halves.svg", kHalves);
+    std::string broken = writeFile("broken.svg", "<svg this is not xml");
+    RenderList l;
+    l.clear = {0, 0, 0, 1};
+    l.background = {1, 1, 1, 1};
+    l.view = {8, 4, 80, 56};
+    // Drawn at 32 x 8: the 2:1 document is stretched, so both halves still show.
+    l.commands.push_back(sprite(halves, 10, 6, 42, 14));
+    // Cropped to the left half of the image: only red.
+    auto crop = sprite(halves, 50, 6, 66, 14);
+    crop.sprite.u1 = 0.5f;
+    l.commands.push_back(crop);
+    // Half transparent blue over white.
+    auto faded = sprite(halves, 50, 20, 82, 28);
+    faded.sprite.u0 = 0.75f;
+    faded.sprite.color = {1, 1, 1, 0.5f};
+    l.commands.push_back(faded);
+    // Mirrored by its corners: blue on the left.
+    auto mirrored = sprite(halves, 10, 20, 42, 28);
+    std::swap(mirrored.sprite.corners[0], mirrored.sprite.corners[1]);
+    std::swap(mirrored.sprite.corners[2], mirrored.sprite.corners[3]);
+    l.commands.push_back(mirrored);
+    l.commands.push_back(sprite(broken, 10, 34, 42, 58));
+    // A green rect reaching past the view's right and bottom edges.
+    DrawCommand r;
+    r.kind = DrawCommand::Rect;
+    r.rect.rect = {60, 40, 100, 100};
+    r.rect.color = {0, 1, 0, 1};
+    l.commands.push_back(r);
+
+    video->render(l);
+    std::string shot = (gDir / "shot.png").string();
+    CHECK(video->savePng(shot));
+    video->present();
+    Image img;
+    CHECK(readPng(shot, img));
+    if (img.w != 96 || img.h != 64) {
+        CHECK(false);
+        return;
+    }
+    CHECK(near(img.at(2, 2), 0, 0, 0));          // outside the view: clear colour
+    CHECK(near(img.at(90, 62), 0, 0, 0));        // the rect is clipped to the view
+    CHECK(near(img.at(87, 59), 0, 255, 0));      // ... and drawn inside it
+    CHECK(near(img.at(45, 2), 0, 0, 0));         // above the view
+    CHECK(near(img.at(45, 10), 255, 255, 255));  // background between sprites
+    CHECK(near(img.at(14, 10), 255, 0, 0));
+    CHECK(near(img.at(38, 10), 0, 0, 255));
+    CHECK(near(img.at(54, 10), 255, 0, 0));
+    CHECK(near(img.at(62, 10), 255, 0, 0));
+    CHECK(near(img.at(66, 24), 128, 128, 255, 10));
+    CHECK(near(img.at(14, 24), 0, 0, 255));
+    CHECK(near(img.at(38, 24), 255, 0, 0));
+    const std::uint8_t* ph = img.at(26, 46);  // placeholder: a grey, neither white nor magenta
+    CHECK(std::abs(ph[0] - ph[1]) < 8 && std::abs(ph[1] - ph[2]) < 8 && ph[0] > 120 && ph[0] < 235);
+
+    // A screenshot asked for after present still shows the frame.
+    CHECK(video->savePng(shot));
+    Image again;
+    CHECK(readPng(shot, again) && again.rgba == img.rgba);
+
+    // A broken file is reported once, not every frame nor at every size.
+    l.commands.push_back(sprite(broken, 50, 34, 60, 44));
+    video->render(l);
+    CHECK(countWarnings("broken.svg") == 1);
+}
+
+void testTextAnchors() {
+    BackendOptions o;
+    o.headless = true;
+    o.width = 200;
+    o.height = 60;
+    auto video = makeVideoBackend(o);
+    struct Case {
+        TextAlign align;
+        float x;
+    };
+    for (Case c : {Case{TextAlign::Left, 20}, Case{TextAlign::Center, 100}, Case{TextAlign::Right, 180}}) {
+        RenderList l;
+        l.view = {0, 0, 200, 60};
+        DrawCommand t;
+        t.kind = DrawCommand::Text;
+        t.text.text = "Mmm";
+        t.text.x = c.x;
+        t.text.y = 30;
+        t.text.pixelHeight = 25;  // not a multiple of the 2 px step
+        t.text.color = {0, 0, 0, 1};
+        t.text.align = c.align;
+        l.commands.push_back(t);
+        video->render(l);
+        std::string shot = (gDir / "text.png").string();
+        Image img;
+        CHECK(video->savePng(shot) && readPng(shot, img));
+        int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
+        for (int y = 0; y < img.h; ++y)
+            for (int x = 0; x < img.w; ++x)
+                if (img.at(x, y)[0] < 128) {
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+        CHECK(maxX > minX && maxX - minX < 100);
+        if (c.align == TextAlign::Left) CHECK(minX >= 20 && minX < 26);
+        if (c.align == TextAlign::Right) CHECK(maxX <= 180 && maxX > 174);
+        if (c.align == TextAlign::Center) CHECK(std::abs((minX + maxX) / 2 - 100) <= 2);
+        CHECK(minY > 10 && maxY < 50 && minY < 30 && maxY > 30);  // "Mmm" sits on the middle line
+    }
+}
+
+void testSvgCache() {
+    struct Q {
+        int w, h, qw, qh;
+    };
+    for (Q q :
+         {Q{1, 1, 4, 4}, Q{4, 5, 4, 8}, Q{0, -7, 4, 4}, Q{4095, 9000, 4096, 4096}, Q{101, 64, 104, 64}}) {
+        int w = q.w, h = q.h;
+        SvgCache::quantise(w, h);
+        CHECK(w == q.qw && h == q.qh);
+    }
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::string halves = writeFile("cache.svg", kHalves);
+    {
+        // Room for three 64 x 64 textures.
+        SvgCache cache(renderer, 3 * 64 * 64 * 4);
+        cache.prefetch({{halves, {64, 64}}, {halves, {64, 56}}, {halves, {56, 64}}});
+        CHECK(waitFor([&] { return cache.prefetchDone(); }, 5000));
+        cache.collectPrefetched();
+        CHECK(cache.entries() == 3);
+        CHECK(cache.get(halves, 64, 64) && cache.get(halves, 63, 53) && cache.get(halves, 56, 64));
+        CHECK(cache.rasterCount() == 0);  // all came from the worker
+        cache.get(halves, 64, 64);        // most recently used from here on
+        cache.get(halves, 32, 64);        // evicts the least recently used, 64 x 56
+        CHECK(cache.entries() == 3 && cache.bytes() <= 3 * 64 * 64 * 4);
+        cache.get(halves, 64, 64);
+        CHECK(cache.rasterCount() == 1);
+        cache.get(halves, 64, 56);
+        CHECK(cache.rasterCount() == 2);
+    }
+    {
+        // Destroyed with work still queued: joins the worker without waiting for all of it.
+        SvgCache cache(renderer);
+        std::vector<std::pair<std::string, std::pair<int, int>>> many;
+        for (int i = 1; i <= 200; ++i) many.push_back({halves, {i * 8, i * 8}});
+        cache.prefetch(many);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+std::string wav(const std::string& name, int ms) {
+    const int rate = 22050, n = rate * ms / 1000;
+    std::string d = "RIFF";
+    auto u32 = [&d](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) d.push_back(char(v >> (8 * i)));
+    };
+    auto u16 = [&d](std::uint16_t v) {
+        d.push_back(char(v));
+        d.push_back(char(v >> 8));
+    };
+    u32(36 + std::uint32_t(n) * 2);
+    d += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    d += "data";
+    u32(std::uint32_t(n) * 2);
+    for (int i = 0; i < n; ++i) u16(std::uint16_t(std::int16_t(3000 * std::sin(i * 0.05))));
+    return writeFile(name, d);
+}
+
+void testSilentAudio() {
+    auto audio = makeAudioBackend(true);
+    std::string clip = wav("tick.wav", 20);
+    int once = audio->play(clip, 1, false), loop = audio->play(clip, 0.5f, true);
+    CHECK(once > 0 && loop > 0 && once != loop);
+    CHECK(!audio->playing(once) && audio->playing(loop));
+    audio->stop(loop);
+    CHECK(!audio->playing(loop));
+    std::string missing = (gDir / "gone.ogg").string();
+    CHECK(audio->play(missing, 1, true) == 0 && audio->play(missing, 1, true) == 0);
+    CHECK(countWarnings("gone.ogg") == 1);
+}
+
+void testMixerVoices() {
+    // The dummy driver plays in real time without a sound card.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto audio = makeAudioBackend(false);
+    unsetenv("SDL_AUDIODRIVER");
+    std::string shortClip = wav("short.wav", 30), longClip = wav("long.wav", 2000);
+    int first = audio->play(shortClip, 1, false);
+    if (first == 0) {
+        std::fprintf(stderr, "note: no dummy audio driver, mixer voices not checked\n");
+        return;
+    }
+    CHECK(waitFor([&] { return !audio->playing(first); }, 3000));
+    int second = audio->play(longClip, 1, true);  // takes the channel the first sound left
+    CHECK(second > 0 && second != first);
+    audio->stop(first);
+    audio->setVolume(first, 0);
+    CHECK(audio->playing(second));
+    audio->stop(second);
+    CHECK(!audio->playing(second));
+    CHECK(audio->play((gDir / "gone.wav").string(), 1, false) == 0);
+    audio->preload((gDir / "gone.wav").string());
+    CHECK(countWarnings("gone.wav") == 1);
+}
+}  // namespace
+
+int main() {
+    gDir = fs::temp_directory_path() / ("cookaboo-sdl-" + std::to_string(::getpid()));
+    fs::create_directories(gDir);
+    testChecksumsAndPng();
+    testHeadlessDrawing();
+    testTextAnchors();
+    testSvgCache();
+    testSilentAudio();
+    testMixerVoices();
+    std::error_code ec;
+    fs::remove_all(gDir, ec);
+    if (gFailures)
+        std::fprintf(stderr, "%d check(s) failed\n", gFailures);
+    else
+        std::printf("sdl backend: all checks passed\n");
+    return gFailures ? 1 : 0;
+}

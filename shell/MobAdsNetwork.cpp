@@ -1,0 +1,179 @@
+#include "MobAdsNetwork.h"
+
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+namespace sdk = AdNetworkSdk;
+
+void MobAdsNetwork::fields(Fields& f) {
+    f.field("BannerID", BannerID);
+    f.field("RewardedVideoId", RewardedVideoId);
+    f.field("PackageName", PackageName);
+    f.field("InterstitialIds", InterstitialIds);
+    f.field("interstitialCounter", interstitialCounter);
+    f.field("initialized", initialized);
+    f.field("bannerUsed", bannerUsed);
+    f.field("intersitialUsed", intersitialUsed);
+    f.field("rewardedAdUsed", rewardedAdUsed);
+    f.atLeast("InterstitialIds", InterstitialIds, 1);
+}
+
+void MobAdsNetwork::methods(Methods& m) {
+    m.method("InitializeAds", [this] { InitializeAds(); });
+    m.method("showBanner", [this] { showBanner(); });
+    m.method("HideBanner", [this] { HideBanner(); });
+    m.method("ShowInterstitial", [this] { ShowInterstitial(); });
+    m.method("RateUs", [this] { RateUs(); });
+}
+
+// The first copy lives for the whole process; a copy in a later scene never survives.
+void MobAdsNetwork::awake() {
+    if (!instance) {
+        object().keepAcrossScenes();
+        instance = this;
+    } else {
+        duplicate_ = true;
+        object().destroy();
+    }
+}
+
+void MobAdsNetwork::start() {
+    if (duplicate_ || initialized) return;
+    if (PackageName.empty())
+        Log::error("Enter a valid package name in inspector view!");
+    else
+        Log::debug("Package Name IS :" + PackageName);
+}
+
+void MobAdsNetwork::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void MobAdsNetwork::resetStatics() {
+    instance = nullptr;
+    bannerView.reset();
+    interstitial.reset();
+    rewardedAd.reset();
+}
+
+void MobAdsNetwork::InitializeAds() {
+    if (initialized || initStarted_) return;
+    initStarted_ = true;
+    bool consent = Settings::hasKey("ConsentSet") && Settings::getInt("ConsentSet") == 1;
+    sdk::setAdapterConsent(consent);
+    sdk::initialize([this] {
+        initialized = true;
+        if (intersitialUsed) LoadInterstitial(0);
+        if (bannerUsed) loadBanner();
+        if (rewardedAdUsed) CreateAndLoadRewardedAd();
+        interstitialCounter = 0;
+        sdk::setIosAppPauseOnBackground(true);
+    });
+}
+
+sdk::AdRequest MobAdsNetwork::CreateAdRequest() const {
+    sdk::AdRequest r;
+    r.keywords.push_back("game");
+    if (Settings::getInt("ConsentSet") != 1) r.extras["npa"] = "1";
+    return r;
+}
+
+void MobAdsNetwork::showBanner() {
+    if (bannerView) bannerView->show();
+}
+
+void MobAdsNetwork::HideBanner() {
+    if (bannerView) bannerView->hide();
+}
+
+void MobAdsNetwork::ShowInterstitial() {
+    if (interstitial && interstitial->isLoaded()) interstitial->show();
+}
+
+void MobAdsNetwork::loadBanner() {
+    if (bannerView) bannerView->destroy();
+    bannerView = sdk::createBanner(BannerID, sdk::BannerPosition::Top);
+    auto& e = bannerView->events;
+    e.loaded = [] { Log::debug("HandleAdLoaded event received"); };
+    e.failedToLoad = [](const std::string& m) { Log::debug("HandleFailedToReceiveAd event received with message: " + m); };
+    e.opening = [] { Log::debug("HandleAdOpened event received"); };
+    e.closed = [] { Log::debug("HandleAdClosed event received"); };
+    e.leftApplication = [] { Log::debug("HandleAdLeftApplication event received"); };
+    bannerView->load(CreateAdRequest());
+}
+
+void MobAdsNetwork::LoadInterstitial(int id) {
+    if (id >= static_cast<int>(InterstitialIds.size())) {
+        LoadInterstitial();
+        return;
+    }
+    if (interstitial) interstitial->destroy();
+    interstitial = sdk::createInterstitial(InterstitialIds[static_cast<size_t>(id)]);
+    auto& e = interstitial->events;
+    e.loaded = [] { Log::debug("HandleInterstitialLoaded event received"); };
+    e.failedToLoad = [this](const std::string& m) {
+        Log::debug("HandleInterstitialFailedToLoad event received with message: " + m);
+        interstitial->events.clear();
+        LoadInterstitial();
+    };
+    e.opening = [] { Log::debug("HandleInterstitialOpened event received"); };
+    e.closed = [this] {
+        Log::debug("HandleInterstitialClosed event received");
+        interstitial->events.clear();
+        LoadInterstitial();
+    };
+    e.leftApplication = [] { Log::debug("HandleInterstitialLeftApplication event received"); };
+    interstitial->load(CreateAdRequest());
+}
+
+void MobAdsNetwork::LoadInterstitial() {
+    interstitialCounter += 1;
+    if (interstitialCounter < static_cast<int>(InterstitialIds.size())) {
+        LoadInterstitial(interstitialCounter);
+    } else {
+        interstitialCounter = 0;
+        LoadInterstitial(0);
+    }
+}
+
+void MobAdsNetwork::CreateAndLoadRewardedAd() {
+    rewardedAd = sdk::createRewarded(RewardedVideoId);
+    auto& e = rewardedAd->events;
+    e.loaded = [] { Log::debug("RewardedAdLoaded event received"); };
+    e.failedToLoad = [this](const std::string& m) {
+        rewardedAd->events.clear();
+        CreateAndLoadRewardedAd();
+        Log::debug("RewardedAdFailedToLoad event received with message: " + m);
+    };
+    e.opening = [] { Log::debug("RewardedAdOpening event received"); };
+    e.failedToShow = [this](const std::string& m) {
+        rewardedAd->events.clear();
+        if (failAction) failAction();
+        CreateAndLoadRewardedAd();
+        Log::debug("RewardedAdFailedToShow event received with message: " + m);
+    };
+    e.earnedReward = [this] {
+        if (successAction) successAction();
+    };
+    e.closed = [this] {
+        rewardedAd->events.clear();
+        CreateAndLoadRewardedAd();
+        Log::debug("RewardedAdClosed event received");
+    };
+    rewardedAd->load(CreateAdRequest());
+}
+
+void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail) {
+    successAction = std::move(Success);
+    failAction = std::move(Fail);
+    if (!rewardedAd) {
+        if (failAction) failAction();
+    } else if (rewardedAd->isLoaded()) {
+        rewardedAd->show();
+    } else {
+        if (failAction) failAction();
+        Log::debug("Rewarded ad is not ready yet");
+    }
+}
+
+void MobAdsNetwork::RateUs() { App::openUrl("market://details?id=" + PackageName); }

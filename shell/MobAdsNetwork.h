@@ -1,0 +1,51 @@
+// The one door between the game and the ad network: a singleton that survives scene loads,
+// initialises the network once, keeps a banner, an interstitial and a rewarded video loaded, and
+// reports a rewarded video's outcome through at most one of two callbacks.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/AdNetworkSdk.h"
+#include "platform/Parts.h"
+
+class MobAdsNetwork : public BehaviourOf<MobAdsNetwork> {
+public:
+    static constexpr const char* kTypeName = "MobAdsNetwork";
+    static inline MobAdsNetwork* instance = nullptr;
+    static inline std::shared_ptr<AdNetworkSdk::Ad> bannerView, interstitial, rewardedAd;
+
+    std::string BannerID = "test-banner-unit";
+    std::string RewardedVideoId = "test-rewarded-unit";
+    std::string PackageName;
+    std::vector<std::string> InterstitialIds;
+    int interstitialCounter = -1;
+    bool initialized = false;
+    bool bannerUsed = true, intersitialUsed = true, rewardedAdUsed = true;
+    std::function<void()> successAction, failAction;
+
+    void fields(Fields& f) override;
+    void methods(Methods& m) override;
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+    void InitializeAds();
+    void showBanner();
+    void HideBanner();
+    void ShowInterstitial();
+    void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
+    void RateUs();
+
+    void LoadInterstitial(int id);
+    void LoadInterstitial();
+    void loadBanner();
+    void CreateAndLoadRewardedAd();
+    AdNetworkSdk::AdRequest CreateAdRequest() const;
+
+    static void resetStatics();
+
+private:
+    bool duplicate_ = false;
+    bool initStarted_ = false;
+};

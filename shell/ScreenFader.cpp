@@ -1,0 +1,30 @@
+#include "ScreenFader.h"
+
+#include "platform/Services.h"
+
+void ScreenFader::fields(Fields& f) {
+    f.field("FadingTexture", FadingTexture);
+    f.field("FadingSpeed", FadingSpeed);
+    f.field("a", a);
+    f.field("Depth", Depth);
+    f.field("FadingDirection", FadingDirection);
+}
+
+void ScreenFader::awake() { instance = this; }
+
+void ScreenFader::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+// Advances with scaled time, so a frozen game (time scale 0) does not fade.
+void ScreenFader::onGui() {
+    a += static_cast<float>(FadingDirection) * FadingSpeed * Time::deltaTime();
+    a = math::clamp(a, 0.0f, 1.0f);
+    Color c = Overlay::color();
+    Overlay::setColor({c.r, c.g, c.b, a});
+    Overlay::setDepth(Depth);
+    Overlay::drawTexture(0, 0, static_cast<float>(ViewCamera::screenWidth()),
+                         static_cast<float>(ViewCamera::screenHeight()), FadingTexture);
+}
+
+void ScreenFader::sceneLoaded(int direction) { FadingDirection = direction; }

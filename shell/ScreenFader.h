@@ -1,0 +1,23 @@
+// A full-screen texture over everything, the UI included: every scene fades in from covered,
+// and covers again when it is left.
+#pragma once
+
+#include "platform/Parts.h"
+
+class ScreenFader : public BehaviourOf<ScreenFader> {
+public:
+    static constexpr const char* kTypeName = "ScreenFader";
+    static inline ScreenFader* instance = nullptr;
+
+    Sprite FadingTexture;
+    float FadingSpeed = 0.8f;
+    float a = 1.0f;
+    int Depth = -1000;
+    int FadingDirection = -1;
+
+    void fields(Fields& f) override;
+    void awake() override;
+    void onDestroy() override;
+    void onGui() override;
+    void sceneLoaded(int direction);
+};

@@ -1,0 +1,43 @@
+#include "SoundManager.h"
+
+void SoundManager::fields(Fields& f) {
+    f.field("effectSource", effectSource);
+    f.field("loopSource", loopSource);
+    f.field("buttonClick", buttonClick);
+    f.field("hitPSEffect", hitPSEffect);
+    f.field("arrayOfCheerUps", arrayOfCheerUps);
+    f.field("LetsPlay", LetsPlay);
+    f.field("LetsGetCreative", LetsGetCreative);
+}
+
+// A scene may bind the spare voice clips to its own buttons.
+void SoundManager::methods(Methods& m) {
+    m.method("PlayLetsPlay", [this] { PlayEffect(LetsPlay); });
+    m.method("PlayLetsGetCreative", [this] { PlayEffect(LetsGetCreative); });
+    m.method("PlayHitEffect", [this] { PlayEffect(hitPSEffect); });
+}
+
+// No check for an existing instance: each scene has its own, and the newest is the current one.
+void SoundManager::awake() { instance = this; }
+
+void SoundManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void SoundManager::PlayEffect(const SoundClip& x) {
+    if (x && effectSource) effectSource->playOneShot(x, 1.0f);
+}
+
+// Restarts from the beginning even when it is the clip already looping.
+void SoundManager::PlayLoop(const SoundClip& x) {
+    if (!loopSource) return;
+    loopSource->stop();
+    loopSource->clip = x;
+    if (x) loopSource->play();
+}
+
+void SoundManager::StopLoop() {
+    if (!loopSource) return;
+    loopSource->stop();
+    loopSource->clip = {};
+}
