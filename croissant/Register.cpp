@@ -1,4 +1,5 @@
 #include "shell/Register.h"
-#include "platform/Engine.h"
 
-void registerCroissant(Engine& e) { (void)e; }
+void registerDecoration(Engine& e);
+
+void registerCroissant(Engine& e) { registerDecoration(e); }

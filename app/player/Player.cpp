@@ -32,6 +32,11 @@ std::map<std::string, SceneScript>& Player::scripts() {
     static std::map<std::string, SceneScript> s = [] {
         std::map<std::string, SceneScript> all;
         addShellScripts(all);
+        addShoppingScripts(all);
+        addCuttingScripts(all);
+        addFryingScripts(all);
+        addBurgerMiniGameScripts(all);
+        addDecorationScripts(all);
         return all;
     }();
     return s;

@@ -1,4 +1,4 @@
-// The scene scripts of the built-in player, one file per subsystem of the game.
+// The scene scripts of the built-in player, one file per group of scenes.
 #pragma once
 
 #include <map>
@@ -6,4 +6,10 @@
 
 #include "Player.h"
 
-void addShellScripts(std::map<std::string, SceneScript>& s);
+using ScriptTable = std::map<std::string, SceneScript>;
+void addShellScripts(ScriptTable& s);
+void addShoppingScripts(ScriptTable& s);
+void addCuttingScripts(ScriptTable& s);
+void addFryingScripts(ScriptTable& s);
+void addBurgerMiniGameScripts(ScriptTable& s);
+void addDecorationScripts(ScriptTable& s);

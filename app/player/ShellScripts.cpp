@@ -13,4 +13,4 @@ Routine chooseDish(Player& p) {
 
 }  // namespace
 
-void addShellScripts(std::map<std::string, SceneScript>& s) { s[SceneCatalogue::name(1)] = chooseDish; }
+void addShellScripts(ScriptTable& s) { s[SceneCatalogue::name(1)] = chooseDish; }

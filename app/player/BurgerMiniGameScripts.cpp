@@ -1,0 +1,3 @@
+#include "Scripts.h"
+
+void addBurgerMiniGameScripts(ScriptTable& s) { (void)s; }

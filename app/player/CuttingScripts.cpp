@@ -1,0 +1,3 @@
+#include "Scripts.h"
+
+void addCuttingScripts(ScriptTable& s) { (void)s; }

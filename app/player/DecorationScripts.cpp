@@ -1,0 +1,3 @@
+#include "Scripts.h"
+
+void addDecorationScripts(ScriptTable& s) { (void)s; }

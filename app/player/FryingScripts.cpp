@@ -1,0 +1,3 @@
+#include "Scripts.h"
+
+void addFryingScripts(ScriptTable& s) { (void)s; }

@@ -1,0 +1,3 @@
+#include "Scripts.h"
+
+void addShoppingScripts(ScriptTable& s) { (void)s; }

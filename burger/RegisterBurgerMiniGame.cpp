@@ -1,0 +1,3 @@
+#include "platform/Engine.h"
+
+void registerBurgerMiniGame(Engine& e) { (void)e; }

@@ -1,0 +1,3 @@
+#include "platform/Engine.h"
+
+void registerFrying(Engine& e) { (void)e; }

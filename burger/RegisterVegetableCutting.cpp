@@ -1,0 +1,3 @@
+#include "platform/Engine.h"
+
+void registerVegetableCutting(Engine& e) { (void)e; }

@@ -1,0 +1,3 @@
+#include "platform/Engine.h"
+
+void registerDecoration(Engine& e) { (void)e; }

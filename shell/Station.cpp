@@ -1,0 +1,120 @@
+#include "Station.h"
+
+#include "GameManager.h"
+#include "SoundManager.h"
+
+void Station::update() {
+    if (Input::pointerDown())
+        OnTouchBegin();
+    else if (Input::pointerUp())
+        OnTouchEnded();
+    else if (Input::pointerHeld())
+        OnTouchMoved();
+}
+
+Vec3 Station::pointerWorld() {
+    Vec3 w = ViewCamera::screenToWorld(Input::pointerPosition());
+    w.z = 0;
+    return w;
+}
+
+void Station::beginStation(bool showAds) {
+    ViewCamera::setAspect(1.5f);
+    if (showAds) GameManager::showAds = true;
+}
+
+void Station::bindCommon(Fields& f, const char* buttonName) {
+    f.field("completeSound", completeSound);
+    f.field("endSound", endSound);
+    f.field("completePS", completePS);
+    f.field("endPS", endPS);
+    f.field(buttonName, button);
+    f.field("dialogueBox", dialogueBox);
+    f.field("stop", stop);
+    f.field("index", index);
+}
+
+void Station::setLayer(SceneObject o, const std::string& layer) {
+    for (auto& v : o.allBelow<SpriteView>()) v->sortingLayer = layer;
+}
+
+void Station::play(const SoundClip& c) {
+    if (SoundManager::instance) SoundManager::instance->PlayEffect(c);
+}
+
+void Station::pickUp(SceneObject item) {
+    selectedItem = item;
+    stop = true;
+    if (SoundManager::instance) play(SoundManager::instance->buttonClick);
+    setLayer(item, "Drag_Layer");
+    previousPosition = item.position();
+}
+
+void Station::snapBack(bool stopLoop) {
+    if (!selectedItem) return;
+    selectedItem.setPosition(previousPosition);
+    setLayer(selectedItem, "Default_Layer");
+    if (stopLoop && SoundManager::instance) SoundManager::instance->StopLoop();
+    selectedItem = {};
+    stop = false;
+}
+
+bool Station::followPointer() {
+    location = pointerWorld();
+    selectedItem.setPosition(location);
+    return selectedItem.position() != lastPosition;
+}
+
+void Station::stepDone(Vec3 spot, Ref<ParticleEffect> ps) { stepDone(spot, ps, completeSound); }
+
+void Station::stepDone(Vec3 spot, Ref<ParticleEffect> ps, const SoundClip& sound) {
+    Ref<ParticleEffect> fx = ps ? ps : completePS;
+    if (fx) {
+        fx->object().setPosition(spot);
+        fx->play();
+    }
+    play(sound);
+}
+
+void Station::TaskComplete() {
+    play(endSound);
+    if (endPS) endPS->play();
+    if (SoundManager::instance && !SoundManager::instance->arrayOfCheerUps.empty()) {
+        auto& clips = SoundManager::instance->arrayOfCheerUps;
+        play(clips[static_cast<size_t>(Random::range(0, static_cast<int>(clips.size())))]);
+    }
+}
+
+Routine Station::nextScene() {
+    co_await wait(1.0f);
+    button.setActive(true);
+}
+
+bool Station::pointInSprite(const SceneObject& o, Vec3 p) {
+    if (!o || !o.activeInHierarchy()) return false;
+    auto v = o.get<SpriteView>();
+    return v && v->worldBox().contains(p);
+}
+
+bool Station::pointInShape(const SceneObject& o, Vec3 p) {
+    if (!o || !o.activeInHierarchy()) return false;
+    auto s = o.get<HitShape>();
+    return s && s->enabled && s->worldBox().contains(p);
+}
+
+// Box tests keep working on hidden objects: their boxes stay where they are.
+bool Station::spritesOverlap(const SceneObject& a, const SceneObject& b) {
+    auto va = a.get<SpriteView>(), vb = b.get<SpriteView>();
+    return va && vb && va->worldBox().intersects(vb->worldBox());
+}
+
+bool Station::shapesOverlap(const SceneObject& a, const SceneObject& b) {
+    auto sa = a.get<HitShape>(), sb = b.get<HitShape>();
+    return sa && sb && sa->enabled && sb->enabled && sa->worldBox().intersects(sb->worldBox());
+}
+
+bool Station::spriteOverShape(const SceneObject& sprite, const SceneObject& shape) {
+    auto v = sprite.get<SpriteView>();
+    auto s = shape.get<HitShape>();
+    return v && s && s->enabled && v->worldBox().intersects(s->worldBox());
+}

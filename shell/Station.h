@@ -1,0 +1,80 @@
+// What every cooking station shares: the common fields, the pointer dispatch, lifting an item
+// onto the drag layer and back, the snap-back, the celebration and the delayed next button.
+// A station derives from StationOf<Self>, keeps its own steps, and overrides only the handlers
+// it needs; its own file says where it differs from this pattern.
+#pragma once
+
+#include "platform/Parts.h"
+#include "platform/Services.h"
+
+class Station : public Behaviour {
+public:
+    // Common fields; a station binds the ones its scene authors (see bindCommon).
+    SoundClip completeSound, endSound;
+    Ref<ParticleEffect> completePS, endPS;
+    SceneObject selectedItem;
+    Vec3 previousPosition;
+    bool stop = false;
+    Vec3 location;
+    Vec3 lastPosition;
+    int index = 0;
+    SceneObject button;       // "nextButton" in the shopping and till stations
+    SceneObject dialogueBox;  // only the stations with a long opening
+
+    // The pointer dispatch: exactly one handler per frame, the first that matches.
+    void update() override;
+    virtual void OnTouchBegin() {}
+    virtual void OnTouchMoved() {}
+    virtual void OnTouchEnded() {}
+
+    // The pointer's world point with z = 0.
+    static Vec3 pointerWorld();
+    void refreshLocation() { location = pointerWorld(); }
+
+    // Pick-up: click, lift every sprite below onto "Drag_Layer", remember where it was.
+    void pickUp(SceneObject item);
+    // Release away from every target: jump back, return to "Default_Layer", silence the loop.
+    void snapBack(bool stopLoop = true);
+    // Moves the held item under the pointer (no grab offset); true when it moved since the
+    // last drag frame in which nothing was hit, i.e. when the target tests should run.
+    bool followPointer();
+    void missed() { lastPosition = selectedItem.position(); }
+
+    // Every SpriteView in the object and below it, inactive ones included.
+    static void setLayer(SceneObject o, const std::string& layer);
+
+    // Sub-step feedback: move the burst to the spot, play it and the step sound.
+    void stepDone(Vec3 spot, Ref<ParticleEffect> ps = {});
+    void stepDone(Vec3 spot, Ref<ParticleEffect> ps, const SoundClip& sound);
+    // The end-of-station celebration: end sound, end burst and a random cheer-up, at once.
+    void TaskComplete();
+    // Waits 1 s of scaled time, then shows `button`.
+    Routine nextScene();
+
+    // Hit tests: point in sprite box, point in shape box, box overlap. Hidden objects are never
+    // picked by a point test; a switched-off shape takes part in no test.
+    static bool pointInSprite(const SceneObject& o, Vec3 p);
+    static bool pointInShape(const SceneObject& o, Vec3 p);
+    static bool spritesOverlap(const SceneObject& a, const SceneObject& b);
+    static bool shapesOverlap(const SceneObject& a, const SceneObject& b);
+    static bool spriteOverShape(const SceneObject& sprite, const SceneObject& shape);
+
+    static void play(const SoundClip& c);
+    static void show(const SceneObject& o) { SceneObject(o).setActive(true); }
+    static void hide(const SceneObject& o) { SceneObject(o).setActive(false); }
+
+protected:
+    // The scene-start steps common to all stations: camera aspect 1.5, the advertising flag.
+    void beginStation(bool showAds);
+    // Binds the common fields under their usual names; `buttonName` is "button" or "nextButton".
+    void bindCommon(Fields& f, const char* buttonName = "button");
+};
+
+template <class Self>
+class StationOf : public Station {
+public:
+    const char* typeName() const override { return Self::kTypeName; }
+    std::shared_ptr<Part> clonePart() const override {
+        return std::make_shared<Self>(static_cast<const Self&>(*this));
+    }
+};

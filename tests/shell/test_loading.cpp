@@ -1,0 +1,98 @@
+// The loading screen and the generic next button, on the real scene files.
+#include <gtest/gtest.h>
+
+#include "platform/Log.h"
+#include "shell/GameManager.h"
+#include "shell/LoadingScene.h"
+#include "shell/ScreenFader.h"
+#include "shell/SceneCatalogue.h"
+#include "tests/Harness.h"
+
+namespace {
+float fillOf(Harness& h) { return h.find("Canvas/Bar").get<UiImage>()->fillAmount; }
+std::string labelOf(Harness& h) { return h.find("Canvas/Percentage").get<UiText>()->text; }
+}  // namespace
+
+TEST(LoadingScreen, GenericButtonFadesOutThenLoadsWithTheLabelAtZero) {
+    Harness h;
+    ASSERT_TRUE(h.load(2));
+    h.stepSeconds(1.3f);  // the scene has cleared
+    ASSERT_FLOAT_EQ(ScreenFader::instance->a, 0.0f);
+    ASSERT_TRUE(h.click("NextButton"));
+    EXPECT_EQ(ScreenFader::instance->FadingDirection, 1);
+    // The button waits FadingSpeed real seconds before it asks for the loading screen.
+    long clicked = h.frame();
+    ASSERT_TRUE(h.runUntil([] { return LoadingScene::showVideoAd; }));
+    EXPECT_NEAR(static_cast<double>(h.frame() - clicked), 0.8 * 60, 2);
+    ASSERT_TRUE(h.runUntilScene(SceneCatalogue::kLoadingScene));
+    EXPECT_EQ(LoadingScene::SceneNumber, 3);
+    // Its first frame: one frame of filling, and a fader that opened covered.
+    EXPECT_FLOAT_EQ(fillOf(h), 0.6f / 60.0f);
+    EXPECT_EQ(labelOf(h), "Loading: 1%");
+    EXPECT_FLOAT_EQ(ScreenFader::instance->a, 1.0f - 0.8f / 60.0f);
+}
+
+TEST(LoadingScreen, FillsInAboutOneAndTwoThirdSecondsThenLoadsTheTarget) {
+    Harness h;
+    LoadingScene::SceneNumber = 5;
+    ASSERT_TRUE(h.loadByName(SceneCatalogue::kLoadingScene));
+    int frames = 0;
+    std::string highest;
+    while (fillOf(h) < 1.0f && frames < 500) {
+        h.step();
+        ++frames;
+        highest = labelOf(h);
+    }
+    EXPECT_NEAR(frames, 100, 1);  // 1 / 0.6 s
+    EXPECT_EQ(highest, "Loading: 100%");
+    // The end-of-loading work runs in the first frame after the bar is full.
+    EXPECT_FALSE(h.controller<LoadingScene>()->barFilled);
+    h.step();
+    EXPECT_TRUE(h.controller<LoadingScene>()->barFilled);
+    EXPECT_EQ(ScreenFader::instance->FadingDirection, 1);
+    ASSERT_TRUE(h.runUntilScene(SceneCatalogue::name(5), 20));
+}
+
+TEST(LoadingScreen, TwentyPercentMarkTakesTheNetworkBranchForTwoFourAndSix) {
+    struct Case {
+        int target;
+        bool videoAdBefore;
+        bool videoAdAfter;
+        const char* line;
+    };
+    const Case cases[] = {
+        {2, true, true, "Loading network interstitial"},
+        {6, false, false, "Loading network interstitial"},
+        {7, true, false, "Loading mediation video interstitial"},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        LoadingScene::SceneNumber = c.target;
+        LoadingScene::showVideoAd = c.videoAdBefore;
+        ASSERT_TRUE(h.loadByName(SceneCatalogue::kLoadingScene));
+        h.runUntil([&] { return fillOf(h) >= 0.2f; });
+        h.step();
+        EXPECT_TRUE(h.controller<LoadingScene>()->interstitialLoaded) << c.target;
+        EXPECT_EQ(LoadingScene::showVideoAd, c.videoAdAfter) << c.target;
+        bool logged = false;
+        for (auto& l : Log::lines()) logged = logged || l == c.line;
+        EXPECT_TRUE(logged) << c.target;
+    }
+}
+
+TEST(LoadingScreen, AdsLabelFollowsShowAdsAndTheInternet) {
+    for (bool offline : {false, true}) {
+        HarnessOptions o;
+        o.offline = offline;
+        Harness h(o);
+        GameManager::showAds = true;
+        LoadingScene::SceneNumber = 99;  // outside the catalogue: the screen stays covered
+        ASSERT_TRUE(h.loadByName(SceneCatalogue::kLoadingScene));
+        h.step();
+        EXPECT_EQ(h.find("Canvas/AdsText").activeSelf(), !offline);
+        EXPECT_EQ(GameManager::showAds, !offline);
+        h.stepSeconds(2.0f);
+        EXPECT_FALSE(GameManager::showAds);
+        EXPECT_EQ(h.scene(), SceneCatalogue::kLoadingScene);
+    }
+}
