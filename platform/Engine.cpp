@@ -143,7 +143,7 @@ SceneObject Engine::findByPath(const std::string& path) const {
     return found;
 }
 
-void Engine::bringAlive(Node* n) {
+void Engine::bringAlive(Node* n, bool startNow) {
     if (n->alive) return;
     n->alive = true;
     for (size_t i = 0; i < n->parts.size(); ++i) {
@@ -154,7 +154,22 @@ void Engine::bringAlive(Node* n) {
             b->awake();
         }
     }
-    for (size_t i = 0; i < n->children.size(); ++i) bringAlive(n->children[i].get());
+    for (size_t i = 0; i < n->children.size(); ++i) bringAlive(n->children[i].get(), false);
+    if (!startNow) return;
+    forEachNodeBelow(n, [](Node* q) {
+        if (!q->activeInHierarchy()) return;
+        for (size_t i = 0; i < q->parts.size(); ++i)
+            if (auto b = std::dynamic_pointer_cast<Behaviour>(q->parts[i]); b && b->enabled && !b->started) {
+                b->started = true;
+                b->start();
+            }
+    });
+}
+
+void Engine::forEachNodeBelow(Node* n, const std::function<void(Node*)>& f) {
+    if (n->destroyed) return;
+    f(n);
+    for (size_t i = 0; i < n->children.size(); ++i) forEachNodeBelow(n->children[i].get(), f);
 }
 
 void Engine::attachAtRunTime(Node* n, const std::shared_ptr<Part>& p) {

@@ -112,6 +112,7 @@ public:
 
     // All live objects of the current scene and the objects that survive loads, in scene order.
     void forEachNode(const std::function<void(Node*)>& f, bool includeInactive = true);
+    static void forEachNodeBelow(Node* n, const std::function<void(Node*)>& f);
     SceneObject findByName(const std::string& name) const;
     SceneObject findByPath(const std::string& path) const;
 
@@ -122,7 +123,8 @@ public:
     // Internals used by the parts, services and loader.
     struct Impl;
     Impl& impl() { return *impl_; }
-    void bringAlive(Node* n);
+    // Runs the parts' come-alive hooks; during play (clones) their start hooks follow at once.
+    void bringAlive(Node* n, bool startNow = false);
     void attachAtRunTime(Node* n, const std::shared_ptr<Part>& p);
     void destroyLater(Node* n);
     void destroyPartLater(Part* p);

@@ -84,7 +84,7 @@ void Engine::processInput(float) {
                        ev.kind == InputEvent::PointerUp;
         // One press and one release per frame: a quick click is seen as down, then up a frame later.
         if ((ev.kind == InputEvent::PointerDown && (sawDown || sawUp)) ||
-            (ev.kind == InputEvent::PointerUp && sawUp)) {
+            (ev.kind == InputEvent::PointerUp && (sawUp || sawDown))) {
             im.deferred.assign(events.begin() + static_cast<long>(i), events.end());
             break;
         }

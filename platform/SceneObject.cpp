@@ -209,7 +209,7 @@ SceneObject SceneObject::clone(SceneObject original, Vec3 position) {
     SceneObject obj(copy);
     obj.setPosition(position);
     obj.setWorldQuat(Quat{});
-    Engine::get().bringAlive(copy.get());
+    Engine::get().bringAlive(copy.get(), true);
     return obj;
 }
 

@@ -24,7 +24,7 @@ Harness::Harness(HarnessOptions o) {
     }
     EngineOptions eo;
     eo.headless = true;
-    eo.contentDir = sourceDir();
+    eo.contentDir = o.contentDir.empty() ? sourceDir() : o.contentDir;
     eo.dataDir = dataDir_;
     eo.offline = o.offline;
     eo.ads = o.ads;

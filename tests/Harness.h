@@ -15,6 +15,7 @@ struct HarnessOptions {
     std::string ads = "ok";
     unsigned seed = 1;
     int dish = 0;
+    std::string contentDir;  // empty = the source tree
 };
 
 class Harness : public InputSource {
