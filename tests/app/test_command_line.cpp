@@ -1,0 +1,127 @@
+// The cookaboo executable as tests and tools drive it: flags, exit codes, dumps, screenshots.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/Harness.h"
+#include "tests/platform/Fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Outcome {
+    int code;
+    std::string output;  // stdout and stderr together
+};
+
+Outcome run(const std::string& args) {
+    std::string cmd = std::string(COOKABOO_BINARY) + " " + args + " 2>&1";
+    Outcome r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "cookaboo-cli-XXXXXX").string();
+        path = mkdtemp(t.data()) ? t : "";
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string path;
+};
+}  // namespace
+
+TEST(CommandLine, BadFlagsAndValuesExitWithTwo) {
+    const char* bad[] = {"--bogus", "--scene 17", "--dish x", "--autoplay pizza", "--ads maybe",
+                         "--size 10x", "--frames", "--screenshot x.png"};
+    for (const char* args : bad) {
+        Outcome r = run(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_NE(r.output.find("cookaboo: "), std::string::npos) << args;
+    }
+    EXPECT_EQ(run("--version").code, 0);
+    EXPECT_NE(run("--help").output.find("--autoplay"), std::string::npos);
+}
+
+TEST(CommandLine, RefusedStartSceneExitsWithTwoNamingFileObjectAndField) {
+    ScratchContent content;
+    fs::copy(sourceDir() + "/scenes", content.dir() + "/scenes",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ofstream(content.dir() + "/scenes/1. MainMenu Scene.json")
+        << R"({"objects": [{"name": "Loader", "controllers": [{"type": "SoundManager", "fields": {"buttonClik": "click"}}]}]})";
+    Outcome r = run("--headless --frames 5 --content '" + content.dir() + "'");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("scenes/1. MainMenu Scene.json: object 'Loader': field 'buttonClik': unknown field"),
+              std::string::npos)
+        << r.output;
+}
+
+TEST(CommandLine, SameFlagsWriteTheSameDump) {
+    TempDir d;
+    std::string common = "--headless --autoplay burger --frames 900 --seed 7 ";
+    Outcome a = run(common + "--data-dir '" + d.path + "/a' --dump '" + d.path + "/a.json'");
+    Outcome b = run(common + "--data-dir '" + d.path + "/b' --dump '" + d.path + "/b.json'");
+    ASSERT_EQ(a.code, 0) << a.output;
+    ASSERT_EQ(b.code, 0) << b.output;
+    std::string ja = readAll(d.path + "/a.json");
+    ASSERT_FALSE(ja.empty());
+    EXPECT_EQ(ja, readAll(d.path + "/b.json"));
+    auto j = nlohmann::json::parse(ja);
+    EXPECT_EQ(j["frame"], 900);
+    for (const char* key : {"scene", "objects", "controllers", "statics", "settings", "sounds", "adRequests", "log"})
+        EXPECT_TRUE(j.contains(key)) << key;
+}
+
+TEST(CommandLine, ScreenshotOfTheLoadingScreenMatchesItsDump) {
+    TempDir d;
+    // Press the placeholder's next button, then shoot the loading screen half-way.
+    std::ofstream(d.path + "/in.txt") << "# press next\n80 down 3.9 -2.45\n81 up 3.9 -2.45\n";
+    Outcome r = run("--headless --scene 2 --input '" + d.path + "/in.txt' --screenshot '" + d.path +
+                "/shot.png' --at-frame 220 --frames 220 --data-dir '" + d.path + "' --dump '" + d.path + "/d.json'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::string png = readAll(d.path + "/shot.png");
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto j = nlohmann::json::parse(readAll(d.path + "/d.json"));
+    EXPECT_EQ(j["scene"], "LoadingScene");
+    double fill = -1;
+    std::string label;
+    for (auto& o : j["objects"]) {
+        if (o["path"] == "Canvas/Bar") fill = o["fill"];
+        if (o["path"] == "Canvas/Percentage") label = o["text"];
+    }
+    ASSERT_GT(fill, 0.0);
+    ASSERT_LT(fill, 1.0);
+    EXPECT_EQ(label, "Loading: " + std::to_string(static_cast<int>(std::lround(fill * 100))) + "%");
+}
+
+TEST(CommandLine, InputScriptErrorsNameTheLine) {
+    TempDir d;
+    std::ofstream(d.path + "/in.txt") << "10 down 1 2\n11 jump 1 2\n";
+    Outcome r = run("--headless --frames 5 --input '" + d.path + "/in.txt'");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("in.txt:2: expected down, move, up or key"), std::string::npos) << r.output;
+}
