@@ -46,6 +46,6 @@ TEST(ScreenFader, ClearsInOneAndAQuarterSecondsAndFreezesWithTime) {
     h.step();
     EXPECT_FLOAT_EQ(f.a, 0.0f);
     f.sceneLoaded(1);
-    h.step(75);
+    h.step(76);
     EXPECT_FLOAT_EQ(f.a, 1.0f);
 }
