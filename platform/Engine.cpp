@@ -291,9 +291,11 @@ void Engine::step(float realDt) {
     live.clear();
     forEachNode(
         [&](Node* n) {
+            if (!(n->kinds & KindBehaviour)) return;
             for (auto& p : n->parts)
                 if (!p->destroyed())
-                    if (auto b = std::dynamic_pointer_cast<Behaviour>(p); b && b->enabled) live.push_back(b);
+                    if (auto* b = dynamic_cast<Behaviour*>(p.get()); b && b->enabled)
+                        live.push_back(std::static_pointer_cast<Behaviour>(p));
         },
         false);
     for (auto& b : live)

@@ -27,6 +27,15 @@ Aabb rectBox(const Part& p, Vec2 size, Vec2 offset, Vec2 pivot) {
 }
 }  // namespace
 
+unsigned partKindBits(const Part* p) {
+    if (dynamic_cast<const Behaviour*>(p)) return KindBehaviour;
+    if (dynamic_cast<const Body2D*>(p)) return KindBody;
+    if (dynamic_cast<const HitShape*>(p)) return KindShape;
+    if (dynamic_cast<const AnimationPlayer*>(p)) return KindAnimation;
+    if (dynamic_cast<const ParticleEffect*>(p)) return KindParticles;
+    return 0;
+}
+
 void SpriteView::corners(const Affine& m, Vec3 out[4]) const {
     float x0 = -pivot.x * size.x, x1 = x0 + size.x;
     float y0 = -pivot.y * size.y, y1 = y0 + size.y;
@@ -244,16 +253,23 @@ void stepPhysics(float dt) {
     std::vector<bool> moving;
     e.forEachNode(
         [&](Node* n) {
-            if (!n->activeInHierarchy()) return;
+            if (!(n->kinds & (KindBody | KindShape))) return;
+            Body2D* body = nullptr;
+            HitShape* shape = nullptr;
+            for (auto& p : n->parts) {
+                if (p->destroyed()) continue;
+                if (!body) body = dynamic_cast<Body2D*>(p.get());
+                if (!shape) shape = dynamic_cast<HitShape*>(p.get());
+            }
+            if (!body && !shape) return;
             SceneObject o(n->shared_from_this());
-            auto body = o.get<Body2D>();
             if (body && body->simulated) {
                 body->velocity.y += kGravity * body->gravityScale * dt;
                 o.setPosition(o.position() + body->velocity * dt);
             }
-            if (auto s = o.get<HitShape>(); s && s->enabled) {
-                shapes.push_back(s);
-                moving.push_back(static_cast<bool>(body));
+            if (shape && shape->enabled) {
+                shapes.push_back(o.get<HitShape>());
+                moving.push_back(body != nullptr);
             }
         },
         false);
@@ -282,7 +298,7 @@ void stepPhysics(float dt) {
 void stepAnimations(float dt) {
     Engine::get().forEachNode(
         [&](Node* n) {
-            if (!n->activeInHierarchy()) return;
+            if (!(n->kinds & (KindAnimation | KindParticles))) return;
             for (auto& p : n->parts) {
                 if (p->destroyed()) continue;
                 if (auto* a = dynamic_cast<AnimationPlayer*>(p.get()); a && a->enabled) a->time += dt;

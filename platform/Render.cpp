@@ -191,8 +191,10 @@ void Engine::buildRenderList(RenderList& out) {
     std::vector<std::shared_ptr<Behaviour>> gui;
     forEachNode(
         [&](Node* n) {
+            if (!(n->kinds & KindBehaviour)) return;
             for (auto& part : n->parts)
-                if (auto b = std::dynamic_pointer_cast<Behaviour>(part); b && b->enabled && !b->destroyed()) gui.push_back(b);
+                if (auto* b = dynamic_cast<Behaviour*>(part.get()); b && b->enabled && !b->destroyed())
+                    gui.push_back(std::static_pointer_cast<Behaviour>(part));
         },
         false);
     for (auto& b : gui)

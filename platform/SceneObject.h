@@ -131,6 +131,12 @@ public:
     }
 };
 
+// Which kinds of parts a node holds, so that the frame's passes skip nodes without them.
+enum PartKind : unsigned {
+    KindBehaviour = 1, KindBody = 2, KindShape = 4, KindAnimation = 8, KindParticles = 16,
+};
+unsigned partKindBits(const Part* p);  // defined with the parts
+
 struct Node : std::enable_shared_from_this<Node> {
     std::string name;
     bool active = true;
@@ -144,6 +150,7 @@ struct Node : std::enable_shared_from_this<Node> {
     bool destroyed = false;
     bool persistent = false;
     bool alive = false;  // its parts have come alive
+    unsigned kinds = 0;  // PartKind bits of its parts
 
     bool activeInHierarchy() const {
         for (const Node* n = this; n; n = n->parent)
@@ -157,6 +164,7 @@ struct Node : std::enable_shared_from_this<Node> {
     Quat worldRot() const { return parent ? parent->worldRot() * localRot : localRot; }
     void addPart(std::shared_ptr<Part> p) {
         p->owner_ = weak_from_this();
+        kinds |= partKindBits(p.get());
         parts.push_back(std::move(p));
     }
 };
