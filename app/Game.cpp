@@ -58,6 +58,7 @@ std::string defaultContentDir() {
 }
 
 int runGame(const CommandLine& c) {
+    const auto launched = std::chrono::steady_clock::now();
     EngineOptions o;
     o.headless = c.headless;
     o.contentDir = c.content.empty() ? defaultContentDir() : c.content;
@@ -116,6 +117,12 @@ int runGame(const CommandLine& c) {
             frameStart = now;
         }
         engine.step(dt);
+        if (engine.frame() == 1)
+            Log::debug("first frame presented after " +
+                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - launched)
+                                          .count()) +
+                       " ms");
         if (c.dumpEvery > 0 && engine.frame() % c.dumpEvery == 0) writeFile(c.dump, engine.dumpJson(), true);
         if (c.frames > 0 && engine.frame() >= c.frames) break;
         if (player && player->finished()) break;
