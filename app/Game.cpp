@@ -103,7 +103,9 @@ int runGame(const CommandLine& c) {
         return 2;
     }
 
+    if (c.dumpEvery > 0) std::ofstream(c.dump, std::ios::trunc);  // a fresh file for this run's lines
     int code = 0;
+    float longestFrame = 0;
     auto frameStart = std::chrono::steady_clock::now();
     const auto framePeriod = std::chrono::microseconds(16667);
     while (!engine.quitRequested()) {
@@ -113,6 +115,10 @@ int runGame(const CommandLine& c) {
         if (!c.headless) {
             auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<float>(now - frameStart).count();
+            if (engine.frame() > 1) longestFrame = std::max(longestFrame, dt);
+            if (engine.frame() > 1 && dt > 0.05f)
+                Log::debug("slow frame " + std::to_string(engine.frame()) + " in " + engine.sceneName() + ": " +
+                           std::to_string(static_cast<int>(dt * 1000.0f)) + " ms");
             dt = std::min(std::max(dt, 0.0f), 0.1f);  // a stall never jumps the game ahead
             frameStart = now;
         }
@@ -137,6 +143,8 @@ int runGame(const CommandLine& c) {
             if (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
         }
     }
+    if (!c.headless)
+        Log::debug("longest frame: " + std::to_string(static_cast<int>(longestFrame * 1000.0f)) + " ms");
     if (!c.dump.empty() && c.dumpEvery == 0) writeFile(c.dump, engine.dumpJson(), false);
     return code;
 }
