@@ -123,7 +123,7 @@ int runGame(const CommandLine& c) {
             frameStart = now;
         }
         engine.step(dt);
-        if (engine.frame() == 1)
+        if (engine.frame() == 1 && !c.headless)  // timings stay out of headless dumps, which repeat exactly
             Log::debug("first frame presented after " +
                        std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now() - launched)
