@@ -68,8 +68,6 @@ TEST(CommandLine, BadFlagsAndValuesExitWithTwo) {
 
 TEST(CommandLine, RefusedStartSceneExitsWithTwoNamingFileObjectAndField) {
     ScratchContent content;
-    fs::copy(sourceDir() + "/scenes", content.dir() + "/scenes",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::ofstream(content.dir() + "/scenes/1. MainMenu Scene.json")
         << R"({"objects": [{"name": "Loader", "controllers": [{"type": "SoundManager", "fields": {"buttonClik": "click"}}]}]})";
     Outcome r = run("--headless --frames 5 --content '" + content.dir() + "'");
@@ -97,9 +95,12 @@ TEST(CommandLine, SameFlagsWriteTheSameDump) {
 
 TEST(CommandLine, ScreenshotOfTheLoadingScreenMatchesItsDump) {
     TempDir d;
-    // Press the placeholder's next button, then shoot the loading screen half-way.
+    ScratchContent content;
+    content.plainScene("3. Shopping Scene", 3);
+    // Press the plain scene's next button, then shoot the loading screen half-way.
     std::ofstream(d.path + "/in.txt") << "# press next\n80 down 3.9 -2.45\n81 up 3.9 -2.45\n";
-    Outcome r = run("--headless --scene 2 --input '" + d.path + "/in.txt' --screenshot '" + d.path +
+    Outcome r = run("--headless --scene 2 --content '" + content.dir() + "' --input '" + d.path +
+                "/in.txt' --screenshot '" + d.path +
                 "/shot.png' --at-frame 220 --frames 220 --data-dir '" + d.path + "' --dump '" + d.path + "/d.json'");
     ASSERT_EQ(r.code, 0) << r.output;
     std::string png = readAll(d.path + "/shot.png");

@@ -7,6 +7,7 @@
 #include "shell/ScreenFader.h"
 #include "shell/SceneCatalogue.h"
 #include "tests/Harness.h"
+#include "tests/platform/Fixture.h"
 
 namespace {
 float fillOf(Harness& h) { return h.find("Canvas/Bar").get<UiImage>()->fillAmount; }
@@ -14,8 +15,12 @@ std::string labelOf(Harness& h) { return h.find("Canvas/Percentage").get<UiText>
 }  // namespace
 
 TEST(LoadingScreen, GenericButtonFadesOutThenLoadsWithTheLabelAtZero) {
-    Harness h;
-    ASSERT_TRUE(h.load(2));
+    ScratchContent content;
+    content.plainScene("Plain", 3);
+    HarnessOptions o;
+    o.contentDir = content.dir();
+    Harness h(o);
+    ASSERT_TRUE(h.loadByName("Plain"));
     h.stepSeconds(1.3f);  // the scene has cleared
     ASSERT_FLOAT_EQ(ScreenFader::instance->a, 0.0f);
     ASSERT_TRUE(h.click("NextButton"));

@@ -1,0 +1,324 @@
+#include "CashRegister.h"
+
+#include <algorithm>
+
+#include "ShoppingDish.h"
+#include "shell/LoadingScene.h"
+#include "shell/SelectFood.h"
+#include "shell/SoundManager.h"
+
+namespace {
+// Where the bags stop on the belt: the first one nearer the scanner.
+const Vec3 kBagStops[2] = {{-0.7f, -1.36f, 0}, {-2.19f, -1.36f, 0}};
+
+// Prices by set, indexed by the bags still unscanned before this scan (2 or 1), and the sum
+// written once the set is empty (none for the croissant's single bag).
+struct Prices {
+    const char* whenTwoLeft;
+    const char* whenOneLeft;
+    const char* sum;
+};
+const Prices kPrices[4] = {
+    {"$5", "$5", "5$ + 5$ = $10"},
+    {"$2", "$3", "2$ + 3$ = $5"},
+    {"$2", "$2", "2$ + 2$ = $4"},
+    {"$15", "$15", nullptr},
+};
+
+int chosenSet() { return dishRow(SelectFood::choice) + 1; }
+}  // namespace
+
+std::vector<SceneObject>& CashRegister::bags(int set) {
+    std::vector<SceneObject>* s[4] = {&BagSet1, &BagSet2, &BagSet3, &BagSet4};
+    return *s[std::clamp(set, 1, 4) - 1];
+}
+
+std::vector<SceneObject>& CashRegister::tags(int set) {
+    std::vector<SceneObject>* s[4] = {&TagSet1, &TagSet2, &TagSet3, &TagSet4};
+    return *s[std::clamp(set, 1, 4) - 1];
+}
+
+void CashRegister::fields(Fields& f) {
+    f.field("wheel", wheel);
+    f.field("BagSet1", BagSet1);
+    f.field("BagSet2", BagSet2);
+    f.field("BagSet3", BagSet3);
+    f.field("BagSet4", BagSet4);
+    f.field("TagSet1", TagSet1);
+    f.field("TagSet2", TagSet2);
+    f.field("TagSet3", TagSet3);
+    f.field("TagSet4", TagSet4);
+    f.field("scanner", scanner);
+    f.field("scannerBeam", scannerBeam);
+    f.field("Indicator1", Indicator1);
+    f.field("Indicator2", Indicator2);
+    f.field("Indicator3", Indicator3);
+    f.field("Indicator4", Indicator4);
+    f.field("Indicator5", Indicator5);
+    f.field("Indicator6", Indicator6);
+    f.field("Indicator7", Indicator7);
+    f.field("conveyerSound", conveyerSound);
+    f.field("endSound", endSound);
+    f.field("scannerSound", scannerSound);
+    f.field("registerSound", registerSound);
+    f.field("coinSound", coinSound);
+    f.field("endPS", endPS);
+    f.field("coin", coin);
+    f.field("coin1", coin1);
+    f.field("coin2", coin2);
+    f.field("coin3", coin3);
+    f.field("text", text);
+    f.field("area", area);
+    f.field("nextButton", button);
+    f.field("tempInd", tempInd);
+    f.field("tmp", tmp);
+    f.field("selectedItem", selectedItem);
+    f.field("previousPosition", previousPosition);
+    f.field("stop", stop);
+    f.field("location", location);
+    f.field("lastPosition", lastPosition);
+    f.field("index", index);
+    f.field("coinCount", coinCount);
+    f.field("putCoin", putCoin);
+    f.field("putCoin1", putCoin1);
+    f.field("dialogueBox", dialogueBox);
+
+    static const size_t kBags[4] = {2, 2, 2, 1};
+    const char* bagNames[4] = {"BagSet1", "BagSet2", "BagSet3", "BagSet4"};
+    const char* tagNames[4] = {"TagSet1", "TagSet2", "TagSet3", "TagSet4"};
+    const std::vector<SceneObject>* hints[3] = {&Indicator1, &Indicator2, &Indicator3};
+    for (int k = 1; k <= 4; ++k) {
+        const auto& b = bags(k);
+        const auto& t = tags(k);
+        size_t want = kBags[k - 1];
+        f.require(bagNames[k - 1], b.size() == want, "needs exactly " + std::to_string(want) + " bags");
+        f.require(tagNames[k - 1], t.size() == b.size(), "needs one tag per bag");
+        for (const SceneObject& o : b)
+            f.require(bagNames[k - 1], o && o.get<SpriteView>(), "every bag needs a sprite");
+        for (const SceneObject& o : t)
+            f.require(tagNames[k - 1], o && o.get<SpriteView>(), "every tag needs a sprite");
+        if (k <= 3)
+            f.require(k == 1   ? "Indicator1"
+                      : k == 2 ? "Indicator2"
+                               : "Indicator3",
+                      hints[k - 1]->size() == b.size(), "needs one hint per bag");
+    }
+    f.set("scanner", scanner);
+    f.require("scanner", !scanner || scanner.get<HitShape>(), "needs a hit shape");
+    f.set("area", area);
+    f.require("area", !area || area.get<HitShape>(), "needs a hit shape");
+    f.set("coin", coin);
+    f.set("coin1", coin1);
+    f.require("coin1", !coin || !coin1 || coin.name() != coin1.name(), "must not bear the name of 'coin'");
+    for (const SceneObject* c : {&coin, &coin1})
+        f.require("coin", !*c || (c->get<HitShape>() && c->get<SpriteView>()),
+                  "coins need a hit shape and a sprite");
+    f.atLeast("text", text, 1);
+    f.require("text", text.empty() || (text[0] && text[0].get<UiText>()), "entry 0 needs a text");
+    f.set("nextButton", button);
+}
+
+void CashRegister::methods(Methods& m) {
+    m.method("ButtonClick", [this] { ButtonClick(); });
+}
+
+void CashRegister::start() {
+    beginStation(false);
+    coinCount = 0;
+    putCoin = false;
+    putCoin1 = false;
+    stop = true;
+    startRoutine(Appear());
+}
+
+Routine CashRegister::Appear() {
+    co_await wait(5.0f);
+    hide(dialogueBox);
+    spins_.clear();
+    for (const SceneObject& w : wheel)
+        spins_.push_back(Tween::rotate(w, {0, 0, 360}, 3.0f, RotateMode::WorldAxisAdd).setLoops(-1));
+    if (SoundManager::instance) SoundManager::instance->PlayLoop(conveyerSound);
+
+    int set = chosenSet();
+    auto& ride = bags(set);
+    for (size_t i = 0; i < ride.size() && i < 2; ++i) {
+        Tween move = Tween::move(ride[i], kBagStops[i], 3.0f);
+        if (i + 1 == std::min<size_t>(ride.size(), 2))
+            move.onComplete([this, set] {
+                for (Tween& t : spins_) t.pause();
+                showBagHints(set);
+                if (SoundManager::instance) SoundManager::instance->StopLoop();
+            });
+    }
+    stop = false;  // a bag may be taken while it still rides in
+}
+
+void CashRegister::showBagHints(int set) {
+    if (set == 4) {
+        if (Indicator4) show(Indicator4);
+        return;
+    }
+    std::vector<SceneObject>* lists[3] = {&Indicator1, &Indicator2, &Indicator3};
+    for (const SceneObject& h : *lists[set - 1]) show(h);
+}
+
+void CashRegister::hideBagHints(int set) {
+    if (set == 4) {
+        if (Indicator4) hide(Indicator4);
+        return;
+    }
+    std::vector<SceneObject>* lists[3] = {&Indicator1, &Indicator2, &Indicator3};
+    for (const SceneObject& h : *lists[set - 1]) hide(h);
+}
+
+void CashRegister::OnTouchBegin() {
+    refreshLocation();
+    if (stop) return;
+    // Every set is scanned, not only the dish's: the other dishes' bags wait out of reach.
+    for (int k = 1; k <= 4; ++k) {
+        auto& set = bags(k);
+        for (size_t i = 0; i < set.size(); ++i) {
+            if (!pointInSprite(set[i], location)) continue;
+            hideBagHints(k);
+            show(Indicator5);
+            if (selectedItem) setLayer(selectedItem, "Default_Layer");
+            pickUp(set[i]);
+            index = static_cast<int>(i);
+        }
+    }
+    struct Payable {
+        SceneObject& coin;
+        bool allowed;
+    };
+    for (Payable p : {Payable{coin, putCoin}, Payable{coin1, putCoin1}}) {
+        if (!p.coin || !p.allowed || !pointInShape(p.coin, location)) continue;
+        if (Indicator6) hide(Indicator6);
+        if (selectedItem) setLayer(selectedItem, "Default_Layer");
+        pickUp(p.coin);
+        show(Indicator7);
+    }
+}
+
+void CashRegister::OnTouchMoved() {
+    if (!selectedItem) return;
+    if (!followPointer()) {
+        missed();
+        return;
+    }
+    for (int k = 1; k <= 4; ++k) {
+        auto& set = bags(k);
+        auto it = std::find(set.begin(), set.end(), selectedItem);
+        if (it == set.end()) continue;
+        size_t i = static_cast<size_t>(it - set.begin());
+        if (spriteOverShape(tags(k)[i], scanner)) {
+            scan(k, i);
+            return;
+        }
+        missed();
+        return;
+    }
+    bool isCoin =
+        (coin && selectedItem.name() == coin.name()) || (coin1 && selectedItem.name() == coin1.name());
+    if (isCoin && spriteOverShape(selectedItem, area)) {
+        pay();
+        return;
+    }
+    missed();
+}
+
+void CashRegister::setText(const std::string& s) {
+    text[0].get<UiText>()->text = s;
+    show(text[0]);
+}
+
+void CashRegister::scan(int set, size_t bag) {
+    show(scannerBeam);
+    play(scannerSound);
+    auto& b = bags(set);
+    const Prices& p = kPrices[set - 1];
+    setText(b.size() >= 2 ? p.whenTwoLeft : p.whenOneLeft);
+
+    tmp = b[bag];
+    b.erase(b.begin() + static_cast<long>(bag));
+    auto& t = tags(set);
+    t.erase(t.begin() + static_cast<long>(bag));
+    hide(Indicator5);
+    if (set == 4) {
+        Indicator4 = {};
+    } else {
+        std::vector<SceneObject>* lists[3] = {&Indicator1, &Indicator2, &Indicator3};
+        auto& hints = *lists[set - 1];
+        if (bag < hints.size()) hints.erase(hints.begin() + static_cast<long>(bag));
+    }
+    selectedItem = {};
+    startRoutine(Reset());  // stop stays set until the beam is off
+}
+
+Routine CashRegister::Reset() {
+    co_await wait(0.5f);
+    hide(scannerBeam);
+    if (tmp) {
+        tmp.setPosition(previousPosition);
+        setLayer(tmp, "Default_Layer");
+    }
+    showBagHints(chosenSet());
+    for (int k = 1; k <= 4; ++k) {
+        if (!bags(k).empty()) continue;
+        show(coin);
+        if (k <= 3) show(coin1);
+        play(coinSound);
+        if (k <= 3) setText(kPrices[k - 1].sum);
+        putCoin = true;
+        if (k <= 3) putCoin1 = true;
+        Indicator6 = tempInd;
+        show(Indicator6);
+        break;
+    }
+    stop = false;
+}
+
+void CashRegister::pay() {
+    tmp = selectedItem;
+    selectedItem = {};
+    coinCount += 1;
+    hide(tmp);
+    hide(Indicator7);
+    play(registerSound);
+    if (coin && tmp.name() == coin.name())
+        putCoin = false;
+    else
+        putCoin1 = false;
+
+    if (SelectFood::choice <= 2) {
+        if (coinCount == 2) {
+            show(coin3);
+            coinCount = 0;
+            TaskComplete();
+            show(button);
+        } else {
+            show(coin2);
+            show(Indicator6);
+        }
+    } else {
+        show(coin2);
+        TaskComplete();
+        show(button);
+    }
+    stop = false;
+}
+
+void CashRegister::OnTouchEnded() {
+    if (!selectedItem) return;
+    showBagHints(chosenSet());
+    hide(Indicator5);
+    if (Indicator6) show(Indicator6);
+    hide(Indicator7);
+    snapBack();
+}
+
+void CashRegister::ButtonClick() { startRoutine(nextScene(SelectFood::choice > 2 ? 13 : 5)); }
+
+Routine CashRegister::nextScene(int num) {
+    co_await wait(1.0f);
+    LoadingScene::LoadScene(num);
+}

@@ -1,0 +1,172 @@
+#include "Shopping1.h"
+
+#include "ShoppingDish.h"
+#include "shell/LoadingScene.h"
+#include "shell/SelectFood.h"
+
+namespace {
+constexpr int kCartHint = 15;
+
+// What each dish buys on the shelf: the shelf indices whose hints are shown, and the list
+// entry each dropped item crosses off by its name. `other` is the burger's second item,
+// known only by not being the ketchup.
+const ShoppingList kLists[4] = {
+    {{5, 8}, 2, {{"ketchup", 0}}, 1},
+    {{3}, 1, {{"Noodles", 0}}, -1},
+    {{1, 4, 6, 9, 11}, 5, {{"nori", 0}, {"Rice", 1}, {"sugar", 2}, {"salt", 3}, {"vinegar", 4}}, -1},
+    {{6, 7, 9, 10, 12, 13, 14},
+     7,
+     {{"salt", 0}, {"yeast", 1}, {"sugar", 2}, {"flour", 3}, {"MilkBottle", 4}, {"oil", 5}, {"egg", 6}},
+     -1},
+};
+
+const ShoppingList& dishList() { return kLists[dishRow(SelectFood::choice)]; }
+}  // namespace
+
+void Shopping1::fields(Fields& f) {
+    f.field("arrayOfItems", arrayOfItems);
+    f.field("selection1", selection1);
+    f.field("selection2", selection2);
+    f.field("selection3", selection3);
+    f.field("selection4", selection4);
+    f.field("Cart", Cart);
+    f.field("minX", minX);
+    f.field("maxX", maxX);
+    f.field("minY", minY);
+    f.field("maxY", maxY);
+    f.field("Indicator", Indicator);
+    f.field("nextButton", button);
+    f.field("cartSound", cartSound);
+    f.field("cartPS", cartPS);
+    f.field("selectedItem", selectedItem);
+    f.field("previousPosition", previousPosition);
+    f.field("stop", stop);
+    f.field("location", location);
+    f.field("lastPosition", lastPosition);
+    f.field("tempValue", tempValue);
+    f.field("itemCount", itemCount);
+    f.field("maxCount", maxCount);
+    f.field("index", index);
+    f.field("dialogueBox", dialogueBox);
+
+    // Every dish's indices must exist: the shelf is shared by all four.
+    f.atLeast("arrayOfItems", arrayOfItems, 15);
+    f.require("arrayOfItems", arrayOfItems.size() <= 15, "holds at most 15 items");
+    for (const SceneObject& item : arrayOfItems)
+        f.require("arrayOfItems", item && item.get<HitShape>() && item.get<SpriteView>(),
+                  "every item needs a hit shape and a sprite");
+    f.atLeast("selection1", selection1, 2);
+    f.atLeast("selection2", selection2, 1);
+    f.atLeast("selection3", selection3, 5);
+    f.atLeast("selection4", selection4, 7);
+    f.atLeast("Indicator", Indicator, 16);
+    f.set("Cart", Cart);
+    f.require("Cart", !Cart || Cart.get<HitShape>(), "needs a hit shape");
+    f.set("nextButton", button);
+}
+
+void Shopping1::methods(Methods& m) {
+    m.method("OnPressed", [this] { OnPressed(); });
+}
+
+void Shopping1::start() {
+    beginStation(false);
+    highestOrder = 3;
+    itemCount = 0;
+    index = 0;
+    stop = true;
+    number.clear();
+    value.clear();
+    sortOrder.clear();
+    startRoutine(Appear());
+}
+
+Routine Shopping1::Appear() {
+    co_await wait(5.0f);
+    hide(dialogueBox);
+    const ShoppingList& list = dishList();
+    for (int i : list.hints) show(Indicator[static_cast<size_t>(i)]);
+    maxCount = list.maxCount;
+    for (const SceneObject& entry : entries(SelectFood::choice)) show(entry);
+    stop = false;
+}
+
+const std::vector<SceneObject>& Shopping1::entries(int choice) const {
+    const std::vector<SceneObject>* lists[4] = {&selection1, &selection2, &selection3, &selection4};
+    return *lists[dishRow(choice)];
+}
+
+void Shopping1::showNeededHints() {
+    for (int i : dishList().hints)
+        if (SceneObject hint = Indicator[static_cast<size_t>(i)]) show(hint);
+}
+
+void Shopping1::OnTouchBegin() {
+    refreshLocation();
+    if (stop || arrayOfItems.empty()) return;
+    // The whole list is scanned: of two items under the finger, the later one is held.
+    for (size_t i = 0; i < arrayOfItems.size(); ++i) {
+        const SceneObject& hint = Indicator[i];
+        if (!pointInShape(arrayOfItems[i], location) || !hint || !hint.activeSelf()) continue;
+        hide(hint);
+        if (selectedItem) setLayer(selectedItem, "Default_Layer");  // the earlier one stays put
+        pickUp(arrayOfItems[i]);
+        index = static_cast<int>(i);
+        tempValue = index;
+        show(Indicator[kCartHint]);
+    }
+}
+
+void Shopping1::OnTouchMoved() {
+    if (!selectedItem) return;
+    if (followPointer() && shapesOverlap(Cart, selectedItem))
+        intoCart(selectedItem);
+    else
+        missed();
+}
+
+void Shopping1::intoCart(SceneObject item) {
+    selectedItem = {};
+    Indicator[static_cast<size_t>(index)] = {};  // bought: never pickable or hinted again
+
+    float x = Random::range(minX, maxX);
+    float y = Random::range(minY, maxY);
+    item.setPosition({x, y, 0});
+    item.setLocalScale({1.5f, 1.5f, 0});
+    play(cartSound);
+    if (cartPS) cartPS->play();
+    hide(Indicator[kCartHint]);
+
+    setLayer(item, "Default_Layer");
+    item.get<SpriteView>()->sortingOrder = highestOrder + 1;
+    sortOrder.push_back(highestOrder);
+    highestOrder += 1;
+    number.push_back(tempValue);
+    value.push_back(item.position());
+
+    itemCount += 1;
+    int entry = dishList().entryFor(item.name());
+    const auto& list = entries(SelectFood::choice);
+    if (entry >= 0 && static_cast<size_t>(entry) < list.size()) hide(list[static_cast<size_t>(entry)]);
+    if (itemCount == maxCount) show(button);
+
+    stop = false;
+    maxY -= 0.2f;
+    // A second item touched together with this one had its hint hidden too; bring it back, or
+    // the last item on the list could never be picked up again.
+    showNeededHints();
+}
+
+void Shopping1::OnTouchEnded() {
+    if (!selectedItem) return;
+    showNeededHints();
+    hide(Indicator[kCartHint]);
+    snapBack();
+}
+
+void Shopping1::OnPressed() { startRoutine(nextScene(SelectFood::choice > 2 ? 4 : 3)); }
+
+Routine Shopping1::nextScene(int num) {
+    co_await wait(1.0f);
+    LoadingScene::LoadScene(num);
+}
