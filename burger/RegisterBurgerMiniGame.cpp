@@ -1,3 +1,4 @@
+#include "BurgerMiniGame.h"
 #include "platform/Engine.h"
 
-void registerBurgerMiniGame(Engine& e) { (void)e; }
+void registerBurgerMiniGame(Engine& e) { e.registry().add<BurgerMiniGame>(); }

@@ -1,3 +1,8 @@
+#include "AssembleBurger.h"
+#include "FryingBunsAndPatties.h"
 #include "platform/Engine.h"
 
-void registerFrying(Engine& e) { (void)e; }
+void registerFrying(Engine& e) {
+    e.registry().add<FryingBunsAndPatties>();
+    e.registry().add<AssembleBurger>();
+}

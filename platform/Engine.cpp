@@ -299,7 +299,7 @@ void Engine::step(float realDt) {
         },
         false);
     for (auto& b : live)
-        if (!b->started && !b->destroyed()) {
+        if (!b->started && !b->destroyed() && b->object().activeInHierarchy()) {
             b->started = true;
             b->start();
         }

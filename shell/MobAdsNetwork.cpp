@@ -95,7 +95,9 @@ void MobAdsNetwork::loadBanner() {
     bannerView = sdk::createBanner(BannerID, sdk::BannerPosition::Top);
     auto& e = bannerView->events;
     e.loaded = [] { Log::debug("HandleAdLoaded event received"); };
-    e.failedToLoad = [](const std::string& m) { Log::debug("HandleFailedToReceiveAd event received with message: " + m); };
+    e.failedToLoad = [](const std::string& m) {
+        Log::debug("HandleFailedToReceiveAd event received with message: " + m);
+    };
     e.opening = [] { Log::debug("HandleAdOpened event received"); };
     e.closed = [] { Log::debug("HandleAdClosed event received"); };
     e.leftApplication = [] { Log::debug("HandleAdLeftApplication event received"); };
@@ -103,7 +105,8 @@ void MobAdsNetwork::loadBanner() {
 }
 
 void MobAdsNetwork::LoadInterstitial(int id) {
-    if (id >= static_cast<int>(InterstitialIds.size())) {
+    if (InterstitialIds.empty()) return;  // nothing to rotate through (scenes always name one)
+    if (id < 0 || id >= static_cast<int>(InterstitialIds.size())) {
         LoadInterstitial();
         return;
     }
@@ -148,13 +151,11 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
     e.opening = [] { Log::debug("RewardedAdOpening event received"); };
     e.failedToShow = [this](const std::string& m) {
         rewardedAd->events.clear();
-        if (failAction) failAction();
+        endReward(false);
         CreateAndLoadRewardedAd();
         Log::debug("RewardedAdFailedToShow event received with message: " + m);
     };
-    e.earnedReward = [this] {
-        if (successAction) successAction();
-    };
+    e.earnedReward = [this] { endReward(true); };
     e.closed = [this] {
         rewardedAd->events.clear();
         CreateAndLoadRewardedAd();
@@ -167,13 +168,22 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
     successAction = std::move(Success);
     failAction = std::move(Fail);
     if (!rewardedAd) {
-        if (failAction) failAction();
+        endReward(false);
     } else if (rewardedAd->isLoaded()) {
         rewardedAd->show();
     } else {
-        if (failAction) failAction();
+        endReward(false);
         Log::debug("Rewarded ad is not ready yet");
     }
+}
+
+// A video ends in at most one of its two callbacks: whichever comes first takes both away, so no
+// late event can call the other one as well.
+void MobAdsNetwork::endReward(bool earned) {
+    std::function<void()> run = earned ? std::move(successAction) : std::move(failAction);
+    successAction = nullptr;
+    failAction = nullptr;
+    if (run) run();
 }
 
 void MobAdsNetwork::RateUs() { App::openUrl("market://details?id=" + PackageName); }

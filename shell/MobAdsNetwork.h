@@ -46,6 +46,7 @@ public:
     static void resetStatics();
 
 private:
+    void endReward(bool earned);
     bool duplicate_ = false;
     bool initStarted_ = false;
 };

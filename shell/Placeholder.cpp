@@ -12,9 +12,6 @@ void PlaceholderRoute::fields(Fields& f) {
 
 void PlaceholderRoute::start() {
     int choice = std::clamp(SelectFood::choice, 0, 3);
-    if (auto next = button.get<GoToNextSceneWithLoadingScript>()) next->sceneNumber = byDish[static_cast<size_t>(choice)];
-}
-
-void PlaceholderDishes::methods(Methods& m) {
-    m.method("Choose", [](int dish) { SelectFood::choice = dish; });
+    if (auto next = button.get<GoToNextSceneWithLoadingScript>())
+        next->sceneNumber = byDish[static_cast<size_t>(choice)];
 }

@@ -1,5 +1,5 @@
-// Stand-ins for scenes whose stations are still being built: a dish button that records the
-// choice, and a route that points the scene's next button at the next scene of the dish's line.
+// A stand-in for scenes whose stations are still being built: a route that points the scene's
+// next button at the next scene of the dish's line.
 #pragma once
 
 #include "platform/Parts.h"
@@ -12,10 +12,4 @@ public:
 
     void fields(Fields& f) override;
     void start() override;
-};
-
-class PlaceholderDishes : public BehaviourOf<PlaceholderDishes> {
-public:
-    static constexpr const char* kTypeName = "PlaceholderDishes";
-    void methods(Methods& m) override;
 };

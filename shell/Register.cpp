@@ -1,13 +1,19 @@
 #include "Register.h"
 
+#include "AdsCallingScript.h"
+#include "ConcentAndPolicy.h"
+#include "ExitPopUp.h"
 #include "GameManager.h"
 #include "GoToNextSceneWithLoadingScript.h"
 #include "LoadingScene.h"
+#include "MainMenu.h"
 #include "MobAdsNetwork.h"
 #include "Placeholder.h"
+#include "RateUsScript.h"
 #include "ScreenFader.h"
 #include "SelectFood.h"
 #include "SoundManager.h"
+#include "UIEffectAndAdsScript.h"
 #include "platform/Engine.h"
 
 void registerShell(Engine& e) {
@@ -18,8 +24,13 @@ void registerShell(Engine& e) {
     r.add<ScreenFader>();
     r.add<MobAdsNetwork>();
     r.add<SelectFood>();
+    r.add<MainMenu>();
+    r.add<ExitPopUp>();
+    r.add<RateUsScript>();
+    r.add<UIEffectAndAdsScript>();
+    r.add<ConcentAndPolicy>();
+    r.add<AdsCallingScript>();
     r.add<PlaceholderRoute>();
-    r.add<PlaceholderDishes>();
 
     auto& s = e.statics();
     s.push_back({"LoadingScene",
@@ -46,6 +57,8 @@ void registerShell(Engine& e) {
                  }});
     s.push_back({"SelectFood", [](Fields& f) { f.field("choice", SelectFood::choice); },
                  [] { SelectFood::choice = 0; }});
+    s.push_back({"MainMenu", [](Fields& f) { f.field("bgMusic", MainMenu::bgMusic); },
+                 [] { MainMenu::bgMusic = SceneObject(); }});
     s.push_back({"SoundManager", nullptr, [] { SoundManager::instance = nullptr; }});
     s.push_back({"ScreenFader", nullptr, [] { ScreenFader::instance = nullptr; }});
     s.push_back({"MobAdsNetwork",

@@ -1,5 +1,6 @@
 // The dish selection scene. `choice` is the dish every later scene reads: 0 burger,
-// 1 noodles, 2 sushi, 3 croissant.
+// 1 noodles, 2 sushi, 3 croissant. Two dishes wait under video buttons until a rewarded video
+// has been watched; the unlocks are kept in "Video1" and "Video2".
 #pragma once
 
 #include "platform/Parts.h"
@@ -8,4 +9,29 @@ class SelectFood : public BehaviourOf<SelectFood> {
 public:
     static constexpr const char* kTypeName = "SelectFood";
     static inline int choice = 0;
+
+    std::vector<Ref<UiButton>> button;  // the four dish buttons, in `choice` order
+    SceneObject FirstVideoBtn, SecondVideoBtn;
+    SceneObject videoAdPopUp;
+    SceneObject NoInternetPopUp;
+    SceneObject RewardedVideoNotAvailablePopUp;
+    int BtnCount = 0;
+
+    void fields(Fields& f) override;
+    void methods(Methods& m) override;
+    void start() override;
+    void update() override;
+
+    void DisableButton(int i);
+    void VideoAdButtonPressed(int num);
+    void YesPressed();
+    void NoPressed();
+    void RewardSuccessfull();
+    void RewardFailed();
+    void OKBtn();
+    void OKButtonPressed();
+
+private:
+    void refresh(bool enableDishes);
+    void setDishes(bool on);
 };

@@ -1,3 +1,135 @@
+// The stove and the burger stack, played as a child would: drag, tap, and carry with the tools.
 #include "Scripts.h"
+#include "burger/AssembleBurger.h"
+#include "burger/FryingBunsAndPatties.h"
+#include "shell/SceneCatalogue.h"
 
-void addFryingScripts(ScriptTable& s) { (void)s; }
+namespace {
+Vec3 spriteCentre(const SceneObject& o) {
+    auto v = o.get<SpriteView>();
+    Vec3 c = v ? v->worldBox().center() : o.position();
+    c.z = 0;
+    return c;
+}
+
+// Press at `from`, glide through each point in `frames` steps, release at the last.
+std::vector<Vec3> path(Vec3 from, const std::vector<Vec3>& via, int frames) {
+    std::vector<Vec3> pts{from};
+    Vec3 at = from;
+    for (Vec3 to : via) {
+        for (int i = 1; i <= frames; ++i)
+            pts.push_back(Vec3::lerp(at, to, static_cast<float>(i) / static_cast<float>(frames)));
+        at = to;
+    }
+    return pts;
+}
+
+// A tool is held by its pivot; the grip sits at a fixed offset from it.
+Vec3 toolFor(const SceneObject& tool, const SceneObject& grip, Vec3 gripAt) {
+    return gripAt - (grip.position() - tool.position());
+}
+
+template <class T>
+T* stationOn(const std::string& name) {
+    SceneObject o = Player::find(name);
+    auto c = o ? o.get<T>() : Ref<T>();
+    return c ? c.get() : nullptr;
+}
+
+// Take the tool, touch the food with its grip, then touch the plate.
+std::vector<Vec3> carry(const SceneObject& tool, const SceneObject& grip, Vec3 food, Vec3 plate) {
+    return path(tool.position(), {toolFor(tool, grip, food), toolFor(tool, grip, plate)}, 24);
+}
+
+Routine frying(Player& p) {
+    auto* st = stationOn<FryingBunsAndPatties>("FryingStation");
+    if (!st) co_return;
+    Vec3 oil = st->oil.position();
+    Vec3 plate{3.27f, -2.05f, 0};
+
+    p.step("pour the oil");
+    co_await waitUntil([=] { return st->oilActive && !st->stop; });
+    co_await p.drag(spriteCentre(st->oilPitcher), st->fryingPanCollider.position(), 30);
+    co_await waitUntil([=] { return st->pickBun && !st->stop; });
+
+    while (!st->uncookedBuns.empty()) {
+        p.step("fry a bun");
+        SceneObject bun = st->uncookedBuns.front();
+        co_await p.drag(spriteCentre(bun), oil, 24);
+        co_await waitUntil([=] { return st->flipBun && !st->stop; });
+        p.step("turn the bun");
+        co_await p.tap(spriteCentre(bun));
+        co_await waitUntil([=] { return st->useClipper && !st->stop; });
+        p.step("put the bun on the plate");
+        co_await p.stroke(carry(st->clipper, st->clipperCollider, oil, plate));
+        co_await waitUntil([=] { return !st->wait; });
+    }
+
+    p.step("wait for the patty plates");
+    co_await waitUntil([=] { return st->s == 3 && !st->stop; });
+    while (!st->uncookedPatties.empty()) {
+        p.step("fry a patty");
+        SceneObject patty = st->uncookedPatties.back();
+        co_await p.drag(spriteCentre(patty), oil, 24);
+        co_await waitUntil([=] { return st->flipPatty && !st->stop; });
+        p.step("turn the patty");
+        co_await p.tap(spriteCentre(patty));
+        co_await waitUntil([=] { return st->useSpachula && !st->stop; });
+        p.step("put the patty on the plate");
+        co_await p.stroke(carry(st->spachula, st->spachulaCollider, oil, plate));
+        co_await waitUntil([=] { return !st->wait; });
+    }
+
+    p.step("switch the fryer on");
+    co_await waitUntil([=] { return st->pressedB; });
+    co_await p.tap(spriteCentre(st->onButton));
+    p.step("drop the fries");
+    co_await waitUntil([=] { return st->fryFries; });
+    co_await p.drag(st->fries.position(), oil, 24);
+    co_await waitUntil([=] { return st->useFriesClipper; });
+    p.step("put the fries on the plate");
+    co_await p.stroke(carry(st->friesClipper, st->friesClipperCollider, oil, plate));
+    p.step("press the next button");
+    Vec3 at;
+    co_await waitUntil([&] { return Player::clickableButton(Player::find("NextButton"), at); });
+    co_await p.tap(at);
+}
+
+Routine assembly(Player& p) {
+    auto* st = stationOn<AssembleBurger>("AssemblyStation");
+    if (!st) co_return;
+    while (!st->structure.empty()) {
+        co_await waitUntil([=] { return !st->stop; });
+        if (st->useBottle && !st->bottle.empty()) {
+            p.step("squeeze the sauce");
+            SceneObject bottle = st->bottle.front();
+            Ref<SpriteView> drizzle = bottle.name() == "Bottle1" ? st->ketchup : st->sauce;
+            auto nozzle = bottle.get<HitShape>();
+            if (!drizzle || !nozzle) co_return;
+            // Held tipped by 135 degrees, the nozzle is below and to the right of the pivot.
+            Vec3 off = Quat::euler({0, 0, -135}).rotate({nozzle->offset.x, nozzle->offset.y, 0});
+            Vec3 over = drizzle->worldBox().center() - off;
+            std::vector<Vec3> pts = path(spriteCentre(bottle), {over}, 20);
+            for (int i = 0; i < 130; ++i) pts.push_back(over + Vec3{(i % 2 ? 0.06f : -0.06f), 0, 0});
+            co_await p.stroke(pts);
+            continue;
+        }
+        std::string next = st->structure.front().name();
+        p.step("stack the " + next);
+        SceneObject piece;
+        for (auto& o : st->ingredients)
+            if (o.name() == next) piece = o;
+        if (!piece) co_return;
+        co_await p.drag(spriteCentre(piece), st->topItem.position(), 24);
+    }
+    p.step("press the next button");
+    Vec3 at;
+    co_await waitUntil([&] { return Player::clickableButton(Player::find("NextButton"), at); });
+    co_await p.tap(at);
+}
+}  // namespace
+
+void addFryingScripts(ScriptTable& s) {
+    s[SceneCatalogue::name(6)] = frying;
+    s[SceneCatalogue::name(7)] = assembly;
+}

@@ -1,0 +1,611 @@
+#include "FryingBunsAndPatties.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+#include "shell/SoundManager.h"
+
+namespace {
+// Where the plates stand and where they go: the right plate receives the cooked food.
+constexpr Vec3 kRightOut{6.73f, -2.05f, 0};
+constexpr Vec3 kLeftOut{-6.58f, -2.05f, 0};
+constexpr Vec3 kLeftIn{-3.39f, -2.05f, 0};
+constexpr Vec3 kRightIn{3.27f, -2.05f, 0};
+constexpr float kPlateX = 3.27f;
+constexpr float kStackStep = 0.18f;
+
+// The pitcher's pour: where it tips, by how much, and how long the oil runs.
+constexpr Vec3 kPourSpot{1.49f, 0.36f, 0};
+constexpr float kPourTilt = 100.0f;
+
+// Food in a tool's grip, in the tool's own frame.
+constexpr Vec3 kBunInTongs{-0.35f, -0.434f, 0};
+constexpr Vec3 kPattyOnSpatula{0.64f, -0.04f, 0};
+
+constexpr float kFryBeforeFlip = 3.0f;
+constexpr float kFryAfterFlip = 3.0f;
+constexpr float kCookFade = 3.0f;
+
+bool holds(const std::vector<SceneObject>& list, const SceneObject& o) {
+    return std::find(list.begin(), list.end(), o) != list.end();
+}
+
+void erase(std::vector<SceneObject>& list, const SceneObject& o) {
+    auto it = std::find(list.begin(), list.end(), o);
+    if (it != list.end()) list.erase(it);
+}
+
+void loop(const SoundClip& c) {
+    if (SoundManager::instance) SoundManager::instance->PlayLoop(c);
+}
+
+void stopLoop() {
+    if (SoundManager::instance) SoundManager::instance->StopLoop();
+}
+
+void burst(const Ref<ParticleEffect>& fx) {
+    if (fx) fx->play();
+}
+
+void quiet(const Ref<ParticleEffect>& fx) {
+    if (fx) fx->stop();
+}
+}  // namespace
+
+void FryingBunsAndPatties::fields(Fields& f) {
+    f.field("uncookedBuns", uncookedBuns);
+    f.field("cookedBuns", cookedBuns);
+    f.field("uncookedPatties", uncookedPatties);
+    f.field("cookedPatties", cookedPatties);
+    f.field("onButton", onButton);
+    f.field("fries", fries);
+    f.field("uncookedFries", uncookedFries);
+    f.field("cookedFries", cookedFries);
+    f.field("cookedFries1", cookedFries1);
+    f.field("friesOnSpoon", friesOnSpoon);
+    f.field("friesOnPlate", friesOnPlate);
+    f.field("plates", plates);
+    f.field("clipper", clipper);
+    f.field("clipperCollider", clipperCollider);
+    f.field("spachula", spachula);
+    f.field("spachulaCollider", spachulaCollider);
+    f.field("friesClipper", friesClipper);
+    f.field("friesClipperCollider", friesClipperCollider);
+    f.field("fryingPanCollider", fryingPanCollider);
+    f.field("oil", oil);
+    f.field("oilPitcher", oilPitcher);
+    f.field("oilInPitcher", oilInPitcher);
+    f.field("pouringOil", pouringOil);
+    f.field("panOil", panOil);
+    f.field("Indicator1", Indicator1);
+    f.field("Indicator2", Indicator2);
+    f.field("Indicator3", Indicator3);
+    f.field("Indicator4", Indicator4);
+    f.field("Indicator1c", Indicator1c);
+    f.field("fryingSound", fryingSound);
+    f.field("endSound", endSound);
+    f.field("oilSound", oilSound);
+    f.field("oilPS", oilPS);
+    f.field("bubblePS", bubblePS);
+    f.field("completeSound", completeSound);
+    f.field("steam", steam);
+    f.field("completePS1", completePS1);
+    f.field("completePS2", completePS2);
+    f.field("endPS", endPS);
+    f.field("tempPatty", tempPatty);
+    f.field("tempBun", tempBun);
+    f.field("tmpPatty", tmpPatty);
+    f.field("tmpBun", tmpBun);
+    f.field("button", button);
+    f.field("stove1", stove1);
+    f.field("stove2", stove2);
+    f.field("selectedItem", selectedItem);
+    f.field("previousPosition", previousPosition);
+    f.field("stop", stop);
+    f.field("location", location);
+    f.field("lastPosition", lastPosition);
+    f.field("useClipper", useClipper);
+    f.field("useSpachula", useSpachula);
+    f.field("useFriesClipper", useFriesClipper);
+    f.field("bunPicked", bunPicked);
+    f.field("pattyPicked", pattyPicked);
+    f.field("fryPicked", fryPicked);
+    f.field("wait", wait);
+    f.field("flipPatty", flipPatty);
+    f.field("flipBun", flipBun);
+    f.field("oilActive", oilActive);
+    f.field("y", y);
+    f.field("y1", y1);
+    f.field("s", s);
+    f.field("value", value);
+    f.field("pickBun", pickBun);
+    f.field("pressedB", pressedB);
+    f.field("fryFries", fryFries);
+
+    // What the steps index and fade: a scene that lacks them is refused when it loads.
+    f.atLeast("uncookedBuns", uncookedBuns, 1);
+    f.atLeast("uncookedPatties", uncookedPatties, 1);
+    f.atLeast("cookedFries", cookedFries, 1);
+    f.atLeast("cookedBuns", cookedBuns, uncookedBuns.size());
+    f.atLeast("cookedPatties", cookedPatties, uncookedPatties.size());
+    f.atLeast("uncookedFries", uncookedFries, cookedFries.size());
+    f.atLeast("plates", plates, 6);
+    f.set("onButton", onButton);
+    f.set("fries", fries);
+    f.set("cookedFries1", cookedFries1);
+    f.set("friesOnSpoon", friesOnSpoon);
+    f.set("friesOnPlate", friesOnPlate);
+    f.set("clipper", clipper);
+    f.set("clipperCollider", clipperCollider);
+    f.set("spachula", spachula);
+    f.set("spachulaCollider", spachulaCollider);
+    f.set("friesClipper", friesClipper);
+    f.set("friesClipperCollider", friesClipperCollider);
+    f.set("fryingPanCollider", fryingPanCollider);
+    f.set("oil", oil);
+    f.set("oilPitcher", oilPitcher);
+    f.set("oilInPitcher", oilInPitcher);
+    f.set("pouringOil", pouringOil);
+    f.set("panOil", panOil);
+    f.set("Indicator2", Indicator2);
+    f.set("Indicator3", Indicator3);
+    f.set("Indicator4", Indicator4);
+    f.set("button", button);
+    f.set("stove1", stove1);
+    f.set("stove2", stove2);
+    // The pour fades these three; without a sprite the chain would never finish.
+    for (auto [name, o] :
+         {std::pair{"oilInPitcher", oilInPitcher}, {"pouringOil", pouringOil}, {"panOil", panOil}})
+        f.require(name, !o || static_cast<bool>(o.get<SpriteView>()), "needs a sprite");
+    f.require("fries", !fries || static_cast<bool>(fries.get<HitShape>()), "needs a box shape");
+    f.require("cookedFries1", !cookedFries1 || static_cast<bool>(cookedFries1.get<HitShape>()),
+              "needs a box shape");
+    f.require("oil", !oil || static_cast<bool>(oil.get<HitShape>()), "needs a box shape");
+}
+
+void FryingBunsAndPatties::start() {
+    beginStation(false);
+    stop = true;
+    useClipper = useSpachula = flipBun = flipPatty = oilActive = pickBun = false;
+    bunPicked = pattyPicked = fryPicked = wait = pressedB = fryFries = false;
+    y = -2.05f;
+    y1 = -2.3f;
+    s = 1;
+    value = 0;
+    Indicator1c = Indicator1;
+    startRoutine(Appear());
+}
+
+// No hint at the opening: the pitcher's own idle animation is the invitation.
+Routine FryingBunsAndPatties::Appear() {
+    co_await ::wait(1.5f);
+    animate(oilPitcher, true);
+    oilActive = true;
+    stop = false;
+}
+
+void FryingBunsAndPatties::animate(const SceneObject& o, bool on) {
+    if (auto a = o.get<AnimationPlayer>()) a->enabled = on;
+}
+
+Tween FryingBunsAndPatties::jiggle(SceneObject food) {
+    Vec3 at = oil.position();
+    return Tween::move(food, {at.x + 0.04f, at.y, 0}, 0.5f).setLoops(-1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer down: every test runs, in this order; one that succeeds does not stop the later ones.
+
+void FryingBunsAndPatties::OnTouchBegin() {
+    refreshLocation();
+    if (stop) return;
+
+    if (oilActive && pointInSprite(oilPitcher, location)) {
+        animate(oilPitcher, false);
+        show(Indicator2);
+        pickUp(oilPitcher);
+    }
+
+    // Buns come from the front of the row only.
+    if (!uncookedBuns.empty() && pickBun && !wait) {
+        SceneObject bun = uncookedBuns.front();
+        if (pointInSprite(bun, location)) {
+            if (flipBun) {
+                animate(bun, false);
+                if (auto v = bun.get<SpriteView>()) v->flipY = true;
+                bunJiggle_.kill();
+                bunJiggle_ = jiggle(bun);
+                flipBun = false;
+                tempBun = bun;
+                uncookedBuns.erase(uncookedBuns.begin());
+                wait = true;
+                startRoutine(bunCook());
+            } else {
+                hide(Indicator1);
+                show(Indicator2);
+                pickUp(bun);
+            }
+        }
+    }
+
+    if (useClipper && pointInSprite(clipper, location)) liftTool(clipper, bunPicked);
+
+    // Any patty may be chosen; once one is in the oil only that one answers.
+    if (!uncookedPatties.empty() && !wait) {
+        if (flipPatty) {
+            SceneObject patty = value >= 0 && value < static_cast<int>(uncookedPatties.size())
+                                    ? uncookedPatties[static_cast<size_t>(value)]
+                                    : SceneObject();
+            if (patty && pointInSprite(patty, location)) {
+                if (auto v = patty.get<SpriteView>()) v->flipY = true;
+                pattyJiggle_.kill();
+                pattyJiggle_ = jiggle(tmpPatty);
+                animate(tmpPatty, false);
+                flipPatty = false;
+                tempPatty = patty;
+                uncookedPatties.erase(uncookedPatties.begin() + value);
+                wait = true;
+                startRoutine(WaitToCook());
+            }
+        } else {
+            for (size_t i = 0; i < uncookedPatties.size(); ++i) {
+                if (!pointInSprite(uncookedPatties[i], location)) continue;
+                hide(Indicator1);
+                show(Indicator2);
+                pickUp(uncookedPatties[i]);
+                value = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+
+    if (useSpachula && pointInSprite(spachula, location)) liftTool(spachula, pattyPicked);
+
+    if (pressedB && pointInSprite(onButton, location)) {
+        animate(onButton, false);
+        if (auto v = onButton.get<SpriteView>()) v->flipX = true;
+        burst(bubblePS);
+        show(Indicator1);
+        pressedB = false;
+        fryFries = true;
+    }
+
+    // The fries are carried without `stop`, as the only thing left to take.
+    if (fryFries && !wait && pointInShape(fries, location)) {
+        hide(Indicator1);
+        show(Indicator2);
+        bool was = stop;
+        pickUp(fries);
+        stop = was;
+    }
+
+    if (useFriesClipper && pointInSprite(friesClipper, location)) liftTool(friesClipper, fryPicked);
+}
+
+void FryingBunsAndPatties::liftTool(SceneObject tool, bool holdsFood) {
+    hide(Indicator3);
+    if (holdsFood)
+        show(Indicator4);
+    else
+        show(Indicator2);
+    pickUp(tool);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer held: one drop test, chosen by what is carried.
+
+void FryingBunsAndPatties::OnTouchMoved() {
+    if (!selectedItem) return;
+    if (!followPointer()) {
+        missed();
+        return;
+    }
+    SceneObject item = selectedItem;
+    const std::string& name = item.name();
+    if (name == oilPitcher.name()) {
+        if (spriteOverShape(item, fryingPanCollider)) {
+            selectedItem = {};
+            hide(Indicator2);
+            pour();
+            return;
+        }
+    } else if (holds(uncookedBuns, item) || holds(uncookedPatties, item)) {
+        if (spriteOverShape(item, oil)) {
+            dropInOil(item, holds(uncookedBuns, item));
+            return;
+        }
+    } else if (name == clipper.name() || name == spachula.name() || name == friesClipper.name()) {
+        if (toolDrag()) return;
+    } else if (name == fries.name()) {
+        if (shapesOverlap(oil, fries)) {
+            dropFries();
+            return;
+        }
+    }
+    missed();
+}
+
+// The pour is one chain: each tween starts when the one before it ends, and `stop` holds
+// from the pick-up to the last link.
+void FryingBunsAndPatties::pour() {
+    SceneObject jug = oilPitcher;
+    Tween::move(jug, kPourSpot, 0.5f).onComplete([this, jug] {
+        Tween::rotate(jug, {0, 0, kPourTilt}, 0.5f, RotateMode::WorldAxisAdd).onComplete([this, jug] {
+            Tween::fade(oilInPitcher.get<SpriteView>(), 0.0f, 0.1f);
+            Tween::fade(pouringOil.get<SpriteView>(), 1.0f, 0.1f).onComplete([this, jug] {
+                burst(oilPS);
+                loop(oilSound);
+                Tween::fade(panOil.get<SpriteView>(), 1.0f, 2.0f).onComplete([this, jug] {
+                    hide(pouringOil);
+                    burst(completePS1);
+                    quiet(oilPS);
+                    stopLoop();
+                    play(completeSound);
+                    Tween::rotate(jug, {0, 0, 0}, 0.5f).onComplete([this, jug] {
+                        Tween::move(jug, previousPosition, 0.8f).onComplete([this, jug] {
+                            hide(jug);
+                            oilActive = false;
+                            stop = false;
+                            show(Indicator1);
+                            pickBun = true;
+                        });
+                    });
+                });
+            });
+        });
+    });
+}
+
+// The food stays on the drag layer and `stop` stays set while it fries.
+void FryingBunsAndPatties::dropInOil(SceneObject food, bool bun) {
+    selectedItem = {};
+    wait = true;
+    hide(Indicator2);
+    Indicator1 = {};
+    burst(steam);
+    loop(fryingSound);
+    food.setPosition(oil.position());
+    if (bun) {
+        bunJiggle_.kill();
+        bunJiggle_ = jiggle(food);
+        tmpBun = food;
+        startRoutine(waitBun());
+    } else {
+        pattyJiggle_.kill();
+        pattyJiggle_ = jiggle(food);
+        tmpPatty = food;
+        startRoutine(waitPatty());
+    }
+}
+
+void FryingBunsAndPatties::dropFries() {
+    selectedItem = {};
+    hide(Indicator2);
+    Indicator1 = {};
+    wait = true;
+    loop(fryingSound);
+    burst(steam);
+    fries.setPosition(oil.position());
+    fryFries = false;
+    Tween last;
+    for (size_t i = 0; i < cookedFries.size(); ++i) {
+        hide(uncookedFries[i]);
+        last = Tween::fade(cookedFries[i].get<SpriteView>(), 1.0f, kCookFade);
+    }
+    // The fades end in one frame; the last callback runs after all of them.
+    auto ready = [this] {
+        useFriesClipper = true;
+        show(Indicator3);
+    };
+    if (last)
+        last.onComplete(ready);
+    else
+        ready();
+}
+
+// True when the frame's step succeeded (the food was taken or served).
+bool FryingBunsAndPatties::toolDrag() {
+    SceneObject tool = selectedItem;
+    SceneObject grip;
+    SceneObject food;
+    bool held = false, touches = false;
+    if (tool.name() == clipper.name()) {
+        grip = clipperCollider;
+        held = bunPicked;
+        food = cookedBuns.empty() ? SceneObject() : cookedBuns.front();
+        touches = food && spriteOverShape(food, grip);
+    } else if (tool.name() == spachula.name()) {
+        grip = spachulaCollider;
+        held = pattyPicked;
+        food = cookedPatties.empty() ? SceneObject() : cookedPatties.front();
+        touches = food && spriteOverShape(food, grip);
+    } else {
+        grip = friesClipperCollider;
+        held = fryPicked;
+        touches = shapesOverlap(cookedFries1, grip);
+    }
+
+    if (!held && touches) {
+        hide(Indicator2);
+        show(Indicator4);
+        if (tool.name() == clipper.name()) {
+            food.setParent(clipper);
+            food.setLocalPosition(kBunInTongs);
+            setLayer(food, "Drag_Layer");
+            bunPicked = true;
+        } else if (tool.name() == spachula.name()) {
+            food.setParent(spachula);
+            food.setLocalPosition(kPattyOnSpatula);
+            setLayer(food, "Drag_Layer");
+            pattyPicked = true;
+        } else {
+            hide(cookedFries1);
+            show(friesOnSpoon);
+            fryPicked = true;
+        }
+        stopLoop();
+        play(completeSound);
+        return true;
+    }
+    if (!held) return false;
+
+    Log::debug("here");
+    SceneObject plate =
+        s >= 0 && s < static_cast<int>(plates.size()) ? plates[static_cast<size_t>(s)] : SceneObject();
+    if (!plate || !spriteOverShape(plate, grip)) return false;
+    if (tool.name() == friesClipper.name())
+        serveFries();
+    else
+        serve(food, tool.name() == clipper.name());
+    return true;
+}
+
+void FryingBunsAndPatties::serve(SceneObject food, bool bun) {
+    SceneObject tool = selectedItem;
+    hide(Indicator4);
+    Indicator1 = Indicator1c;
+    show(Indicator1);
+
+    food.setParent(plates[static_cast<size_t>(s)]);
+    float& height = bun ? y : y1;
+    food.setPosition({kPlateX, height, 0});
+    height += kStackStep;
+
+    selectedItem = {};
+    tool.setPosition(previousPosition);
+    setLayer(tool, "Default_Layer");
+    setLayer(food, "Default_Layer");
+    erase(bun ? cookedBuns : cookedPatties, food);
+
+    stop = false;
+    if (bun)
+        bunPicked = useClipper = false;
+    else
+        pattyPicked = useSpachula = false;
+
+    burst(bun ? completePS2 : completePS1);
+    play(completeSound);
+
+    wait = false;
+    if (bun && uncookedBuns.empty()) {
+        hide(Indicator1);
+        startRoutine(nextPlate());
+    } else if (!bun && uncookedPatties.empty()) {
+        startRoutine(nextFrying());
+    }
+}
+
+// After the fries nothing more can be taken: `stop` stays set.
+void FryingBunsAndPatties::serveFries() {
+    selectedItem = {};
+    friesClipper.setPosition(previousPosition);
+    hide(Indicator4);
+    hide(friesOnSpoon);
+    show(friesOnPlate);
+    fryPicked = useFriesClipper = false;
+    TaskComplete();
+    startRoutine(nextScene());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer up after a drag that missed: the step's hints come back and the item jumps home,
+// with any food its tool holds.
+
+void FryingBunsAndPatties::OnTouchEnded() {
+    if (!selectedItem) return;
+    if (oilActive) animate(oilPitcher, true);
+    if (Indicator1 && pickBun) show(Indicator1);
+    hide(Indicator2);
+    if ((useClipper && Indicator3) || useSpachula || useFriesClipper) show(Indicator3);
+    hide(Indicator4);
+    snapBack();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cooking routines.
+
+Routine FryingBunsAndPatties::waitBun() {
+    co_await ::wait(kFryBeforeFlip);
+    bunJiggle_.pause();
+    animate(tmpBun, true);
+    flipBun = true;
+    wait = false;
+    stop = false;
+}
+
+Routine FryingBunsAndPatties::bunCook() {
+    co_await ::wait(kFryAfterFlip);
+    hide(tempBun);
+    if (cookedBuns.empty()) co_return;
+    Tween::fade(cookedBuns.front().get<SpriteView>(), 1.0f, kCookFade).onComplete([this] {
+        useClipper = true;
+        stop = false;
+        show(Indicator3);
+        quiet(steam);
+        burst(completePS1);
+        play(completeSound);
+    });
+}
+
+Routine FryingBunsAndPatties::waitPatty() {
+    co_await ::wait(kFryBeforeFlip);
+    pattyJiggle_.pause();
+    animate(tmpPatty, true);
+    flipPatty = true;
+    wait = false;
+    stop = false;
+}
+
+// The raw patty browns into the cooked one.
+Routine FryingBunsAndPatties::WaitToCook() {
+    co_await ::wait(kFryAfterFlip);
+    Tween::fade(tempPatty.get<SpriteView>(), 0.0f, kCookFade);
+    if (cookedPatties.empty()) co_return;
+    Tween::fade(cookedPatties.front().get<SpriteView>(), 1.0f, kCookFade).onComplete([this] {
+        hide(tempPatty);
+        useSpachula = true;
+        stop = false;
+        show(Indicator3);
+        quiet(steam);
+        burst(completePS1);
+        play(completeSound);
+    });
+}
+
+void FryingBunsAndPatties::slidePlates(std::function<void()> then) {
+    Tween::move(plates[static_cast<size_t>(s)], kRightOut, 0.5f).onComplete([this, then] {
+        Tween::move(plates[static_cast<size_t>(s - 1)], kLeftOut, 0.5f).onComplete([this, then] {
+            s += 2;
+            Tween::move(plates[static_cast<size_t>(s - 1)], kLeftIn, 0.5f).onComplete([this, then] {
+                Tween::move(plates[static_cast<size_t>(s)], kRightIn, 0.5f).onComplete(then);
+            });
+        });
+    });
+}
+
+Routine FryingBunsAndPatties::nextPlate() {
+    co_await ::wait(0.5f);
+    stop = true;
+    hide(clipper);
+    show(spachula);
+    slidePlates([this] {
+        show(Indicator1);
+        Indicator3.setPosition({3.54f, -1.6f, 0});
+        stop = false;
+    });
+}
+
+// No `stop` here: the raw patties are used up, so nothing can be taken until the switch.
+Routine FryingBunsAndPatties::nextFrying() {
+    hide(Indicator1);
+    co_await ::wait(1.0f);
+    hide(spachula);
+    hide(stove1);
+    show(stove2);
+    hide(clipper);
+    show(friesClipper);
+    slidePlates([this] {
+        pressedB = true;
+        animate(onButton, true);
+    });
+}

@@ -1,0 +1,55 @@
+#include "ExitPopUp.h"
+
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+void ExitPopUp::fields(Fields& f) {
+    f.field("ExitPopBg", ExitPopBg);
+    f.field("blackTexture", blackTexture);
+    f.field("arrayOfButtonsToHide", arrayOfButtonsToHide);
+    f.field("buttonAudioSource", buttonAudioSource);
+    f.field("buttonClickSound", buttonClickSound);
+    f.set("ExitPopBg", ExitPopBg);
+    f.set("blackTexture", blackTexture);
+}
+
+void ExitPopUp::methods(Methods& m) {
+    m.method("YesButton", [this] { YesButton(); });
+    m.method("NoButton", [this] { NoButton(); });
+    m.method("ShowExitPopUp", [this] { ShowExitPopUp(); });
+}
+
+void ExitPopUp::start() {
+    ExitPopBg.setActive(false);
+    blackTexture.setActive(false);
+}
+
+void ExitPopUp::update() {
+    if (Input::keyHeld(GameKey::Escape) && !ExitPopBg.activeSelf()) ShowExitPopUp();
+}
+
+void ExitPopUp::ShowExitPopUp() {
+    if (ExitPopBg.activeSelf()) return;
+    Log::debug("Exit Button Pressed");
+    ExitPopBg.setActive(true);
+    blackTexture.setActive(true);
+    for (auto& o : arrayOfButtonsToHide)
+        if (o) o.setActive(false);
+}
+
+void ExitPopUp::click() {
+    if (buttonAudioSource) buttonAudioSource->playOneShot(buttonClickSound);
+}
+
+void ExitPopUp::YesButton() {
+    click();
+    App::quit();
+}
+
+void ExitPopUp::NoButton() {
+    click();
+    ExitPopBg.setActive(false);
+    blackTexture.setActive(false);
+    for (auto& o : arrayOfButtonsToHide)
+        if (o) o.setActive(true);
+}

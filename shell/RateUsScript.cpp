@@ -1,0 +1,47 @@
+#include "RateUsScript.h"
+
+#include "platform/Services.h"
+#include "platform/Tween.h"
+
+void RateUsScript::fields(Fields& f) {
+    f.field("blackTexture", blackTexture);
+    f.field("rateUsPopUp", rateUsPopUp);
+    f.field("rateUsLink", rateUsLink);
+    f.set("blackTexture", blackTexture ? blackTexture->object() : SceneObject());
+    f.set("rateUsPopUp", rateUsPopUp);
+}
+
+void RateUsScript::methods(Methods& m) {
+    m.method("ShowRateUsPopUp", [this] { ShowRateUsPopUp(); });
+    m.method("rateUsButton", [this] { rateUsButton(); });
+    m.method("WillRateUsLaterButton", [this] { WillRateUsLaterButton(); });
+}
+
+void RateUsScript::start() { ShowRateUsPopUp(); }
+
+void RateUsScript::ShowRateUsPopUp() {
+    if (Settings::getInt("IsWeRated") != 0 || !App::internetReachable()) return;
+    blackTexture->raycastTarget = true;
+    Tween::color(blackTexture, {1, 1, 1, 0.5f}, 0.5f).onComplete([this] {
+        rateUsPopUp.setActive(true);
+        Time::setTimeScale(0);  // the scene stands still behind the question
+    });
+}
+
+void RateUsScript::rateUsButton() {
+    Time::setTimeScale(1);
+    Settings::setInt("IsWeRated", 1);
+    App::openUrl("market://details?id=" + rateUsLink);
+    hide();
+}
+
+void RateUsScript::WillRateUsLaterButton() {
+    Time::setTimeScale(1);
+    hide();
+}
+
+void RateUsScript::hide() {
+    blackTexture->raycastTarget = false;
+    Tween::color(blackTexture, {1, 1, 1, 0}, 0.5f);
+    rateUsPopUp.setActive(false);
+}

@@ -1,0 +1,141 @@
+#include "SelectFood.h"
+
+#include <utility>
+
+#include "GameManager.h"
+#include "LoadingScene.h"
+#include "MobAdsNetwork.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+void SelectFood::fields(Fields& f) {
+    f.field("button", button);
+    f.field("FirstVideoBtn", FirstVideoBtn);
+    f.field("SecondVideoBtn", SecondVideoBtn);
+    f.field("videoAdPopUp", videoAdPopUp);
+    f.field("NoInternetPopUp", NoInternetPopUp);
+    f.field("RewardedVideoNotAvailablePopUp", RewardedVideoNotAvailablePopUp);
+    f.field("BtnCount", BtnCount);
+    f.atLeast("button", button, 4);
+    f.set("FirstVideoBtn", FirstVideoBtn);
+    f.set("SecondVideoBtn", SecondVideoBtn);
+    f.set("videoAdPopUp", videoAdPopUp);
+    f.set("NoInternetPopUp", NoInternetPopUp);
+    f.set("RewardedVideoNotAvailablePopUp", RewardedVideoNotAvailablePopUp);
+}
+
+void SelectFood::methods(Methods& m) {
+    m.method("DisableButton", [this](int i) { DisableButton(i); });
+    m.method("VideoAdButtonPressed", [this](int num) { VideoAdButtonPressed(num); });
+    m.method("YesPressed", [this] { YesPressed(); });
+    m.method("NoPressed", [this] { NoPressed(); });
+    m.method("OKBtn", [this] { OKBtn(); });
+    m.method("OKButtonPressed", [this] { OKButtonPressed(); });
+}
+
+void SelectFood::start() {
+    ViewCamera::setAspect(1.5f);
+    choice = 0;
+    GameManager::showAds = true;
+    refresh(false);
+}
+
+// Held, not pressed: a press lasting several frames asks for the title more than once, which
+// only repeats the same request.
+void SelectFood::update() {
+    if (Input::keyHeld(GameKey::Escape)) LoadingScene::LoadScene(0);
+}
+
+void SelectFood::setDishes(bool on) {
+    for (auto& b : button) {
+        if (!b) continue;
+        b->interactable = on;
+        if (auto a = b->object().get<AnimationPlayer>()) a->enabled = on;
+    }
+}
+
+// 0 shows the video button, 1 hides it for good; any other value leaves it as it is.
+void SelectFood::refresh(bool enableDishes) {
+    const std::pair<const char*, SceneObject*> videos[] = {{"Video1", &FirstVideoBtn},
+                                                           {"Video2", &SecondVideoBtn}};
+    for (auto [key, btn] : videos) {
+        int v = Settings::getInt(key);
+        if (v == 0)
+            btn->setActive(true);
+        else if (v == 1)
+            btn->setActive(false);
+    }
+    if (enableDishes) setDishes(true);
+}
+
+void SelectFood::DisableButton(int i) {
+    if (i >= 0 && i < static_cast<int>(button.size()) && button[static_cast<size_t>(i)])
+        button[static_cast<size_t>(i)]->interactable = false;
+    choice = i;
+    for (auto& b : button)
+        if (b)
+            if (auto a = b->object().get<AnimationPlayer>()) a->enabled = false;
+}
+
+void SelectFood::VideoAdButtonPressed(int num) {
+    BtnCount = num;
+    FirstVideoBtn.setActive(false);
+    SecondVideoBtn.setActive(false);
+    setDishes(false);
+    videoAdPopUp.setActive(true);
+}
+
+void SelectFood::YesPressed() {
+    if (!App::internetReachable()) {
+        videoAdPopUp.setActive(false);
+        NoInternetPopUp.setActive(true);
+        return;
+    }
+    Log::debug("Rewarded Video Shown");
+    // The facade outlives this scene: a video still running when the child leaves (the back key
+    // works under it) must not call into a scene that is gone.
+    std::weak_ptr<Part> self = weak_from_this();
+    auto alive = [self] {
+        auto p = self.lock();
+        return p && !p->destroyed() && p->object();
+    };
+    auto success = [this, alive] {
+        if (alive()) RewardSuccessfull();
+    };
+    auto fail = [this, alive] {
+        if (alive()) RewardFailed();
+    };
+    if (MobAdsNetwork::instance)
+        MobAdsNetwork::instance->ShowRewardedAd(success, fail);
+    else
+        RewardFailed();  // no facade in this run: the same as a video that could not be shown
+}
+
+void SelectFood::NoPressed() {
+    videoAdPopUp.setActive(false);
+    refresh(true);
+}
+
+void SelectFood::RewardSuccessfull() {
+    videoAdPopUp.setActive(false);
+    Log::debug("The ad was successfully shown.");
+    if (BtnCount == 1) Settings::setInt("Video1", 1);
+    if (BtnCount == 2) Settings::setInt("Video2", 1);
+    refresh(true);
+}
+
+void SelectFood::RewardFailed() {
+    Log::debug("Rewarded Video Failed");
+    videoAdPopUp.setActive(false);
+    RewardedVideoNotAvailablePopUp.setActive(true);
+}
+
+void SelectFood::OKBtn() {
+    RewardedVideoNotAvailablePopUp.setActive(false);
+    refresh(true);
+}
+
+void SelectFood::OKButtonPressed() {
+    NoInternetPopUp.setActive(false);
+    refresh(true);
+}

@@ -1,0 +1,278 @@
+// The stove on the real scene file: the pour, the buns and patties with their tools, the
+// plates, and the fries.
+#include <gtest/gtest.h>
+
+#include "burger/FryingBunsAndPatties.h"
+#include "platform/Log.h"
+#include "tests/Harness.h"
+
+namespace {
+
+Vec3 centre(const SceneObject& o) {
+    Vec3 c = o.get<SpriteView>()->worldBox().center();
+    return {c.x, c.y, 0};
+}
+
+float alpha(const SceneObject& o) { return o.get<SpriteView>()->color.a; }
+
+class Frying : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.load(6));
+        st = h.controller<FryingBunsAndPatties>();
+        ASSERT_NE(st, nullptr);
+        h.stepSeconds(1.6f);
+        oil = st->oil.position();
+    }
+
+    // Moves the held pointer in a straight line, one frame per step.
+    void glide(Vec3 from, Vec3 to, int frames = 12) {
+        for (int i = 1; i <= frames; ++i) {
+            h.moveTo(Vec3::lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)));
+            h.step();
+        }
+    }
+    Vec3 gripTarget(const SceneObject& tool, const SceneObject& grip, Vec3 at) {
+        return at - (grip.position() - tool.position());
+    }
+
+    void pour() {
+        h.drag(centre(st->oilPitcher), st->fryingPanCollider.position(), 20);
+        ASSERT_TRUE(h.runUntil([&] { return st->pickBun && !st->stop; }, 600));
+    }
+    // Into the oil, wait, turn, wait for the cooked one.
+    void fry(SceneObject food, bool bun) {
+        h.drag(centre(food), oil, 12);
+        ASSERT_TRUE(h.runUntil([&] { return bun ? st->flipBun : st->flipPatty; }, 400));
+        h.tap(centre(food));
+        ASSERT_TRUE(h.runUntil([&] { return bun ? st->useClipper : st->useSpachula; }, 600));
+    }
+    // Take the tool, touch the food with the grip, and (when `serve`) carry it to the plate.
+    void carry(SceneObject tool, SceneObject grip, bool serve = true) {
+        Vec3 start = tool.position();
+        h.press(start);
+        h.step();
+        Vec3 food = gripTarget(tool, grip, oil);
+        glide(start, food);
+        if (serve) glide(food, gripTarget(tool, grip, {3.27f, -2.05f, 0}));
+        h.release();
+        h.step();
+    }
+    void allBuns() {
+        while (!st->uncookedBuns.empty()) {
+            fry(st->uncookedBuns.front(), true);
+            carry(st->clipper, st->clipperCollider);
+        }
+        ASSERT_TRUE(h.runUntil([&] { return st->s == 3 && !st->stop; }, 600));
+    }
+    void allPatties() {
+        while (!st->uncookedPatties.empty()) {
+            fry(st->uncookedPatties.front(), false);
+            carry(st->spachula, st->spachulaCollider);
+        }
+        ASSERT_TRUE(h.runUntil([&] { return st->pressedB; }, 600));
+    }
+
+    Harness h;
+    FryingBunsAndPatties* st = nullptr;
+    Vec3 oil;
+};
+
+TEST_F(Frying, ThePourIsOneChainThatHoldsInputUntilItEnds) {
+    SceneObject jug = st->oilPitcher;
+    Vec3 home = jug.position();
+    EXPECT_TRUE(jug.get<AnimationPlayer>()->enabled);
+    h.press(centre(jug));
+    h.step();
+    glide(centre(jug), st->fryingPanCollider.position(), 20);
+    EXPECT_FALSE(st->selectedItem);
+    EXPECT_TRUE(st->stop);
+    long hit = h.frame();
+    h.release();
+    h.step();
+
+    h.stepSeconds(0.55f);
+    EXPECT_NEAR(jug.position().x, 1.49f, 1e-4);
+    EXPECT_NEAR(jug.position().y, 0.36f, 1e-4);
+    h.stepSeconds(0.55f);
+    EXPECT_NEAR(jug.rotation().z, 100.0f, 0.05f);
+    h.stepSeconds(0.15f);
+    EXPECT_FLOAT_EQ(alpha(st->pouringOil), 1.0f);
+    EXPECT_FLOAT_EQ(alpha(st->oilInPitcher), 0.0f);
+    EXPECT_GE(h.played("pour_loop", hit), 1);
+
+    // A press during the pour takes nothing, not even the first bun.
+    h.tap(centre(st->uncookedBuns.front()));
+    EXPECT_FALSE(st->selectedItem);
+
+    h.stepSeconds(2.0f);
+    EXPECT_FLOAT_EQ(alpha(st->panOil), 1.0f);
+    EXPECT_FALSE(st->pouringOil.activeSelf());
+    EXPECT_GE(h.played("success", hit), 1);
+    EXPECT_TRUE(st->stop);
+    ASSERT_TRUE(h.runUntil([&] { return !st->oilPitcher.activeSelf(); }, 200));
+    EXPECT_NEAR(jug.rotation().z, 0.0f, 0.05f);
+    EXPECT_NEAR(jug.position().x, home.x, 1e-4);
+    EXPECT_FALSE(st->oilActive);
+    EXPECT_FALSE(st->stop);
+    EXPECT_TRUE(st->pickBun);
+    EXPECT_TRUE(st->Indicator1.activeSelf());
+}
+
+TEST_F(Frying, APitcherDroppedBesideThePanGoesBackAndInvitesAgain) {
+    SceneObject jug = st->oilPitcher;
+    Vec3 home = jug.position();
+    h.drag(centre(jug), {3.6f, 2.4f, 0}, 10);
+    EXPECT_EQ(jug.position(), home);
+    EXPECT_TRUE(jug.get<AnimationPlayer>()->enabled);
+    EXPECT_FALSE(st->Indicator2.activeSelf());
+    EXPECT_EQ(jug.get<SpriteView>()->sortingLayer, "Default_Layer");
+    EXPECT_FALSE(st->stop);
+}
+
+TEST_F(Frying, OnlyTheFrontBunCanBeTakenButAnyPatty) {
+    pour();
+    SceneObject front = st->uncookedBuns[0], back = st->uncookedBuns[1];
+    Vec3 onlyBack{back.position().x, back.get<SpriteView>()->worldBox().min.y + 0.05f, 0};
+    ASSERT_FALSE(front.get<SpriteView>()->worldBox().contains(onlyBack));
+    h.press(onlyBack);
+    h.step();
+    EXPECT_FALSE(st->selectedItem);
+    h.release();
+    h.step();
+    h.press(centre(front));
+    h.step();
+    EXPECT_EQ(st->selectedItem, front);
+    EXPECT_FALSE(st->Indicator1.activeSelf());
+    EXPECT_TRUE(st->Indicator2.activeSelf());
+    h.release();
+    h.step();
+
+    allBuns();
+    SceneObject second = st->uncookedPatties[1];
+    h.press(centre(second));
+    h.step();
+    EXPECT_EQ(st->selectedItem, second);
+    EXPECT_EQ(st->value, 1);
+}
+
+TEST_F(Frying, TapsOnTheFoodAreIgnoredWhileItFries) {
+    pour();
+    SceneObject bun = st->uncookedBuns.front();
+    h.drag(centre(bun), oil, 12);
+    EXPECT_TRUE(st->wait);
+    EXPECT_FALSE(st->Indicator1);  // none while food is in the oil
+    EXPECT_EQ(bun.get<SpriteView>()->sortingLayer, "Drag_Layer");
+    for (int i = 0; i < 5; ++i) {
+        h.tap(centre(bun));
+        h.stepSeconds(0.4f);
+    }
+    EXPECT_FALSE(st->flipBun);
+    EXPECT_FALSE(bun.get<SpriteView>()->flipY);
+    EXPECT_FALSE(st->selectedItem);
+
+    ASSERT_TRUE(h.runUntil([&] { return st->flipBun; }, 120));
+    EXPECT_TRUE(bun.get<AnimationPlayer>()->enabled);
+    h.tap(centre(bun));
+    EXPECT_TRUE(bun.get<SpriteView>()->flipY);
+    EXPECT_FALSE(bun.get<AnimationPlayer>()->enabled);
+    EXPECT_TRUE(st->wait);
+    EXPECT_EQ(st->uncookedBuns.size(), 1u);
+
+    // After the turn nothing answers until the cooked bun has faded in, 3 s + 3 s later.
+    SceneObject next = st->uncookedBuns.front();
+    for (int i = 0; i < 10; ++i) {
+        h.tap(centre(next));
+        h.tap(st->clipper.position());
+        h.stepSeconds(0.5f);
+        EXPECT_FALSE(st->selectedItem);
+    }
+    EXPECT_FALSE(st->useClipper);
+    ASSERT_TRUE(h.runUntil([&] { return st->useClipper; }, 60));
+    EXPECT_FALSE(bun.activeSelf());
+    EXPECT_FLOAT_EQ(alpha(st->cookedBuns.front()), 1.0f);
+    EXPECT_TRUE(st->Indicator3.activeSelf());
+}
+
+TEST_F(Frying, TongsLetGoBeforeThePlateComeBackWithTheBun) {
+    pour();
+    fry(st->uncookedBuns.front(), true);
+    SceneObject bun = st->cookedBuns.front();
+    Vec3 home = st->clipper.position();
+    carry(st->clipper, st->clipperCollider, false);
+    EXPECT_EQ(st->clipper.position(), home);
+    EXPECT_EQ(bun.parent(), st->clipper);
+    EXPECT_TRUE(st->bunPicked);
+    EXPECT_TRUE(st->Indicator3.activeSelf());
+    EXPECT_FALSE(st->Indicator4.activeSelf());
+    EXPECT_EQ(bun.get<SpriteView>()->sortingLayer, "Default_Layer");
+
+    h.press(st->clipper.position());
+    h.step();
+    EXPECT_TRUE(st->Indicator4.activeSelf());
+    EXPECT_FALSE(st->Indicator2.activeSelf());
+    glide(st->clipper.position(), gripTarget(st->clipper, st->clipperCollider, {3.27f, -2.05f, 0}));
+    EXPECT_EQ(bun.parent(), st->plates[1]);
+    EXPECT_NEAR(bun.position().y, -2.05f, 1e-5);
+}
+
+TEST_F(Frying, ServedFoodStacksOnTheRightPlateAndThePlatesSlide) {
+    pour();
+    std::vector<SceneObject> buns = st->cookedBuns;
+    allBuns();
+    EXPECT_FALSE(st->clipper.activeSelf());
+    EXPECT_TRUE(st->spachula.activeSelf());
+    // The buns rode off to the right with their plate, one 0.18 above the other.
+    EXPECT_NEAR(buns[0].position().y, -2.05f, 1e-5);
+    EXPECT_NEAR(buns[1].position().y, -1.87f, 1e-5);
+    EXPECT_NEAR(buns[0].position().x, 6.73f, 1e-4);
+    EXPECT_NEAR(st->y, -1.69f, 1e-5);
+    for (auto [i, x] : {std::pair{0, -6.58f}, {1, 6.73f}, {2, -3.39f}, {3, 3.27f}})
+        EXPECT_NEAR(st->plates[static_cast<size_t>(i)].position().x, x, 1e-4) << "plate " << i;
+    EXPECT_NEAR(st->Indicator3.position().x, 3.54f, 1e-5);
+    EXPECT_NEAR(st->Indicator3.position().y, -1.6f, 1e-5);
+    EXPECT_TRUE(st->Indicator1.activeSelf());
+
+    std::vector<SceneObject> patties = st->cookedPatties;
+    allPatties();
+    EXPECT_NEAR(patties[0].position().y, -2.3f, 1e-5);
+    EXPECT_NEAR(patties[1].position().y, -2.12f, 1e-5);
+    EXPECT_EQ(patties[1].parent(), st->plates[3]);
+    EXPECT_EQ(st->s, 5);
+    EXPECT_TRUE(st->stove2.activeSelf());
+    EXPECT_FALSE(st->stove1.activeSelf());
+    EXPECT_TRUE(st->friesClipper.activeSelf());
+    EXPECT_TRUE(st->onButton.get<AnimationPlayer>()->enabled);
+}
+
+TEST_F(Frying, TheFriesFinishTheStation) {
+    pour();
+    allBuns();
+    allPatties();
+    EXPECT_FALSE(st->Indicator1.activeSelf());
+    h.tap(centre(st->onButton));
+    EXPECT_TRUE(st->onButton.get<SpriteView>()->flipX);
+    EXPECT_TRUE(st->fryFries);
+    EXPECT_TRUE(st->Indicator1.activeSelf());
+    h.drag(st->fries.position(), oil, 12);
+    EXPECT_TRUE(st->wait);
+    EXPECT_FALSE(st->uncookedFries[0].activeSelf());
+    EXPECT_FALSE(st->useFriesClipper);
+    ASSERT_TRUE(h.runUntil([&] { return st->useFriesClipper; }, 200));
+    for (auto& f : st->cookedFries) EXPECT_FLOAT_EQ(alpha(f), 1.0f);
+
+    size_t logged = Log::lines().size();
+    long before = h.frame();
+    carry(st->friesClipper, st->friesClipperCollider);
+    EXPECT_TRUE(st->friesOnPlate.activeSelf());
+    EXPECT_FALSE(st->friesOnSpoon.activeSelf());
+    EXPECT_FALSE(st->cookedFries1.activeSelf());
+    EXPECT_TRUE(st->stop);
+    EXPECT_EQ(h.played("end", before), 1);
+    EXPECT_GT(std::count(Log::lines().begin() + static_cast<long>(logged), Log::lines().end(), "here"), 0);
+    EXPECT_FALSE(st->button.activeSelf());
+    h.stepSeconds(1.05f);
+    EXPECT_TRUE(st->button.activeSelf());
+}
+
+}  // namespace

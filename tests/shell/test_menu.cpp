@@ -1,0 +1,209 @@
+// The title scene: its intro, the music that outlives it, the first-run privacy note and the exit
+// question, on the real scene file.
+#include <gtest/gtest.h>
+
+#include "platform/AdNetworkSdk.h"
+#include "shell/GameManager.h"
+#include "shell/LoadingScene.h"
+#include "shell/MainMenu.h"
+#include "shell/SceneCatalogue.h"
+#include "tests/Harness.h"
+
+namespace {
+// A title that neither shows the privacy note nor asks for a rating.
+void settledTitle(Harness& h) {
+    Settings::setInt("Consent", 1);
+    Settings::setInt("IsWeRated", 1);
+    ASSERT_TRUE(h.load(0));
+}
+
+int countNamed(Harness& h, const std::string& name) {
+    int n = 0;
+    h.engine().forEachNode([&](Node* node) {
+        if (node->name == name && !node->destroyed) ++n;
+    });
+    return n;
+}
+
+bool near(Vec3 a, float x, float y) {
+    return std::abs(a.x - x) < 1e-4f && std::abs(a.y - y) < 1e-4f && a.z == 0;
+}
+}  // namespace
+
+TEST(Title, IntroPiecesArriveInTurnAndPlayWakesAfterFiveFourSeconds) {
+    Harness h;
+    settledTitle(h);
+    h.step();  // the scene's first frame: the intro starts
+    SceneObject button = h.find("PlayButton/Play");
+    struct Piece {
+        const char* name;
+        float x, y;
+        int arrivesBy;  // frames after the first one, each tween starting the frame after the last
+        const char* animated;
+    };
+    const Piece pieces[] = {
+        {"character", 2.98f, -0.28f, 60, "character"}, {"title", -2.645f, 0.67f, 120, nullptr},
+        {"fries", 3.8f, -2.23f, 156, nullptr},         {"plate", -0.05f, -1.94f, 192, "plate"},
+        {"sauce", -2.37f, -1.87f, 228, "sauce"},       {"ketchup", -3.54f, -1.56f, 264, "ketchup"},
+    };
+    int stepped = 0;
+    for (const Piece& p : pieces) {
+        SceneObject o = h.find(p.name);
+        h.step(p.arrivesBy - 1 - stepped);
+        stepped = p.arrivesBy - 1;
+        EXPECT_FALSE(near(o.position(), p.x, p.y)) << p.name << " arrived early";
+        h.step();
+        ++stepped;
+        EXPECT_TRUE(near(o.position(), p.x, p.y)) << p.name;
+        if (p.animated) {
+            EXPECT_TRUE(o.get<AnimationPlayer>()->enabled) << p.name;
+        }
+    }
+    // The button fades in, then the sparkle; only then may it be pressed.
+    h.step(30);
+    EXPECT_FLOAT_EQ(button.get<UiImage>()->color.a, 1.0f);
+    EXPECT_TRUE(button.get<AnimationPlayer>()->enabled);
+    EXPECT_FALSE(button.get<UiButton>()->interactable);
+    // Pressed before the end of the intro, it does nothing.
+    EXPECT_TRUE(h.click("PlayButton/Play"));
+    EXPECT_FALSE(button.get<UiButton>()->interactable);
+    EXPECT_FALSE(LoadingScene::showVideoAd);
+    EXPECT_FALSE(h.engine().sceneChangePending());
+}
+
+TEST(Title, PlayIsClickableExactlyAtTheEndOfTheIntro) {
+    Harness h;
+    settledTitle(h);
+    auto b = h.find("PlayButton/Play").get<UiButton>();
+    int frames = 0;
+    while (!b->interactable && frames < 1000) {
+        h.step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 325);  // the first frame, then 5.4 s
+    EXPECT_FLOAT_EQ(h.find("PlayButton/Spark").get<SpriteView>()->color.a, 1.0f);
+    // The sparkle keeps turning.
+    float z0 = h.find("PlayButton/Spark").rotation().z;
+    h.step(30);
+    EXPECT_NE(h.find("PlayButton/Spark").rotation().z, z0);
+    // Play leaves for the selection scene, and neither button can be pressed twice.
+    ASSERT_TRUE(h.click("PlayButton/Play"));
+    EXPECT_FALSE(b->interactable);
+    EXPECT_FALSE(h.find("PPButton").get<UiButton>()->interactable);
+    ASSERT_TRUE(h.runUntilScene(SceneCatalogue::kLoadingScene, 120));
+    EXPECT_EQ(LoadingScene::SceneNumber, 1);
+}
+
+TEST(Title, OneMusicObjectOutlivesEveryVisit) {
+    Harness h;
+    settledTitle(h);
+    h.step(2);
+    SceneObject first = MainMenu::bgMusic;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(h.played("music_menu"), 1);
+    LoadingScene::LoadScene(1);
+    ASSERT_TRUE(h.runUntilScene(SceneCatalogue::name(1), 600));
+    EXPECT_TRUE(first);
+    EXPECT_EQ(countNamed(h, "BGMusic"), 1);
+    LoadingScene::LoadScene(0);
+    ASSERT_TRUE(h.runUntilScene(SceneCatalogue::name(0), 600));
+    h.step(2);
+    EXPECT_FALSE(first);  // the old one is gone, the new one plays from the start
+    EXPECT_TRUE(MainMenu::bgMusic);
+    EXPECT_EQ(countNamed(h, "BGMusic"), 1);
+    EXPECT_EQ(h.played("music_menu"), 2);
+    EXPECT_EQ(countNamed(h, "MobAdsNetwork"), 1);  // the facade's later copy destroyed itself
+}
+
+TEST(Title, FirstRunStopsBehindThePrivacyNoteUntilAccepted) {
+    Harness h;
+    Settings::setInt("IsWeRated", 1);
+    ASSERT_TRUE(h.load(0));
+    SceneObject note = h.find("PrivacyPopUp");
+    h.step(60);
+    EXPECT_FALSE(note.activeSelf());
+    EXPECT_FALSE(h.find("PlayButton").activeSelf());  // the buttons wait until the note is answered
+    h.step();
+    ASSERT_TRUE(note.activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_FALSE(h.find("WebsiteButton").activeSelf());
+    EXPECT_FALSE(h.find("ExitButton").activeSelf());
+    auto exitClick = h.find("ExitPopUp").get<AudioOutput>();
+    auto music = h.find("BGMusic").get<AudioOutput>();
+    SceneObject sm = h.find("SoundManager");
+    EXPECT_EQ(exitClick->volume, 0.0f);
+    EXPECT_FLOAT_EQ(music->volume, 0.35f);
+    EXPECT_FLOAT_EQ(Fields::nthPart<AudioOutput>(sm, 0)->volume, 1.0f);
+    EXPECT_FLOAT_EQ(Fields::nthPart<AudioOutput>(sm, 1)->volume, 0.6f);
+    // Frozen: the intro stands still.
+    Vec3 title = h.find("title").position();
+    h.step(60);
+    EXPECT_EQ(h.find("title").position().y, title.y);
+
+    ASSERT_TRUE(h.click("PrivacyPopUp/OK"));
+    EXPECT_FALSE(note.activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(Settings::getInt("Consent"), 1);
+    EXPECT_FLOAT_EQ(exitClick->volume, 0.5f);
+    EXPECT_FLOAT_EQ(music->volume, 0.35f);
+    EXPECT_FLOAT_EQ(Fields::nthPart<AudioOutput>(sm, 0)->volume, 1.0f);
+    EXPECT_TRUE(h.find("PlayButton").activeSelf());
+    EXPECT_TRUE(h.find("PPButton").activeSelf());
+    EXPECT_TRUE(h.find("WebsiteButton").activeSelf());
+    EXPECT_TRUE(h.find("ExitButton").activeSelf());
+    h.step(5);
+    EXPECT_NE(h.find("title").position().y, title.y);
+}
+
+TEST(Title, LaterRunsSkipTheNoteButAnyOtherStoredValueAsksAgain) {
+    struct Case {
+        int consent;
+        bool asks;
+    };
+    for (Case c : {Case{1, false}, Case{2, true}}) {
+        Harness h;
+        Settings::setInt("Consent", c.consent);
+        Settings::setInt("IsWeRated", 1);
+        ASSERT_TRUE(h.load(0));
+        h.step(90);
+        EXPECT_EQ(h.find("PrivacyPopUp").activeSelf(), c.asks) << c.consent;
+        EXPECT_EQ(h.find("PlayButton").activeSelf(), !c.asks) << c.consent;
+        EXPECT_EQ(Time::timeScale(), c.asks ? 0.0f : 1.0f) << c.consent;
+    }
+}
+
+TEST(Title, PrivacyPanelOpensAndClosesOverTheTitle) {
+    Harness h;
+    settledTitle(h);
+    h.step(2);
+    ASSERT_TRUE(h.click("PPButton"));
+    EXPECT_TRUE(h.find("PrivacyPolicy").activeSelf());
+    EXPECT_FALSE(h.find("PlayButton").activeSelf());
+    EXPECT_FALSE(h.find("ExitButton").activeSelf());
+    EXPECT_FALSE(h.find("PPButton").activeSelf());
+    ASSERT_TRUE(h.click("PrivacyPolicy/Close"));
+    EXPECT_FALSE(h.find("PrivacyPolicy").activeSelf());
+    EXPECT_TRUE(h.find("PlayButton").activeSelf());
+    EXPECT_TRUE(h.find("ExitButton").activeSelf());
+    ASSERT_TRUE(h.click("WebsiteButton"));
+    ASSERT_FALSE(h.engine().urlsOpened().empty());
+    EXPECT_EQ(h.engine().urlsOpened().back(), "https://cookaboo.example/");
+}
+
+TEST(Title, BackKeyAndExitButtonAskBeforeQuitting) {
+    Harness h;
+    settledTitle(h);
+    h.step(2);
+    EXPECT_FALSE(h.find("ExitPopBg").activeSelf());
+    h.backKey();
+    EXPECT_TRUE(h.find("ExitPopBg").activeSelf());
+    EXPECT_TRUE(h.find("ExitDim").activeSelf());
+    ASSERT_TRUE(h.click("ExitPopBg/No"));
+    EXPECT_FALSE(h.find("ExitPopBg").activeSelf());
+    EXPECT_FALSE(h.engine().quitRequested());
+    ASSERT_TRUE(h.click("ExitButton"));
+    ASSERT_TRUE(h.find("ExitPopBg").activeSelf());
+    ASSERT_TRUE(h.click("ExitPopBg/Yes"));
+    EXPECT_TRUE(App::quitRequested());
+    EXPECT_GE(h.played("click"), 2);
+}

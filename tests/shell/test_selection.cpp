@@ -1,0 +1,215 @@
+// The dish selection: the dish buttons, the back key, and the two dishes behind videos.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/AdNetworkSdk.h"
+#include "shell/GameManager.h"
+#include "shell/LoadingScene.h"
+#include "shell/SceneCatalogue.h"
+#include "shell/SelectFood.h"
+#include "tests/Harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The title starts the ads; then the selection scene opens with the facade ready.
+void selectionWithAds(Harness& h) {
+    Settings::setInt("Consent", 1);
+    Settings::setInt("IsWeRated", 1);
+    ASSERT_TRUE(h.load(0));
+    h.step(40);
+    LoadingScene::LoadScene(1);
+    ASSERT_TRUE(h.runUntilScene(SceneCatalogue::name(1), 600));
+    h.step(60);
+}
+
+bool dishesReact(Harness& h) {
+    for (int i = 0; i < 4; ++i)
+        if (!h.find("Dishes/Dish" + std::to_string(i)).get<UiButton>()->interactable) return false;
+    return true;
+}
+
+Vec3 adClosePoint() {
+    float fx = 0, fy = 0;
+    AdNetworkSdk::closeButton(fx, fy);
+    return {(fx - 0.5f) * ViewCamera::viewWidth(), (0.5f - fy) * ViewCamera::viewHeight(), 0};
+}
+
+struct GameRun {
+    int code;
+    std::string output;
+};
+GameRun runGame(const std::string& args) {
+    std::string cmd = std::string(COOKABOO_BINARY) + " " + args + " 2>&1";
+    GameRun r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+}  // namespace
+
+TEST(Selection, OpensWithChoiceZeroAndADishButtonChoosesBeforeLeaving) {
+    Harness h;
+    SelectFood::choice = 3;
+    ASSERT_TRUE(h.load(1));
+    h.step();
+    EXPECT_EQ(SelectFood::choice, 0);
+    EXPECT_TRUE(GameManager::showAds);
+    EXPECT_TRUE(h.find("FirstVideoBtn").activeSelf());  // a first run: both dishes locked
+    EXPECT_TRUE(h.find("SecondVideoBtn").activeSelf());
+    h.step(60);
+    ASSERT_TRUE(h.click("Dishes/Dish1"));
+    EXPECT_EQ(SelectFood::choice, 1);
+    EXPECT_FALSE(h.find("Dishes/Dish1").get<UiButton>()->interactable);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(h.find("Dishes/Dish" + std::to_string(i)).get<AnimationPlayer>()->enabled);
+    ASSERT_TRUE(h.runUntilScene(SceneCatalogue::kLoadingScene, 120));
+    EXPECT_EQ(LoadingScene::SceneNumber, 2);
+}
+
+TEST(Selection, BackKeyReturnsToTheTitleAndTheNextVisitResetsTheChoice) {
+    Harness h;
+    Settings::setInt("Consent", 1);
+    Settings::setInt("IsWeRated", 1);
+    SelectFood::choice = 2;
+    ASSERT_TRUE(h.load(1));
+    h.step(30);
+    SelectFood::choice = 2;  // as if a dish had been chosen on an earlier visit
+    h.backKey();
+    ASSERT_TRUE(h.runUntilScene(SceneCatalogue::kLoadingScene, 60));
+    EXPECT_EQ(LoadingScene::SceneNumber, 0);
+    ASSERT_TRUE(h.runUntilScene(SceneCatalogue::name(0), 600));
+    LoadingScene::LoadScene(1);
+    ASSERT_TRUE(h.runUntilScene(SceneCatalogue::name(1), 600));
+    h.step();
+    EXPECT_EQ(SelectFood::choice, 0);
+}
+
+TEST(Selection, AWatchedVideoUnlocksItsDishAndTheOfferIsModal) {
+    Harness h;
+    selectionWithAds(h);
+    ASSERT_TRUE(h.click("SecondVideoBtn"));
+    EXPECT_TRUE(h.find("VideoAdPopUp").activeSelf());
+    EXPECT_FALSE(h.find("FirstVideoBtn").activeSelf());
+    EXPECT_FALSE(h.find("SecondVideoBtn").activeSelf());
+    EXPECT_FALSE(dishesReact(h));
+    h.click("Dishes/Dish0");  // behind the pop-up: nothing happens
+    EXPECT_EQ(SelectFood::choice, 0);
+    EXPECT_FALSE(h.engine().sceneChangePending());
+
+    // No: the offer goes away and both videos are offered again.
+    ASSERT_TRUE(h.click("VideoAdPopUp/No"));
+    EXPECT_FALSE(h.find("VideoAdPopUp").activeSelf());
+    EXPECT_TRUE(h.find("SecondVideoBtn").activeSelf());
+    EXPECT_TRUE(dishesReact(h));
+
+    ASSERT_TRUE(h.click("SecondVideoBtn"));
+    ASSERT_TRUE(h.click("VideoAdPopUp/Yes"));
+    ASSERT_TRUE(AdNetworkSdk::fullScreenShowing());
+    EXPECT_TRUE(h.find("VideoAdPopUp").activeSelf());  // up while the video plays
+    h.stepSeconds(5.1f);
+    EXPECT_EQ(Settings::getInt("Video2"), 1);
+    EXPECT_FALSE(Settings::hasKey("Video1"));
+    EXPECT_FALSE(h.find("VideoAdPopUp").activeSelf());
+    EXPECT_FALSE(h.find("SecondVideoBtn").activeSelf());
+    EXPECT_TRUE(h.find("FirstVideoBtn").activeSelf());
+    EXPECT_TRUE(dishesReact(h));
+    h.tap(adClosePoint());
+    EXPECT_FALSE(AdNetworkSdk::fullScreenShowing());
+    ASSERT_TRUE(h.click("Dishes/Dish3"));
+    EXPECT_EQ(SelectFood::choice, 3);
+}
+
+TEST(Selection, AVideoClosedEarlyUnlocksNothingAndOffersAgain) {
+    Harness h;
+    selectionWithAds(h);
+    ASSERT_TRUE(h.click("FirstVideoBtn"));
+    ASSERT_TRUE(h.click("VideoAdPopUp/Yes"));
+    h.stepSeconds(2);
+    h.tap(adClosePoint());
+    h.stepSeconds(6);
+    EXPECT_FALSE(Settings::hasKey("Video1"));
+    EXPECT_TRUE(h.find("VideoAdPopUp").activeSelf());
+    EXPECT_FALSE(h.find("RewardedVideoNotAvailablePopUp").activeSelf());
+    ASSERT_TRUE(h.click("VideoAdPopUp/No"));
+    EXPECT_TRUE(h.find("FirstVideoBtn").activeSelf());
+    EXPECT_TRUE(dishesReact(h));
+}
+
+TEST(Selection, NoVideoOrNoInternetShowsItsPopUpAndTheChildGoesOn) {
+    struct Case {
+        const char* ads;
+        bool offline;
+        const char* popUp;
+        const char* ok;
+    };
+    const Case cases[] = {
+        {"fail", false, "RewardedVideoNotAvailablePopUp", "RewardedVideoNotAvailablePopUp/OK"},
+        {"ok", true, "NoInternetPopUp", "NoInternetPopUp/OK"}};
+    for (const Case& c : cases) {
+        HarnessOptions o;
+        o.ads = c.ads;
+        o.offline = c.offline;
+        Harness h(o);
+        selectionWithAds(h);
+        ASSERT_TRUE(h.click("FirstVideoBtn"));
+        ASSERT_TRUE(h.click("VideoAdPopUp/Yes"));
+        h.step(30);
+        EXPECT_FALSE(h.find("VideoAdPopUp").activeSelf()) << c.popUp;
+        EXPECT_TRUE(h.find(c.popUp).activeSelf()) << c.popUp;
+        EXPECT_FALSE(AdNetworkSdk::fullScreenShowing());
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+        ASSERT_TRUE(h.click(c.ok));
+        EXPECT_FALSE(h.find(c.popUp).activeSelf());
+        EXPECT_TRUE(h.find("FirstVideoBtn").activeSelf());
+        EXPECT_TRUE(dishesReact(h));
+        EXPECT_FALSE(Settings::hasKey("Video1"));
+        ASSERT_TRUE(h.click("Dishes/Dish0"));  // an open dish still plays
+        EXPECT_EQ(SelectFood::choice, 0);
+    }
+}
+
+TEST(Selection, TheBackKeyDuringAVideoLeavesSafely) {
+    Harness h;
+    selectionWithAds(h);
+    ASSERT_TRUE(h.click("FirstVideoBtn"));
+    ASSERT_TRUE(h.click("VideoAdPopUp/Yes"));
+    ASSERT_TRUE(AdNetworkSdk::fullScreenShowing());
+    h.backKey();
+    ASSERT_TRUE(h.runUntilScene(SceneCatalogue::kLoadingScene, 60));
+    h.stepSeconds(5.5f);  // the reward is earned after the selection scene is gone
+    EXPECT_FALSE(Settings::hasKey("Video1"));
+}
+
+// Two runs of the game sharing one data directory: the first watches the croissant's video, the
+// second finds it open.
+TEST(Selection, AnUnlockSurvivesIntoTheNextRunOfTheGame) {
+    std::string dir = (fs::temp_directory_path() / "cookaboo-unlock-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(dir.data()));
+    std::string args = "--headless --autoplay croissant --trace --data-dir " + dir;
+    GameRun first = runGame(args);
+    EXPECT_EQ(first.code, 0) << first.output;
+    EXPECT_NE(first.output.find("Rewarded Video Shown"), std::string::npos);
+    EXPECT_NE(first.output.find("scene: 15. DecorationScene"), std::string::npos);
+    std::ifstream in(dir + "/settings.json");
+    std::stringstream settings;
+    settings << in.rdbuf();
+    EXPECT_NE(settings.str().find("\"Video2\": 1"), std::string::npos) << settings.str();
+    EXPECT_EQ(settings.str().find("ConsentSet"), std::string::npos) << settings.str();
+    GameRun second = runGame(args);
+    EXPECT_EQ(second.code, 0) << second.output;
+    EXPECT_EQ(second.output.find("Rewarded Video Shown"), std::string::npos);
+    EXPECT_NE(second.output.find("scene: 15. DecorationScene"), std::string::npos);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
