@@ -81,6 +81,7 @@ public:
     bool playOnAwake = false;
     std::string sortingLayer = "Drag_Layer";
     int sortingOrder = 100;
+    Color color;  // tints the particle sprite: golden oil drops, pink sparkles
 
     struct Particle {
         Vec3 pos, vel;

@@ -152,7 +152,8 @@ struct Painter {
                                  q.pos + rot.rotate({h, -h, 0}), q.pos + rot.rotate({-h, -h, 0})};
                     float rs = std::ceil(q.size * vr.ppu / 8.0f) * 8.0f;
                     world.push_back({layerIndex(fx->sortingLayer), fx->sortingOrder, seq++,
-                                     quad(fx->spriteName(), c, {1, 1, 1, alpha}, false, false, {rs, rs})});
+                                     quad(fx->spriteName(), c, {fx->color.r, fx->color.g, fx->color.b, fx->color.a * alpha}, false,
+                                          false, {rs, rs})});
                 }
             } else if (auto* h = dynamic_cast<HitShape*>(p.get()); h && showBoxes && h->enabled) {
                 outline(h->worldBox(), {0.1f, 0.8f, 0.2f, 1});

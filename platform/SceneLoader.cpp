@@ -235,7 +235,8 @@ struct Build {
     }
 
     std::shared_ptr<ParticleEffect> particles(const json& o, const std::string& w) {
-        onlyKeys(o, {"kind", "burst", "rate", "lifetime", "speed", "size", "loop", "playOnAwake", "layer", "order"}, w);
+        onlyKeys(o, {"kind", "burst", "rate", "lifetime", "speed", "size", "loop", "playOnAwake", "layer", "order", "color"},
+                 w);
         auto e = std::make_shared<ParticleEffect>();
         if (o.contains("kind")) {
             static const std::map<std::string, ParticleEffect::Kind> kinds{
@@ -255,6 +256,7 @@ struct Build {
         if (o.contains("playOnAwake")) e->playOnAwake = boolean(o["playOnAwake"], w + ": 'playOnAwake'");
         if (o.contains("layer")) e->sortingLayer = str(o["layer"], w + ": 'layer'");
         if (o.contains("order")) e->sortingOrder = static_cast<int>(num(o["order"], w + ": 'order'"));
+        if (o.contains("color")) e->color = parseColor(o["color"], w + ": 'color'");
         return e;
     }
 
