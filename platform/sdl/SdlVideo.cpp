@@ -27,6 +27,8 @@ public:
         } else {
             SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
             SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+            // A child taps straight into the game: the click that focuses the window counts too.
+            SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
             if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
                 Log::error(std::string("cannot start video: ") + SDL_GetError());
                 return;
