@@ -77,14 +77,16 @@ void Engine::processInput(float) {
     }
 
     ViewRect vr = currentViewRect();
-    bool sawDown = false, sawUp = false;
+    bool sawDown = false, sawUp = false, sawDrag = false;
     for (size_t i = 0; i < events.size(); ++i) {
         const InputEvent& ev = events[i];
         bool pointer = ev.kind == InputEvent::PointerDown || ev.kind == InputEvent::PointerMove ||
                        ev.kind == InputEvent::PointerUp;
         // One press and one release per frame: a quick click is seen as down, then up a frame later.
+        // A release also waits for the frame after the last move of a drag, so that the place the
+        // finger reached is tested as a drag frame before the item is let go.
         if ((ev.kind == InputEvent::PointerDown && (sawDown || sawUp)) ||
-            (ev.kind == InputEvent::PointerUp && (sawUp || sawDown))) {
+            (ev.kind == InputEvent::PointerUp && (sawUp || sawDown || sawDrag))) {
             im.deferred.assign(events.begin() + static_cast<long>(i), events.end());
             break;
         }
@@ -103,6 +105,7 @@ void Engine::processInput(float) {
                 sawDown = true;
                 break;
             case InputEvent::PointerMove:
+                if (im.held && (ev.x != im.pointer.x || H - ev.y != im.pointer.y)) sawDrag = true;
                 im.pointer = {ev.x, H - ev.y, 0};
                 break;
             case InputEvent::PointerUp:

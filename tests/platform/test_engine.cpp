@@ -256,12 +256,17 @@ TEST_F(EngineTest, PointerEdgesLastOneFrameAndAClickFiresOnReleaseInside) {
     EXPECT_EQ(probe().count, 13);
     h->step();
     EXPECT_FALSE(Input::pointerUp());
-    // Released outside the button: no click.
+    // Released outside the button: no click. The release waits one frame after the drag's
+    // last move, so that the place the finger reached counts as a drag frame.
     h->press(button);
     h->step();
     h->moveTo({0, 0, 0});
     h->release();
     h->step();
+    EXPECT_TRUE(Input::pointerHeld());
+    EXPECT_FALSE(Input::pointerUp());
+    h->step();
+    EXPECT_TRUE(Input::pointerUp());
     EXPECT_EQ(probe().count, 13);
     // Down and up within one frame are seen in two frames, so no release is lost.
     h->press(button);
