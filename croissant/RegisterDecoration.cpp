@@ -1,3 +1,4 @@
+#include "Decoration.h"
 #include "platform/Engine.h"
 
-void registerDecoration(Engine& e) { (void)e; }
+void registerDecoration(Engine& e) { e.registry().add<Decoration>(); }

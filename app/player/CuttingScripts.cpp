@@ -1,3 +1,80 @@
+// The chopping board: carry each vegetable to the board, follow the cut marks with the knife and
+// tap it, then carry the pieces to the plate, as the hints show.
 #include "Scripts.h"
+#include "burger/VegetableCutting.h"
+#include "shell/SceneCatalogue.h"
 
-void addCuttingScripts(ScriptTable& s) { (void)s; }
+namespace {
+VegetableCutting* station() {
+    SceneObject o = Player::find("VegetableCutting");
+    return o ? o.get<VegetableCutting>().get() : nullptr;
+}
+
+Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
+Vec3 spriteCentre(const SceneObject& o) { return flat(o.get<SpriteView>()->worldBox().center()); }
+Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox().center()); }
+
+bool ready(VegetableCutting* vc) { return !vc->stop && !vc->selectedItem; }
+
+Routine cutVegetables(Player& p) {
+    VegetableCutting* vc = nullptr;
+    p.step("wait for the board");
+    co_await waitUntil([&] { return (vc = station()) != nullptr && !vc->stop; });
+    int vegetables = p.dishNumber() == 2 ? 2 : 1;
+    for (int v = 0; v < vegetables; ++v) {
+        co_await waitUntil([vc] { return vc->vegeObject.activeSelf() && !vc->used && ready(vc); });
+        std::string name = vc->vegeObject.name();
+        p.step("carry the " + name + " to the board");
+        while (!vc->used) {
+            co_await p.drag(spriteCentre(vc->vegeObject), shapeCentre(vc->board), 30);
+            co_await waitFrames(3);
+        }
+        std::vector<SceneObject>* pieces = &vc->cucumberSlices;
+        std::vector<SceneObject>* spots = &vc->CucumberSlices;
+        bool* cutDone = &vc->cucumberCut;
+        if (name == "onion") pieces = &vc->onionSlices, spots = &vc->OnionSlices, cutDone = &vc->onionCut;
+        if (name == "avocado")
+            pieces = &vc->avacadoSlices, spots = &vc->AvacadoSlices, cutDone = &vc->avacadoCut;
+
+        while (!*cutDone) {
+            if (name == "avocado" && vc->cutInHalf && !vc->active) {
+                p.step("carry the avocado half to the board");
+                co_await waitUntil(
+                    [vc] { return vc->active1 && Player::visible(vc->vegeTopObject) && ready(vc); });
+                while (!vc->active) {
+                    co_await p.drag(spriteCentre(vc->vegeTopObject), shapeCentre(vc->board), 30);
+                    co_await waitFrames(3);
+                }
+                continue;
+            }
+            // The knife onto the cut mark, then a tap; on to the next once the chop has ended.
+            bool halving = name == "avocado" && !vc->cutInHalf;
+            p.step(halving ? "halve the avocado"
+                           : "cut the " + name + " (cut " + std::to_string(vc->index + 1) + ")");
+            int before = vc->index;
+            co_await waitUntil([vc] { return ready(vc) && vc->active && !vc->cut; });
+            while (!(vc->cut && vc->tap)) {
+                co_await p.drag(shapeCentre(vc->knife), flat(vc->Indicator4.position()), 24);
+                co_await waitFrames(3);
+            }
+            co_await p.tap(shapeCentre(vc->knife));
+            co_await waitUntil(
+                [vc, halving, before] { return halving ? vc->cutInHalf : vc->index != before; });
+        }
+        while (!spots->empty()) {
+            p.step("carry a piece of " + name + " to the plate");
+            co_await waitUntil([vc] { return ready(vc); });
+            size_t first = name == "avocado" ? 0 : 1;
+            if (pieces->size() <= first) break;
+            co_await p.drag(spriteCentre((*pieces)[first]), spriteCentre(spots->front()), 40);
+            co_await waitFrames(3);
+        }
+    }
+    p.step("press the next button");
+    Vec3 at;
+    co_await waitUntil([&] { return Player::clickableButton(vc->button, at); });
+    co_await p.tap(at);
+}
+}  // namespace
+
+void addCuttingScripts(ScriptTable& s) { s[SceneCatalogue::name(5)] = cutVegetables; }

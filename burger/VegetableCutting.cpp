@@ -1,0 +1,578 @@
+#include "VegetableCutting.h"
+
+#include "platform/Log.h"
+#include "shell/LoadingScene.h"
+#include "shell/SelectFood.h"
+#include "shell/SoundManager.h"
+
+namespace {
+// One vegetable's knife steps: how far the cut mark and the knife's set-down x move per cut.
+struct CutSteps {
+    float markStep;
+    float knifeStep;
+};
+constexpr CutSteps kCucumberSteps{0.3f, 0.374f};
+constexpr CutSteps kOnionSteps{0.2f, 0.18f};
+
+void showIf(const SceneObject& o, bool on) {
+    if (o) SceneObject(o).setActive(on);
+}
+}  // namespace
+
+void VegetableCutting::fields(Fields& f) {
+    f.field("vegeObject", vegeObject);
+    f.field("vege1Object", vege1Object);
+    f.field("vegeTopObject", vegeTopObject);
+    f.field("vegeBottomObject", vegeBottomObject);
+    f.field("vege1TopObject", vege1TopObject);
+    f.field("vege1BottomObject", vege1BottomObject);
+    f.field("OnionSlices", OnionSlices);
+    f.field("CucumberSlices", CucumberSlices);
+    f.field("AvacadoSlices", AvacadoSlices);
+    f.field("AvacadoSlicesR", AvacadoSlicesR);
+    f.field("vegeObj", vegeObj);
+    f.field("vegeTopObj", vegeTopObj);
+    f.field("vegeBottomObj", vegeBottomObj);
+    f.field("cucumberSlices", cucumberSlices);
+    f.field("avacadoSlices", avacadoSlices);
+    f.field("onionSlices", onionSlices);
+    f.field("Indicator1", Indicator1);
+    f.field("Indicator2", Indicator2);
+    f.field("Indicator3", Indicator3);
+    f.field("Indicator4", Indicator4);
+    f.field("Indicator5", Indicator5);
+    f.field("Indicator6", Indicator6);
+    f.field("Indicator1c", Indicator1c);
+    f.field("Indicator2c", Indicator2c);
+    f.field("knifeSound", knifeSound);
+    f.field("completionSound", completionSound);
+    f.field("endSound", endSound);
+    f.field("completePS5", completePS5);
+    f.field("flowerPS", flowerPS);
+    f.field("flower1PS", flower1PS);
+    f.field("endPS", endPS);
+    f.field("knife", knife);
+    f.field("blade", blade);
+    f.field("board", board);
+    f.field("plate", plate);
+    f.field("button", button);
+    f.field("selectedItem", selectedItem);
+    f.field("tempObject", tempObject);
+    f.field("previousPosition", previousPosition);
+    f.field("stop", stop);
+    f.field("location", location);
+    f.field("lastPosition", lastPosition);
+    f.field("maxCount", maxCount);
+    f.field("index", index);
+    f.field("minY", minY);
+    f.field("maxY", maxY);
+    f.field("newX", newX);
+    f.field("active", active);
+    f.field("active1", active1);
+    f.field("cut", cut);
+    f.field("tap", tap);
+    f.field("cutInHalf", cutInHalf);
+    f.field("used", used);
+    f.field("x", x);
+    f.field("y", y);
+    f.field("dist", dist);
+    f.field("counter", counter);
+    f.field("a", a);
+    f.field("b", b);
+    f.field("cucumberCut", cucumberCut);
+    f.field("avacadoCut", avacadoCut);
+    f.field("onionCut", onionCut);
+
+    // The set-up indexes the sprite lists by vegetable, and every named object is used.
+    f.atLeast("vegeObj", vegeObj, 3);
+    f.atLeast("vegeTopObj", vegeTopObj, 3);
+    f.atLeast("vegeBottomObj", vegeBottomObj, 3);
+    f.set("vegeObject", vegeObject);
+    f.set("vege1Object", vege1Object);
+    f.set("vegeTopObject", vegeTopObject);
+    f.set("vegeBottomObject", vegeBottomObject);
+    f.set("vege1TopObject", vege1TopObject);
+    f.set("vege1BottomObject", vege1BottomObject);
+    f.set("Indicator4", Indicator4);
+    f.set("knife", knife);
+    f.set("blade", blade);
+    f.set("board", board);
+    f.set("plate", plate);
+    f.set("button", button);
+    // A vegetable whose spots outnumber its draggable pieces could never be finished.
+    auto enough = [&](const char* n, size_t spots, size_t pieces, size_t fixedEnds) {
+        size_t draggable = pieces > fixedEnds ? pieces - fixedEnds : 0;
+        f.require(n, spots <= draggable,
+                  "holds " + std::to_string(spots) + " spots for " + std::to_string(draggable) +
+                      " draggable pieces");
+    };
+    enough("CucumberSlices", CucumberSlices.size(), cucumberSlices.size(), 2);
+    enough("OnionSlices", OnionSlices.size(), onionSlices.size(), 2);
+    enough("AvacadoSlices", AvacadoSlices.size(), avacadoSlices.size(), 0);
+}
+
+void VegetableCutting::methods(Methods& m) {
+    m.method("OnButtonClick", [this] { OnButtonClick(); });
+}
+
+void VegetableCutting::start() {
+    beginStation(true);
+    stop = true;
+    y = 0;
+    dist = 0.4f;
+    active = cut = tap = cutInHalf = used = false;
+    index = 0;
+    cucumberCut = avacadoCut = onionCut = false;
+    Indicator1c = Indicator1;
+    Indicator2c = Indicator2;
+
+    auto sprite = [](SceneObject o, const Sprite& s) {
+        if (auto v = o.get<SpriteView>()) v->sprite = s;
+    };
+    switch (SelectFood::choice) {
+        case 0:
+            sprite(vegeObject, vegeObj[0]);
+            sprite(vegeTopObject, vegeTopObj[0]);
+            sprite(vegeBottomObject, vegeBottomObj[0]);
+            vegeObject.setActive(true);
+            vegeObject.setName("cucumber");
+            a = 2.08f;
+            b = -1.22f;
+            Indicator4.setPosition({2.08f, -1.22f, 0});
+            newX = 2.018f;
+            minY = -2.55f;
+            maxY = -0.6f;
+            dist = 1;
+            break;
+        case 1:
+            sprite(vegeObject, vegeObj[2]);
+            vegeObject.setActive(true);
+            vegeObject.setName("onion");
+            a = 1.93f;
+            b = -1;
+            Indicator4.setPosition({1.93f, -1, 0});
+            newX = 1.66f;
+            minY = -2.55f;
+            maxY = -0.6f;
+            dist = 0.8f;
+            break;
+        case 2:
+            sprite(vegeObject, vegeObj[1]);
+            sprite(vege1Object, vegeObj[1]);
+            sprite(vegeTopObject, vegeTopObj[1]);
+            sprite(vegeBottomObject, vegeBottomObj[1]);
+            vegeObject.setActive(true);
+            vegeObject.setName("avocado");
+            vegeTopObject.setName("AvacadoTop");
+            vegeBottomObject.setName("AvacadoBottom");
+            maxCount = 2;
+            break;
+        default:
+            break;
+    }
+    startRoutine(Appear());
+}
+
+Routine VegetableCutting::Appear() {
+    co_await wait(1.5f);
+    showIf(Indicator1, true);
+    stop = false;
+}
+
+std::vector<SceneObject>* VegetableCutting::piecesOf(const std::string& vegetable) {
+    if (vegetable == "cucumber") return &cucumberSlices;
+    if (vegetable == "onion") return &onionSlices;
+    if (vegetable == "avocado") return &avacadoSlices;
+    return nullptr;
+}
+
+void VegetableCutting::setAnimations(std::vector<SceneObject>& pieces, size_t from, size_t toExclusive,
+                                     bool on) {
+    for (size_t i = from; i < toExclusive && i < pieces.size(); ++i)
+        if (auto anim = pieces[i].get<AnimationPlayer>()) anim->enabled = on;
+}
+
+void VegetableCutting::showAll(const std::vector<SceneObject>& list, bool on) {
+    for (auto& o : list) showIf(o, on);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer down: every test runs; a later pick-up replaces an earlier one.
+
+void VegetableCutting::OnTouchBegin() {
+    refreshLocation();
+    if (stop) return;
+
+    if (vegeObject && !used && pointInSprite(vegeObject, location)) {
+        showIf(Indicator1, false);
+        pickUp(vegeObject);
+        showIf(Indicator2, true);
+    }
+
+    if (knife && active && pointInShape(knife, location)) {
+        if (!cut) {
+            showIf(Indicator3, false);
+            pickUp(knife);
+            showIf(Indicator4, true);
+        } else if (tap) {
+            play(knifeSound);
+            showIf(Indicator5, false);
+            std::string vegetable = vegeObject ? vegeObject.name() : std::string();
+            bool halving = vegetable == "avocado" && !cutInHalf;
+            Tween::move(knife, {x, y, 0}, 0.5f).onComplete([this, vegetable, halving] {
+                chopDone(vegetable, halving);
+            });
+            // The onion lets go of the knife at once, so it can be picked up again mid-chop.
+            if (vegetable == "onion")
+                cut = false;
+            else
+                tap = false;
+        }
+    }
+
+    if (vegeTopObject && active1) {
+        Log::debug("here");
+        if (pointInSprite(vegeTopObject, location)) {
+            showIf(Indicator1, false);
+            pickUp(vegeTopObject);
+            showIf(Indicator2, true);
+        }
+    }
+
+    // Pieces: the ends of a cucumber or an onion stay on the board; every avocado piece moves.
+    auto liftPieces = [this](std::vector<SceneObject>& pieces, size_t from, size_t toExclusive,
+                             size_t animFrom) {
+        for (size_t i = from; i < toExclusive && i < pieces.size(); ++i) {
+            if (!pointInSprite(pieces[i], location)) continue;
+            selectedItem = pieces[i];
+            stop = true;
+            showIf(Indicator6, true);
+            setAnimations(pieces, animFrom, toExclusive, false);
+            pickUp(pieces[i]);
+        }
+    };
+    if (!cucumberSlices.empty() && cucumberCut) liftPieces(cucumberSlices, 1, cucumberSlices.size() - 1, 1);
+    if (!avacadoSlices.empty() && avacadoCut) liftPieces(avacadoSlices, 0, avacadoSlices.size(), 1);
+    if (!onionSlices.empty() && onionCut) liftPieces(onionSlices, 1, onionSlices.size() - 1, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chop: the knife's 0.5 s tween has ended.
+
+void VegetableCutting::chopDone(const std::string& vegetable, bool halving) {
+    if (halving) {
+        cut = false;
+        knife.setPosition(previousPosition);
+        vege1Object.setActive(false);
+        vege1TopObject.setActive(true);
+        vege1BottomObject.setActive(true);
+        cutInHalf = true;
+        active = false;
+        startRoutine(switching());
+        return;
+    }
+    std::vector<SceneObject>* pieces = piecesOf(vegetable);
+    if (!pieces) return;
+    cut = false;
+    knife.setPosition(previousPosition);
+    if (index >= 0 && static_cast<size_t>(index) < pieces->size()) {
+        SceneObject piece = (*pieces)[static_cast<size_t>(index)];
+        Vec3 p = piece.position();
+        piece.setPosition({p.x + dist, p.y, 0});
+        if (auto shape = piece.get<HitShape>()) shape->destroy();
+    }
+    dist -= 0.1f;
+    index += 1;
+    showIf(Indicator3, true);
+    if (static_cast<size_t>(index) + 1 != pieces->size()) return;
+
+    // The last cut: the pieces may now be carried to their spots.
+    showIf(Indicator3, false);
+    active = false;
+    if (vegetable == "avocado") {
+        showIf(tempObject, false);
+        avacadoCut = true;
+        setAnimations(*pieces, 0, pieces->size(), true);
+    } else {
+        showIf(vegeBottomObject, false);
+        knife.setActive(false);
+        (vegetable == "cucumber" ? cucumberCut : onionCut) = true;
+        setAnimations(*pieces, 1, pieces->size() - 1, true);
+    }
+    stop = false;
+}
+
+Routine VegetableCutting::switching() {
+    co_await wait(0.5f);
+    if (flower1PS) flower1PS->play();
+    play(completionSound);
+    if (vegeObject.name() == "avocado") {
+        vege1TopObject.setActive(false);
+        vege1BottomObject.setActive(false);
+        vegeTopObject.setActive(true);
+        vegeBottomObject.setActive(true);
+        // The half without the stone goes on the board; the other waits aside.
+        tempObject = vegeTopObject;
+        vegeTopObject = vegeBottomObject;
+        active1 = true;
+        Indicator1 = Indicator1c;
+        Indicator2 = Indicator2c;
+        if (Indicator1) {
+            Indicator1.setPosition({-1.9f, -1.08f, 0});
+            Indicator1.setActive(true);
+        }
+        a = 1.71f;
+        b = -1;
+        Indicator4.setPosition({1.71f, -1, 0});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer held: the drop tests, decided during the drag, never on release.
+
+void VegetableCutting::OnTouchMoved() {
+    if (!selectedItem) return;
+    if (!followPointer()) return;
+    SceneObject item = selectedItem;
+
+    auto land = [&] {
+        selectedItem = {};
+        item.setActive(false);
+        item.setPosition(previousPosition);
+        if (flowerPS) flowerPS->play();
+        play(completionSound);
+    };
+    auto forgetBoardHints = [&] {
+        showIf(Indicator2, false);
+        Indicator1 = {};
+        Indicator2 = {};
+        Log::debug(item.name());
+    };
+
+    // 1. The vegetable on the board.
+    if (vegeObject && item.name() == vegeObject.name() && spriteOverShape(item, board)) {
+        land();
+        used = true;
+        setLayer(item, "Default_Layer");
+        forgetBoardHints();
+        if (item.name() == "cucumber")
+            showAll(cucumberSlices, true);
+        else if (item.name() == "onion")
+            showAll(onionSlices, true);
+        else if (item.name() == "avocado" && !avacadoSlices.empty())
+            vege1Object.setActive(true);
+        showIf(Indicator3, true);
+        active = true;
+        stop = false;
+        return;
+    }
+
+    // 2. The knife on a cut mark.
+    if (knife && item.name() == knife.name() && knifeOnMark()) return;
+
+    // 3. The avocado half on the board.
+    if (cutInHalf && vegeTopObject && item.name() == vegeTopObject.name() && spriteOverShape(item, board)) {
+        land();
+        active1 = false;
+        setLayer(item, "Default_Layer");
+        forgetBoardHints();
+        if (item.name() == "AvacadoBottom") showAll(avacadoSlices, true);
+        showIf(Indicator3, true);
+        active = true;
+        stop = false;
+        return;
+    }
+
+    // 4. A piece on a spot.
+    if (pieceOnSpot()) return;
+
+    missed();
+}
+
+bool VegetableCutting::knifeOnMark() {
+    std::string vegetable = vegeObject ? vegeObject.name() : std::string();
+    auto pieceAtIndex = [&](const std::vector<SceneObject>& pieces) {
+        return index >= 0 && static_cast<size_t>(index) < pieces.size() &&
+               shapesOverlap(blade, pieces[static_cast<size_t>(index)]);
+    };
+    auto setDown = [&](Vec3 at) {
+        selectedItem = {};
+        knife.setPosition(at);
+    };
+
+    if (vegetable == "cucumber" || vegetable == "onion") {
+        bool cucumber = vegetable == "cucumber";
+        if (!pieceAtIndex(cucumber ? cucumberSlices : onionSlices)) return false;
+        const CutSteps& steps = cucumber ? kCucumberSteps : kOnionSteps;
+        showIf(Indicator4, false);
+        a -= steps.markStep;
+        Indicator4.setPosition({a, b, 0});
+        setDown({newX, maxY, 0});
+        x = newX;
+        y = minY;
+        newX -= steps.knifeStep;
+        cut = tap = true;
+        setLayer(knife, "Default_Layer");
+        showIf(Indicator5, true);
+        stop = false;
+        return true;
+    }
+    if (vegetable != "avocado") return false;
+
+    if (cutInHalf) {
+        if (!pieceAtIndex(avacadoSlices)) return false;
+        showIf(Indicator4, false);
+        a -= 0.21f;
+        Indicator4.setPosition({a, b, 0});
+        selectedItem = {};
+        // Past the fourth cut the knife stays where it was let go and reuses the last target.
+        if (index >= 0 && index < 4) {
+            float at = kAvocadoKnifeX[index];
+            knife.setPosition({at, kAvocadoKnifeY, 0});
+            x = at;
+            y = kAvocadoChopY;
+        }
+        showIf(Indicator5, true);
+        cut = tap = true;
+        setLayer(knife, "Default_Layer");
+        stop = false;
+        return true;
+    }
+
+    if (!shapesOverlap(blade, vege1Object)) return false;
+    showIf(Indicator4, false);
+    setDown({1.15f, -0.068f, 0});
+    x = 1.15f;
+    y = kAvocadoChopY;
+    cut = tap = active1 = true;
+    stop = false;
+    showIf(Indicator5, true);
+    // The knife stays on the drag layer after this one drop.
+    return true;
+}
+
+bool VegetableCutting::pieceOnSpot() {
+    SceneObject item = selectedItem;
+    struct Kind {
+        std::vector<SceneObject>* pieces;
+        std::vector<SceneObject>* spots;
+        bool avocado;
+    };
+    const Kind kinds[] = {
+        {&cucumberSlices, &CucumberSlices, false},
+        {&onionSlices, &OnionSlices, false},
+        {&avacadoSlices, &AvacadoSlices, true},
+    };
+    for (const Kind& k : kinds) {
+        auto pieceIt = std::find(k.pieces->begin(), k.pieces->end(), item);
+        if (pieceIt == k.pieces->end()) continue;
+        for (auto spotIt = k.spots->begin(); spotIt != k.spots->end(); ++spotIt) {
+            SceneObject spot = *spotIt;
+            if (!spritesOverlap(spot, item)) continue;
+            spot.setActive(true);
+            item.setActive(false);
+            showIf(Indicator6, false);
+            if (completePS5) completePS5->object().setPosition(spot.position());
+            play(completionSound);
+            if (k.avocado) AvacadoSlicesR.push_back(spot);
+            k.spots->erase(spotIt);
+            k.pieces->erase(pieceIt);
+            selectedItem = {};
+            size_t n = k.pieces->size();
+            if (k.avocado)
+                setAnimations(*k.pieces, 1, n, true);
+            else
+                setAnimations(*k.pieces, 1, n > 0 ? n - 1 : 0, true);
+            if (k.spots->empty()) {
+                if (k.avocado) {
+                    avacadoCut = false;
+                } else {
+                    showAll(*k.pieces, false);
+                    showIf(board, false);
+                    (k.pieces == &cucumberSlices ? cucumberCut : onionCut) = false;
+                }
+                startRoutine(nextVegetable());
+            }
+            stop = false;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void VegetableCutting::OnTouchEnded() {
+    if (!selectedItem) return;
+    showIf(Indicator1, true);
+    showIf(Indicator2, false);
+    if (active) {
+        showIf(Indicator3, true);
+        showIf(Indicator4, false);
+    }
+    if (cucumberCut && !cucumberSlices.empty())
+        setAnimations(cucumberSlices, 1, cucumberSlices.size() - 1, true);
+    if (avacadoCut) setAnimations(avacadoSlices, 0, avacadoSlices.size(), true);
+    if (onionCut && !onionSlices.empty()) setAnimations(onionSlices, 1, onionSlices.size() - 1, true);
+    showIf(Indicator6, false);
+    snapBack(true);
+}
+
+Routine VegetableCutting::nextVegetable() {
+    if (flower1PS) flower1PS->play();
+    play(completionSound);
+    co_await wait(0.5f);
+    if (SelectFood::choice == 2) {
+        counter += 1;
+        if (counter != maxCount) {
+            // The avocado is done; a cucumber follows on the same board.
+            showAll(avacadoSlices, false);
+            showAll(AvacadoSlicesR, false);
+            if (auto v = vegeObject.get<SpriteView>()) v->sprite = vegeObj[0];
+            vegeObject.setActive(true);
+            vegeObject.setName("cucumber");
+            a = 2.08f;
+            b = -1.22f;
+            Indicator4.setPosition({2.08f, -1.22f, 0});
+            Indicator1 = Indicator1c;
+            Indicator2 = Indicator2c;
+            if (Indicator1) {
+                Indicator1.setActive(true);
+                Indicator1.setPosition({-2.3f, -1.08f, 0});
+            }
+            newX = 2.018f;
+            maxY = -0.6f;
+            minY = -2.55f;
+            used = cut = tap = cutInHalf = false;
+            index = 0;
+            y = 0;
+            dist = 1;
+            co_return;
+        }
+        counter = 0;
+    }
+    Tween::move(plate, {0, -0.362f, 0}, 1.0f).onComplete([this] {
+        TaskComplete();
+        startRoutine(nextScene());
+    });
+}
+
+void VegetableCutting::OnButtonClick() { startRoutine(moveOn()); }
+
+Routine VegetableCutting::moveOn() {
+    co_await wait(1.0f);
+    switch (SelectFood::choice) {
+        case 2:
+            LoadingScene::LoadScene(11);
+            break;
+        case 1:
+            LoadingScene::LoadScene(9);
+            break;
+        case 0:
+            LoadingScene::LoadScene(6);
+            break;
+        default:
+            break;  // the croissant never comes here
+    }
+}

@@ -1,0 +1,58 @@
+// The chopping board shared by the burger, noodle and sushi dishes: drag the vegetable onto the
+// board, set the knife on each cut mark and tap it, then carry the pieces to their spots. The
+// sushi dish halves an avocado first and then cuts a cucumber in the same visit.
+#pragma once
+
+#include "platform/Tween.h"
+#include "shell/Station.h"
+
+class VegetableCutting : public StationOf<VegetableCutting> {
+public:
+    static constexpr const char* kTypeName = "VegetableCutting";
+
+    SceneObject vegeObject, vege1Object, vegeTopObject, vegeBottomObject;
+    SceneObject vege1TopObject, vege1BottomObject;
+    std::vector<SceneObject> OnionSlices, CucumberSlices, AvacadoSlices, AvacadoSlicesR;
+    std::vector<Sprite> vegeObj, vegeTopObj, vegeBottomObj;  // 0 cucumber, 1 avocado, 2 onion
+    std::vector<SceneObject> cucumberSlices, avacadoSlices, onionSlices;
+    SceneObject Indicator1, Indicator2, Indicator3, Indicator4, Indicator5, Indicator6;
+    SceneObject Indicator1c, Indicator2c;
+    SoundClip knifeSound, completionSound;                 // endSound: Station
+    Ref<ParticleEffect> completePS5, flowerPS, flower1PS;  // endPS: Station
+    SceneObject knife, blade, board, plate;
+    SceneObject tempObject;
+    int maxCount = 0;
+    float minY = 0, maxY = 0, newX = 0;
+    bool active = false, active1 = false, cut = false, tap = false, cutInHalf = false, used = false;
+    float x = 0, y = 0, dist = 0;
+    int counter = 0;
+    float a = 0, b = 0;
+    bool cucumberCut = false, avacadoCut = false, onionCut = false;
+
+    void fields(Fields& f) override;
+    void methods(Methods& m) override;
+    void start() override;
+    void OnTouchBegin() override;
+    void OnTouchMoved() override;
+    void OnTouchEnded() override;
+    void OnButtonClick();
+
+    // Where the knife is set down for the avocado slices, cut 0 to 3.
+    static constexpr float kAvocadoKnifeX[4] = {1.4f, 1.335f, 1.177f, 1.021f};
+    static constexpr float kAvocadoKnifeY = -0.0991f;
+    static constexpr float kAvocadoChopY = -3.12f;
+
+private:
+    Routine Appear();
+    Routine switching();
+    Routine nextVegetable();
+    Routine moveOn();
+
+    // The board pieces of the vegetable now being cut.
+    std::vector<SceneObject>* piecesOf(const std::string& vegetable);
+    void chopDone(const std::string& vegetable, bool halving);
+    bool knifeOnMark();
+    bool pieceOnSpot();
+    static void setAnimations(std::vector<SceneObject>& pieces, size_t from, size_t toExclusive, bool on);
+    static void showAll(const std::vector<SceneObject>& list, bool on);
+};

@@ -1,0 +1,158 @@
+#include "Decoration.h"
+
+#include "platform/Services.h"
+#include "shell/GameManager.h"
+#include "shell/MobAdsNetwork.h"
+#include "shell/SelectFood.h"
+
+void Decoration::fields(Fields& f) {
+    f.field("panel", panel);
+    f.field("buttons", buttons);
+    f.field("ketSprite", ketSprite);
+    f.field("plateSprite", plateSprite);
+    f.field("bgSprite", bgSprite);
+    f.field("snackSprite", snackSprite);
+    f.field("ketchup", ketchup);
+    f.field("plate", plate);
+    f.field("bg", bg);
+    f.field("snack", snack);
+    f.field("ketchupSprite", ketchupSprite);
+    f.field("platesSprite", platesSprite);
+    f.field("backSprite", backSprite);
+    f.field("snacksSprite", snacksSprite);
+    f.field("ketchupButton", ketchupButton);
+    f.field("burger", burger);
+    f.field("fries", fries);
+    f.field("ketchupLiquid", ketchupLiquid);
+    f.field("salad", salad);
+    f.field("noodle", noodle);
+    f.field("sushi", sushi);
+    f.field("crossiant", crossiant);
+    f.field("home", home);
+    f.field("replay", replay);
+    f.field("item", item);
+    f.field("num", num);
+    f.field("once1", once1);
+    f.field("once2", once2);
+    f.field("once3", once3);
+    f.field("once4", once4);
+
+    // Every choice button shows a thumbnail and stands for a choice of each category.
+    size_t n = buttons.size();
+    for (auto [name, list] : {std::pair<const char*, std::vector<Sprite>*>{"ketSprite", &ketSprite},
+                              {"plateSprite", &plateSprite},
+                              {"bgSprite", &bgSprite},
+                              {"snackSprite", &snackSprite},
+                              {"ketchupSprite", &ketchupSprite},
+                              {"platesSprite", &platesSprite},
+                              {"backSprite", &backSprite},
+                              {"snacksSprite", &snacksSprite}})
+        f.atLeast(name, *list, n);
+    bool images = true;
+    for (auto& b : buttons) images = images && b && b.get<UiImage>();
+    f.require("buttons", images, "every choice button needs an image");
+    for (auto [name, o] : {std::pair<const char*, SceneObject*>{"panel", &panel},
+                           {"ketchup", &ketchup},
+                           {"plate", &plate},
+                           {"bg", &bg},
+                           {"snack", &snack},
+                           {"ketchupButton", &ketchupButton},
+                           {"home", &home},
+                           {"replay", &replay}})
+        f.set(name, *o);
+}
+
+void Decoration::methods(Methods& m) {
+    m.method("OnButtonClicked", [this](int i) { OnButtonClicked(i); });
+    m.method("OnChoiceClick", [this](int i) { OnChoiceClick(i); });
+}
+
+void Decoration::start() {
+    ViewCamera::setAspect(1.5f);
+    // The banner comes back if an earlier scene hid it; without the facade it stays hidden.
+    if (GameManager::isBannerHide && MobAdsNetwork::instance) {
+        MobAdsNetwork::instance->showBanner();
+        GameManager::isBannerHide = false;
+    }
+    num = 0;
+    once1 = once2 = once3 = false;
+
+    auto show = [](SceneObject o) {
+        if (o) o.setActive(true);
+    };
+    switch (SelectFood::choice) {
+        case 0:
+            show(burger);
+            show(fries);
+            show(ketchupLiquid);
+            show(salad);
+            break;
+        case 1:
+            show(noodle);
+            break;
+        case 2:
+            show(sushi);
+            break;
+        case 3:
+            // A croissant takes no ketchup: that category counts as done.
+            ketchupButton.setActive(false);
+            show(crossiant);
+            ketchup.setActive(false);
+            if (auto anim = ketchupButton.get<AnimationPlayer>()) anim->enabled = false;
+            if (auto b = ketchupButton.get<UiButton>()) b->interactable = false;
+            num = 1;
+            break;
+        default:
+            break;
+    }
+}
+
+Decoration::Category Decoration::category(int i) {
+    switch (i) {
+        case 0:
+            return {&ketSprite, &once1, "ketchup", &ketchup, &ketchupSprite};
+        case 1:
+            return {&plateSprite, &once2, "plate", &plate, &platesSprite};
+        case 2:
+            return {&bgSprite, &once3, "bg", &bg, &backSprite};
+        case 3:
+            return {&snackSprite, &once4, "snack", &snack, &snacksSprite};
+        default:
+            return {nullptr, nullptr, "", nullptr, nullptr};
+    }
+}
+
+void Decoration::OnButtonClicked(int i) {
+    Category c = category(i);
+    if (!c.thumbnails) return;
+    panel.setActive(true);
+    for (size_t k = 0; k < buttons.size() && k < c.thumbnails->size(); ++k)
+        if (auto img = buttons[k].get<UiImage>()) img->sprite = (*c.thumbnails)[k];
+    if (!*c.counted) {
+        countCategory();
+        *c.counted = true;
+    }
+    item = c.key;
+}
+
+void Decoration::countCategory() {
+    int before = num;
+    num += 1;
+    if (before != 3) return;
+    for (SceneObject o : {home, replay}) {
+        o.setActive(true);
+        if (auto b = o.get<UiButton>()) b->interactable = true;
+        if (auto anim = o.get<AnimationPlayer>()) anim->enabled = true;
+    }
+    num = 0;
+}
+
+void Decoration::OnChoiceClick(int i) {
+    for (int k = 0; k < 4; ++k) {
+        Category c = category(k);
+        if (item != c.key) continue;
+        if (i < 0 || static_cast<size_t>(i) >= c.choices->size()) return;
+        if (auto v = c.target->get<SpriteView>()) v->sprite = (*c.choices)[static_cast<size_t>(i)];
+        return;
+    }
+}

@@ -1,0 +1,244 @@
+// The chopping board on its real scene file: cut counts and knife positions per vegetable, the
+// onion's early re-pick, the avocado's halving and slices, the sushi's second vegetable, routes.
+#include <gtest/gtest.h>
+
+#include "burger/VegetableCutting.h"
+#include "shell/LoadingScene.h"
+#include "shell/SceneCatalogue.h"
+#include "tests/Harness.h"
+
+namespace {
+Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
+Vec3 spriteCentre(const SceneObject& o) { return flat(o.get<SpriteView>()->worldBox().center()); }
+Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox().center()); }
+
+struct Board {
+    Harness h;
+    VegetableCutting* vc = nullptr;
+    explicit Board(int dish) : h(HarnessOptions{.dish = dish}) {
+        EXPECT_TRUE(h.load(5));
+        vc = h.controller<VegetableCutting>();
+        h.stepSeconds(1.6f);  // the opening wait
+    }
+    void land(const SceneObject& item) { h.drag(spriteCentre(item), shapeCentre(vc->board), 20); }
+    // Knife onto the cut mark; it is set down during the drag.
+    void setKnife() { h.drag(shapeCentre(vc->knife), flat(vc->Indicator4.position()), 20); }
+    void tapKnife() { h.tap(shapeCentre(vc->knife)); }
+    void chop() {
+        setKnife();
+        tapKnife();
+        h.stepSeconds(0.6f);
+    }
+    void carry(const SceneObject& piece, const SceneObject& spot) {
+        h.drag(spriteCentre(piece), spriteCentre(spot), 30);
+    }
+};
+}  // namespace
+
+TEST(VegetableCutting, CucumberAndOnionTakeOneCutFewerThanPiecesWithFixedKnifeSteps) {
+    struct Case {
+        int dish;
+        const char* name;
+        float knifeX, knifeStep, markX, markStep, firstDist;
+    };
+    for (const Case& c : {Case{0, "cucumber", 2.018f, 0.374f, 2.08f, 0.3f, 1.0f},
+                          Case{1, "onion", 1.66f, 0.18f, 1.93f, 0.2f, 0.8f}}) {
+        SCOPED_TRACE(c.name);
+        Board b(c.dish);
+        auto& pieces = c.dish == 0 ? b.vc->cucumberSlices : b.vc->onionSlices;
+        bool& done = c.dish == 0 ? b.vc->cucumberCut : b.vc->onionCut;
+        ASSERT_EQ(b.vc->vegeObject.name(), c.name);
+        b.land(b.vc->vegeObject);
+        ASSERT_TRUE(b.vc->used);
+        for (auto& p : pieces) EXPECT_TRUE(p.activeSelf());
+        Vec3 rest = b.vc->knife.position();
+
+        int cuts = 0;
+        float knifeX = c.knifeX, markX = c.markX, dist = c.firstDist;
+        while (!done && cuts < 20) {
+            Vec3 before = pieces[static_cast<size_t>(cuts)].position();
+            b.setKnife();
+            ASSERT_TRUE(b.vc->cut && b.vc->tap) << "cut " << cuts;
+            EXPECT_FLOAT_EQ(b.vc->knife.position().x, knifeX);
+            EXPECT_FLOAT_EQ(b.vc->knife.position().y, -0.6f);
+            markX -= c.markStep;
+            EXPECT_FLOAT_EQ(b.vc->Indicator4.position().x, markX);
+            b.tapKnife();
+            b.h.stepSeconds(0.6f);
+            ++cuts;
+            // The cut-off piece slides right by `dist`, which shrinks by 0.1 each cut.
+            EXPECT_FLOAT_EQ(pieces[static_cast<size_t>(cuts - 1)].position().x, before.x + dist);
+            EXPECT_FALSE(pieces[static_cast<size_t>(cuts - 1)].get<HitShape>());
+            EXPECT_EQ(b.vc->knife.position(), rest);
+            knifeX -= c.knifeStep;
+            dist -= 0.1f;
+        }
+        EXPECT_EQ(cuts, static_cast<int>(pieces.size()) - 1);
+        EXPECT_FALSE(b.vc->knife.activeSelf());
+        EXPECT_FALSE(b.vc->active);
+        EXPECT_FALSE(pieces.front().get<AnimationPlayer>()->enabled);  // the ends stay on the board
+        EXPECT_TRUE(pieces[1].get<AnimationPlayer>()->enabled);
+        EXPECT_FALSE(pieces.back().get<AnimationPlayer>()->enabled);
+
+        // The ends can't be carried; the middle pieces fill the spots and finish the station.
+        b.carry(pieces.front(), (c.dish == 0 ? b.vc->CucumberSlices : b.vc->OnionSlices).front());
+        EXPECT_EQ(pieces.size(), static_cast<size_t>(cuts + 1));
+        auto& spots = c.dish == 0 ? b.vc->CucumberSlices : b.vc->OnionSlices;
+        while (!spots.empty()) b.carry(pieces[1], spots.front());
+        EXPECT_FALSE(b.vc->board.activeSelf());
+        EXPECT_FALSE(done);
+        ASSERT_TRUE(b.h.runUntil([&] { return b.vc->button.activeSelf(); }, 300));
+        EXPECT_EQ(b.vc->plate.position(), (Vec3{0, -0.362f, 0}));
+        EXPECT_EQ(b.vc->counter, 0);
+        EXPECT_EQ(b.h.played("end"), 1);
+    }
+}
+
+TEST(VegetableCutting, OnlyTheOnionLetsGoOfTheKnifeDuringTheChop) {
+    for (int dish : {0, 1}) {
+        SCOPED_TRACE(dish);
+        Board b(dish);
+        b.land(b.vc->vegeObject);
+        b.setKnife();
+        b.tapKnife();
+        b.h.step(5);  // mid-chop
+        b.h.press(shapeCentre(b.vc->knife));
+        b.h.step();
+        if (dish == 1) {
+            EXPECT_EQ(b.vc->selectedItem, b.vc->knife);
+            EXPECT_TRUE(b.vc->Indicator4.activeSelf());
+        } else {
+            EXPECT_FALSE(b.vc->selectedItem);
+        }
+        b.h.release();
+        b.h.stepSeconds(0.6f);
+        EXPECT_EQ(b.vc->index, 1);  // the chop still ends as usual
+    }
+}
+
+TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) {
+    Board b(2);
+    VegetableCutting& vc = *b.vc;
+    EXPECT_EQ(vc.maxCount, 2);
+    EXPECT_EQ(vc.vegeTopObject.name(), "AvacadoTop");
+    b.land(vc.vegeObject);
+    EXPECT_TRUE(vc.vege1Object.activeSelf());
+
+    // Halving: the knife is set on the whole avocado and keeps the drag layer.
+    b.setKnife();
+    ASSERT_TRUE(vc.cut && vc.tap && vc.active1);
+    EXPECT_EQ(vc.knife.position(), (Vec3{1.15f, -0.068f, 0}));
+    EXPECT_EQ(vc.knife.get<SpriteView>()->sortingLayer, "Drag_Layer");
+    b.tapKnife();
+    b.h.stepSeconds(0.55f);
+    EXPECT_TRUE(vc.cutInHalf);
+    EXPECT_FALSE(vc.vege1Object.activeSelf());
+    EXPECT_TRUE(vc.vege1TopObject.activeSelf() && vc.vege1BottomObject.activeSelf());
+    EXPECT_FALSE(vc.active);
+
+    // Switching, half a second later: the stoneless half is the one to carry.
+    b.h.stepSeconds(0.55f);
+    EXPECT_EQ(vc.tempObject.name(), "AvacadoTop");
+    EXPECT_EQ(vc.vegeTopObject.name(), "AvacadoBottom");
+    EXPECT_TRUE(vc.Indicator1.activeSelf());
+    EXPECT_EQ(vc.Indicator1.position(), (Vec3{-1.9f, -1.08f, 0}));
+    EXPECT_EQ(vc.Indicator4.position(), (Vec3{1.71f, -1, 0}));
+    b.land(vc.vegeTopObject);
+    ASSERT_TRUE(vc.active);
+    for (auto& p : vc.avacadoSlices) EXPECT_TRUE(p.activeSelf());
+
+    // A sixth piece shows what a fifth cut does: the knife is left where it was let go.
+    vc.avacadoSlices.push_back(
+        SceneObject::clone(vc.avacadoSlices.back(), vc.avacadoSlices.back().position()));
+    for (int k = 0; k < 4; ++k) {
+        b.setKnife();
+        ASSERT_TRUE(vc.cut) << k;
+        EXPECT_EQ(vc.knife.position(), (Vec3{VegetableCutting::kAvocadoKnifeX[k], -0.0991f, 0}));
+        EXPECT_FLOAT_EQ(vc.y, -3.12f);
+        EXPECT_EQ(vc.knife.get<SpriteView>()->sortingLayer, "Default_Layer");
+        b.tapKnife();
+        b.h.stepSeconds(0.6f);
+    }
+    EXPECT_FALSE(vc.avacadoCut);
+    Vec3 letGo = shapeCentre(vc.avacadoSlices[4]);
+    b.h.drag(shapeCentre(vc.knife), letGo, 20);
+    ASSERT_TRUE(vc.cut);
+    EXPECT_EQ(vc.knife.position(), vc.location);  // the drag frame in which the blade met the piece
+    EXPECT_NE(vc.knife.position().y, -0.0991f);
+    EXPECT_FLOAT_EQ(vc.x, 1.021f);
+    EXPECT_FLOAT_EQ(vc.y, -3.12f);
+    b.tapKnife();
+    b.h.stepSeconds(0.6f);
+    EXPECT_TRUE(vc.avacadoCut);
+    EXPECT_TRUE(vc.knife.activeSelf());  // the cucumber still needs it
+    EXPECT_FALSE(vc.tempObject.activeSelf());
+    for (auto& p : vc.avacadoSlices) EXPECT_TRUE(p.get<AnimationPlayer>()->enabled);  // every piece moves
+}
+
+TEST(VegetableCutting, SushiCutsTheCucumberAfterTheAvocadoThenLeavesForFishing) {
+    Board b(2);
+    VegetableCutting& vc = *b.vc;
+    b.land(vc.vegeObject);
+    b.chop();
+    b.h.stepSeconds(0.6f);
+    b.land(vc.vegeTopObject);
+    while (!vc.avacadoCut) b.chop();
+    while (!vc.AvacadoSlices.empty()) b.carry(vc.avacadoSlices.front(), vc.AvacadoSlices.front());
+    EXPECT_EQ(vc.AvacadoSlicesR.size(), 4u);
+    Vec3 plateBefore = vc.plate.position();
+
+    b.h.stepSeconds(0.55f);
+    EXPECT_EQ(vc.counter, 1);
+    EXPECT_EQ(vc.vegeObject.name(), "cucumber");
+    EXPECT_TRUE(vc.vegeObject.activeSelf());
+    EXPECT_EQ(vc.Indicator1.position(), (Vec3{-2.3f, -1.08f, 0}));
+    EXPECT_TRUE(vc.Indicator1.activeSelf());
+    for (auto& s : vc.AvacadoSlicesR) EXPECT_FALSE(s.activeSelf());
+    for (auto& p : vc.avacadoSlices) EXPECT_FALSE(p.activeSelf());
+    EXPECT_EQ(vc.plate.position(), plateBefore);
+
+    b.land(vc.vegeObject);
+    while (!vc.cucumberCut) b.chop();
+    while (!vc.CucumberSlices.empty()) b.carry(vc.cucumberSlices[1], vc.CucumberSlices.front());
+    ASSERT_TRUE(b.h.runUntil([&] { return vc.button.activeSelf(); }, 300));
+    EXPECT_EQ(vc.counter, 0);
+
+    ASSERT_TRUE(b.h.click("NextButton"));
+    ASSERT_TRUE(b.h.runUntilScene(SceneCatalogue::kLoadingScene, 120));
+    EXPECT_EQ(LoadingScene::SceneNumber, 11);
+}
+
+TEST(VegetableCutting, ReleaseOffTheBoardPutsTheVegetableBackWithItsHint) {
+    Board b(0);
+    SceneObject veg = b.vc->vegeObject;
+    Vec3 home = veg.position();
+    b.h.drag(spriteCentre(veg), {-2.5f, 1.8f, 0}, 10);
+    EXPECT_EQ(veg.position(), home);
+    EXPECT_TRUE(b.vc->Indicator1.activeSelf());
+    EXPECT_FALSE(b.vc->Indicator2.activeSelf());
+    EXPECT_FALSE(b.vc->used);
+    EXPECT_EQ(veg.get<SpriteView>()->sortingLayer, "Default_Layer");
+}
+
+TEST(VegetableCutting, NextButtonRoutesByDish) {
+    for (auto [dish, scene] : {std::pair{0, 6}, std::pair{1, 9}}) {
+        Board b(dish);
+        b.vc->button.setActive(true);  // the route only depends on the dish
+        ASSERT_TRUE(b.h.click("NextButton"));
+        b.h.stepSeconds(0.9f);
+        EXPECT_NE(b.h.scene(), SceneCatalogue::kLoadingScene);  // moveOn waits a second
+        ASSERT_TRUE(b.h.runUntilScene(SceneCatalogue::kLoadingScene, 60));
+        EXPECT_EQ(LoadingScene::SceneNumber, scene);
+    }
+}
+
+TEST(PopUpVege, FilledSpotPopsUpToFullSizeOnce) {
+    Board b(0);
+    SceneObject spot = b.vc->CucumberSlices.front();
+    EXPECT_FLOAT_EQ(spot.localScale().x, 0.7f);
+    spot.setActive(true);
+    b.h.step(2);
+    EXPECT_FALSE(spot.get<HitShape>());
+    b.h.stepSeconds(1.1f);
+    EXPECT_FLOAT_EQ(spot.localScale().x, 1.0f);
+}

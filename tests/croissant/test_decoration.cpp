@@ -1,0 +1,149 @@
+// The decoration scene on its real file: which dish shows, when home and replay appear, what a
+// choice changes, and where the two buttons lead.
+#include <gtest/gtest.h>
+
+#include "croissant/Decoration.h"
+#include "shell/GameManager.h"
+#include "shell/LoadingScene.h"
+#include "shell/MobAdsNetwork.h"
+#include "shell/SceneCatalogue.h"
+#include "tests/Harness.h"
+
+namespace {
+const char* kCategory[] = {"Canvas/KetchupButton", "Canvas/PlateButton", "Canvas/BgButton",
+                           "Canvas/SnackButton"};
+
+struct Table {
+    Harness h;
+    Decoration* d = nullptr;
+    explicit Table(int dish) : h(HarnessOptions{.dish = dish}) {
+        EXPECT_TRUE(h.load(16));
+        d = h.controller<Decoration>();
+        h.step(2);
+    }
+    bool open(int i) { return h.click(kCategory[i]); }
+    bool finished() const { return d->home.activeSelf() && d->replay.activeSelf(); }
+    std::string sprite(const SceneObject& o) const { return o.get<SpriteView>()->sprite.path; }
+};
+}  // namespace
+
+TEST(Decoration, ShowsTheChosenDishOnly) {
+    struct Case {
+        int dish;
+        std::vector<const char*> shown;
+    };
+    const char* all[] = {"Burger", "Fries", "KetchupLiquid", "Salad", "Noodle", "Sushi", "Crossiant"};
+    for (const Case& c : {Case{0, {"Burger", "Fries", "KetchupLiquid", "Salad"}}, Case{1, {"Noodle"}},
+                          Case{2, {"Sushi"}}, Case{3, {"Crossiant"}}}) {
+        SCOPED_TRACE(c.dish);
+        Table t(c.dish);
+        for (const char* n : all) {
+            bool want = std::find_if(c.shown.begin(), c.shown.end(),
+                                     [&](const char* s) { return std::string(s) == n; }) != c.shown.end();
+            EXPECT_EQ(t.h.find(n).activeSelf(), want) << n;
+        }
+        EXPECT_EQ(t.d->ketchup.activeSelf(), c.dish != 3);
+        EXPECT_EQ(t.d->ketchupButton.activeSelf(), c.dish != 3);
+    }
+}
+
+TEST(Decoration, HomeAndReplayAppearOnceEveryCategoryOfTheDishWasOpened) {
+    struct Case {
+        int dish;
+        std::vector<int> presses;  // the last one completes the set
+    };
+    for (const Case& c :
+         {Case{0, {0, 0, 1, 1, 2, 3}}, Case{2, {3, 2, 2, 1, 0}}, Case{3, {2, 3, 2, 1}}, Case{3, {1, 2, 3}}}) {
+        SCOPED_TRACE(c.dish);
+        Table t(c.dish);
+        EXPECT_EQ(t.d->num, c.dish == 3 ? 1 : 0);
+        EXPECT_FALSE(t.d->home.get<UiButton>()->interactable);
+        for (size_t k = 0; k < c.presses.size(); ++k) {
+            EXPECT_FALSE(t.finished()) << "before press " << k;
+            ASSERT_TRUE(t.open(c.presses[k]));
+        }
+        ASSERT_TRUE(t.finished());
+        EXPECT_EQ(t.d->num, 0);
+        for (SceneObject o : {t.d->home, t.d->replay}) {
+            EXPECT_TRUE(o.get<UiButton>()->interactable);
+            EXPECT_TRUE(o.get<AnimationPlayer>()->enabled);
+        }
+        // Browsing goes on and counts nothing more.
+        ASSERT_TRUE(t.open(1));
+        EXPECT_EQ(t.d->num, 0);
+    }
+}
+
+TEST(Decoration, CroissantHasNoKetchupToPress) {
+    Table t(3);
+    EXPECT_FALSE(t.d->ketchupButton.get<UiButton>()->interactable);
+    EXPECT_FALSE(t.d->ketchupButton.get<AnimationPlayer>()->enabled);
+    t.open(0);  // where the button would be: nothing happens
+    EXPECT_FALSE(t.d->once1);
+    EXPECT_TRUE(t.d->item.empty());
+}
+
+TEST(Decoration, AChoiceChangesTheOpenCategoryOnly) {
+    Table t(0);
+    std::string plate = t.sprite(t.d->plate), ketchup = t.sprite(t.d->ketchup);
+    t.d->OnChoiceClick(2);  // nothing open yet: nothing changes (the panel is hidden, too)
+    EXPECT_FALSE(t.d->panel.activeSelf());
+    EXPECT_EQ(t.sprite(t.d->plate), plate);
+    EXPECT_EQ(t.sprite(t.d->ketchup), ketchup);
+    EXPECT_TRUE(t.d->item.empty());
+
+    ASSERT_TRUE(t.open(1));
+    EXPECT_TRUE(t.d->panel.activeSelf());
+    EXPECT_EQ(t.d->item, "plate");
+    for (size_t k = 0; k < t.d->buttons.size(); ++k)
+        EXPECT_EQ(t.d->buttons[k].get<UiImage>()->sprite, t.d->plateSprite[k]);
+    ASSERT_TRUE(t.h.click("Canvas/Panel/Choice2"));
+    EXPECT_EQ(t.d->plate.get<SpriteView>()->sprite, t.d->platesSprite[2]);
+    EXPECT_EQ(t.sprite(t.d->ketchup), ketchup);
+
+    ASSERT_TRUE(t.open(2));
+    ASSERT_TRUE(t.h.click("Canvas/Panel/Choice3"));
+    EXPECT_EQ(t.d->bg.get<SpriteView>()->sprite, t.d->backSprite[3]);
+    EXPECT_EQ(t.d->plate.get<SpriteView>()->sprite, t.d->platesSprite[2]);
+    t.d->OnChoiceClick(9);  // no such choice
+    EXPECT_EQ(t.d->bg.get<SpriteView>()->sprite, t.d->backSprite[3]);
+}
+
+TEST(Decoration, BannerComesBackOnlyIfAnEarlierSceneHidIt) {
+    {
+        Harness h;
+        GameManager::isBannerHide = true;
+        ASSERT_TRUE(h.load(16));  // no advertising facade: nothing to show, and the flag stays
+        h.step(2);
+        EXPECT_TRUE(GameManager::isBannerHide);
+    }
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        Harness h;
+        ASSERT_TRUE(h.load(0));  // the title brings the facade, which outlives the scene
+        h.step(2);
+        ASSERT_TRUE(MobAdsNetwork::instance);
+        MobAdsNetwork::instance->InitializeAds();
+        ASSERT_TRUE(h.runUntil(
+            [] { return MobAdsNetwork::bannerView && MobAdsNetwork::bannerView->isLoaded(); }, 600));
+        MobAdsNetwork::instance->HideBanner();
+        GameManager::isBannerHide = hidden;
+        ASSERT_TRUE(h.load(16));
+        h.step(2);
+        EXPECT_FALSE(GameManager::isBannerHide);
+        ASSERT_TRUE(MobAdsNetwork::bannerView);
+        EXPECT_EQ(MobAdsNetwork::bannerView->visible(), hidden);
+    }
+}
+
+TEST(Decoration, HomeLeadsToTheTitleAndReplayToTheSelection) {
+    for (auto [button, scene] : {std::pair{"Canvas/Home", 0}, std::pair{"Canvas/Replay", 1}}) {
+        SCOPED_TRACE(button);
+        Table t(0);
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(t.open(i));
+        ASSERT_TRUE(t.h.click(button));
+        ASSERT_TRUE(t.h.runUntilScene(SceneCatalogue::kLoadingScene, 120));
+        EXPECT_EQ(LoadingScene::SceneNumber, scene);
+        EXPECT_TRUE(LoadingScene::showVideoAd);
+    }
+}
