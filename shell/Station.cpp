@@ -50,6 +50,11 @@ void Station::pickUp(SceneObject item) {
     previousPosition = item.position();
 }
 
+void Station::pickUpInstead(SceneObject item) {
+    if (selectedItem && !(selectedItem == item)) setLayer(selectedItem, "Default_Layer");
+    pickUp(item);
+}
+
 void Station::snapBack(bool stopLoop) {
     if (!selectedItem) return;
     selectedItem.setPosition(previousPosition);

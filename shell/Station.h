@@ -33,6 +33,9 @@ public:
 
     // Pick-up: click, lift every sprite below onto "Drag_Layer", remember where it was.
     void pickUp(SceneObject item);
+    // Pick-up by a scan that runs on over the whole list: a later candidate replaces an earlier
+    // one of the same press, and the earlier goes back to "Default_Layer" where it lies.
+    void pickUpInstead(SceneObject item);
     // Release away from every target: jump back, return to "Default_Layer", silence the loop.
     void snapBack(bool stopLoop = true);
     // Moves the held item under the pointer (no grab offset); true when it moved since the

@@ -181,8 +181,7 @@ void CashRegister::OnTouchBegin() {
             if (!pointInSprite(set[i], location)) continue;
             hideBagHints(k);
             show(Indicator5);
-            if (selectedItem) setLayer(selectedItem, "Default_Layer");
-            pickUp(set[i]);
+            pickUpInstead(set[i]);
             index = static_cast<int>(i);
         }
     }
@@ -193,8 +192,7 @@ void CashRegister::OnTouchBegin() {
     for (Payable p : {Payable{coin, putCoin}, Payable{coin1, putCoin1}}) {
         if (!p.coin || !p.allowed || !pointInShape(p.coin, location)) continue;
         if (Indicator6) hide(Indicator6);
-        if (selectedItem) setLayer(selectedItem, "Default_Layer");
-        pickUp(p.coin);
+        pickUpInstead(p.coin);
         show(Indicator7);
     }
 }

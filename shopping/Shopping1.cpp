@@ -109,8 +109,7 @@ void Shopping1::OnTouchBegin() {
         const SceneObject& hint = Indicator[i];
         if (!pointInShape(arrayOfItems[i], location) || !hint || !hint.activeSelf()) continue;
         hide(hint);
-        if (selectedItem) setLayer(selectedItem, "Default_Layer");  // the earlier one stays put
-        pickUp(arrayOfItems[i]);
+        pickUpInstead(arrayOfItems[i]);
         index = static_cast<int>(i);
         tempValue = index;
         show(Indicator[kCartHint]);

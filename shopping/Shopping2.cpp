@@ -131,8 +131,7 @@ void Shopping2::OnTouchBegin() {
         const SceneObject& hint = Indicator[i];
         if (!pointInSprite(arrayOfItems[i], location) || !hint || !hint.activeSelf()) continue;
         hide(hint);
-        if (selectedItem) setLayer(selectedItem, "Default_Layer");
-        pickUp(arrayOfItems2[i]);
+        pickUpInstead(arrayOfItems2[i]);
         index = static_cast<int>(i);
         tempValue = index;
         show(Indicator[kCartHint]);

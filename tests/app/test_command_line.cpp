@@ -1,76 +1,43 @@
 // The cookaboo executable as tests and tools drive it: flags, exit codes, dumps, screenshots.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tests/Harness.h"
+#include "tests/Process.h"
 #include "tests/platform/Fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct Outcome {
-    int code;
-    std::string output;  // stdout and stderr together
-};
-
-Outcome run(const std::string& args) {
-    std::string cmd = std::string(COOKABOO_BINARY) + " " + args + " 2>&1";
-    Outcome r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "cookaboo-cli-XXXXXX").string();
-        path = mkdtemp(t.data()) ? t : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
-};
 }  // namespace
 
 TEST(CommandLine, BadFlagsAndValuesExitWithTwo) {
     const char* bad[] = {"--bogus", "--scene 17", "--dish x", "--autoplay pizza", "--ads maybe",
                          "--size 10x", "--frames", "--screenshot x.png"};
     for (const char* args : bad) {
-        Outcome r = run(args);
+        GameRun r = runGame(args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_NE(r.output.find("cookaboo: "), std::string::npos) << args;
     }
-    EXPECT_EQ(run("--version").code, 0);
-    EXPECT_NE(run("--help").output.find("--autoplay"), std::string::npos);
+    EXPECT_EQ(runGame("--version").code, 0);
+    EXPECT_NE(runGame("--help").output.find("--autoplay"), std::string::npos);
 }
 
 TEST(CommandLine, RefusedStartSceneExitsWithTwoNamingFileObjectAndField) {
     ScratchContent content;
     std::ofstream(content.dir() + "/scenes/1. MainMenu Scene.json")
         << R"({"objects": [{"name": "Loader", "controllers": [{"type": "SoundManager", "fields": {"buttonClik": "click"}}]}]})";
-    Outcome r = run("--headless --frames 5 --content '" + content.dir() + "'");
+    GameRun r = runGame("--headless --frames 5 --content '" + content.dir() + "'");
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("scenes/1. MainMenu Scene.json: object 'Loader': field 'buttonClik': unknown field"),
               std::string::npos)
@@ -80,8 +47,8 @@ TEST(CommandLine, RefusedStartSceneExitsWithTwoNamingFileObjectAndField) {
 TEST(CommandLine, SameFlagsWriteTheSameDump) {
     TempDir d;
     std::string common = "--headless --autoplay burger --frames 900 --seed 7 ";
-    Outcome a = run(common + "--data-dir '" + d.path + "/a' --dump '" + d.path + "/a.json'");
-    Outcome b = run(common + "--data-dir '" + d.path + "/b' --dump '" + d.path + "/b.json'");
+    GameRun a = runGame(common + "--data-dir '" + d.path + "/a' --dump '" + d.path + "/a.json'");
+    GameRun b = runGame(common + "--data-dir '" + d.path + "/b' --dump '" + d.path + "/b.json'");
     ASSERT_EQ(a.code, 0) << a.output;
     ASSERT_EQ(b.code, 0) << b.output;
     std::string ja = readAll(d.path + "/a.json");
@@ -99,7 +66,7 @@ TEST(CommandLine, ScreenshotOfTheLoadingScreenMatchesItsDump) {
     content.plainScene("3. Shopping Scene", 3);
     // Press the plain scene's next button, then shoot the loading screen half-way.
     std::ofstream(d.path + "/in.txt") << "# press next\n80 down 3.9 -2.45\n81 up 3.9 -2.45\n";
-    Outcome r = run("--headless --scene 2 --content '" + content.dir() + "' --input '" + d.path +
+    GameRun r = runGame("--headless --scene 2 --content '" + content.dir() + "' --input '" + d.path +
                 "/in.txt' --screenshot '" + d.path +
                 "/shot.png' --at-frame 220 --frames 220 --data-dir '" + d.path + "' --dump '" + d.path + "/d.json'");
     ASSERT_EQ(r.code, 0) << r.output;
@@ -122,7 +89,7 @@ TEST(CommandLine, ScreenshotOfTheLoadingScreenMatchesItsDump) {
 TEST(CommandLine, InputScriptErrorsNameTheLine) {
     TempDir d;
     std::ofstream(d.path + "/in.txt") << "10 down 1 2\n11 jump 1 2\n";
-    Outcome r = run("--headless --frames 5 --input '" + d.path + "/in.txt'");
+    GameRun r = runGame("--headless --frames 5 --input '" + d.path + "/in.txt'");
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("in.txt:2: expected down, move, up or key"), std::string::npos) << r.output;
 }

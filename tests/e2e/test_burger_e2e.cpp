@@ -1,51 +1,20 @@
 // The burger from the title to the decoration scene, played by the built-in player in the built
 // game, as a separate process with a fresh data directory.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "shell/SceneCatalogue.h"
+#include "tests/Process.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-struct Played {
-    int code = -1;
-    std::string output;  // stdout and stderr together
-};
-
-Played play(const std::string& args) {
-    std::string cmd = std::string(COOKABOO_BINARY) + " " + args + " 2>&1";
-    Played r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-// The `scene: NAME` lines of --trace, in order.
-std::vector<std::string> scenesOf(const std::string& output) {
-    std::vector<std::string> out;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("scene: ", 0) == 0) out.push_back(line.substr(7));
-    return out;
-}
-
 const json* objectAt(const json& dump, const std::string& path) {
     for (auto& o : dump["objects"])
         if (o.value("path", "") == path) return &o;
@@ -62,25 +31,14 @@ bool shown(const json& dump, const std::string& path) {
     return o && o->value("active", false);
 }
 
-struct TempDir {
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "cookaboo-e2e-XXXXXX").string();
-        path = mkdtemp(t.data()) ? t : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
-};
 }  // namespace
 
 TEST(BurgerEndToEnd, PlaysFromTheTitleToTheDecorationSceneWithHomeAndReplayShown) {
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     std::string dumpFile = dir.path + "/dump.json";
-    Played r =
-        play("--headless --autoplay burger --trace --data-dir '" + dir.path + "' --dump '" + dumpFile + "'");
+    GameRun r =
+        runGame("--headless --autoplay burger --trace --data-dir '" + dir.path + "' --dump '" + dumpFile + "'");
     ASSERT_EQ(r.code, 0) << r.output;
 
     // Every scene change goes through the loading screen, and the burger's line is walked in order.
@@ -90,24 +48,18 @@ TEST(BurgerEndToEnd, PlaysFromTheTitleToTheDecorationSceneWithHomeAndReplayShown
         if (i > 0) expected.push_back(SceneCatalogue::kLoadingScene);
         expected.push_back(SceneCatalogue::name(road[i]));
     }
-    EXPECT_EQ(scenesOf(r.output), expected) << r.output;
+    EXPECT_EQ(tracedScenes(r.output), expected) << r.output;
 
     std::ifstream in(dumpFile);
     json dump = json::parse(in, nullptr, false);
     ASSERT_FALSE(dump.is_discarded()) << "no dump written";
     EXPECT_EQ(dump.value("scene", ""), SceneCatalogue::name(16));
 
-    // The decoration scene ends the dish with its home and replay buttons on screen. While the
-    // scene is still the stand-in (a title that names the scene), there are no such buttons.
+    // The decoration scene ends the dish with its home and replay buttons on screen.
     const json* decoration = nullptr;
     for (auto& c : dump["controllers"])
         if (c.value("type", "") == "Decoration") decoration = &c;
-    if (!decoration) {
-        const json* title = objectAt(dump, "Title");
-        ASSERT_TRUE(title && title->value("text", "") == SceneCatalogue::name(16))
-            << "the decoration scene has no Decoration controller";
-        return;
-    }
+    ASSERT_TRUE(decoration) << "the decoration scene has no Decoration controller";
     for (const char* button : {"home", "replay"}) {
         const json& ref = (*decoration)["fields"][button];
         ASSERT_TRUE(ref.is_string()) << button << " is not set";

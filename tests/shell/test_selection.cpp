@@ -1,9 +1,6 @@
 // The dish selection: the dish buttons, the back key, and the two dishes behind videos.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,8 +10,8 @@
 #include "shell/SceneCatalogue.h"
 #include "shell/SelectFood.h"
 #include "tests/Harness.h"
+#include "tests/Process.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 // The title starts the ads; then the selection scene opens with the facade ready.
@@ -40,22 +37,6 @@ Vec3 adClosePoint() {
     return {(fx - 0.5f) * ViewCamera::viewWidth(), (0.5f - fy) * ViewCamera::viewHeight(), 0};
 }
 
-struct GameRun {
-    int code;
-    std::string output;
-};
-GameRun runGame(const std::string& args) {
-    std::string cmd = std::string(COOKABOO_BINARY) + " " + args + " 2>&1";
-    GameRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 }  // namespace
 
 TEST(Selection, OpensWithChoiceZeroAndADishButtonChoosesBeforeLeaving) {
@@ -194,9 +175,9 @@ TEST(Selection, TheBackKeyDuringAVideoLeavesSafely) {
 // Two runs of the game sharing one data directory: the first watches the croissant's video, the
 // second finds it open.
 TEST(Selection, AnUnlockSurvivesIntoTheNextRunOfTheGame) {
-    std::string dir = (fs::temp_directory_path() / "cookaboo-unlock-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(dir.data()));
-    std::string args = "--headless --autoplay croissant --trace --data-dir " + dir;
+    TempDir tmp;
+    const std::string& dir = tmp.path;
+    std::string args = "--headless --autoplay croissant --trace --data-dir '" + dir + "'";
     GameRun first = runGame(args);
     EXPECT_EQ(first.code, 0) << first.output;
     EXPECT_NE(first.output.find("Rewarded Video Shown"), std::string::npos);
@@ -210,6 +191,4 @@ TEST(Selection, AnUnlockSurvivesIntoTheNextRunOfTheGame) {
     EXPECT_EQ(second.code, 0) << second.output;
     EXPECT_EQ(second.output.find("Rewarded Video Shown"), std::string::npos);
     EXPECT_NE(second.output.find("scene: 15. DecorationScene"), std::string::npos);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

@@ -1,33 +1,17 @@
 // The built-in player shops and pays for every dish: from the shelf it must reach the scene
 // that follows the till on the dish's road.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "shell/SceneCatalogue.h"
+#include "tests/Process.h"
 
 namespace {
 std::string runTraced(const std::string& args) {
-    std::string dir = (std::filesystem::temp_directory_path() / "cookaboo-shop-XXXXXX").string();
-    if (!mkdtemp(dir.data())) return {};
-    std::string cmd =
-        std::string(COOKABOO_BINARY) + " --headless --trace --data-dir " + dir + " " + args + " 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        pclose(p);
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return out;
+    TempDir dir;
+    return runGame("--headless --trace --data-dir '" + dir.path + "' " + args).output;
 }
 
 // The catalogue scenes the run entered, in order, without the loading screens between them.

@@ -1,0 +1,40 @@
+#include "Process.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+GameRun runGame(const std::string& args) {
+    std::string cmd = std::string(COOKABOO_BINARY) + " " + args + " 2>&1";
+    GameRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::vector<std::string> tracedScenes(const std::string& output) {
+    std::vector<std::string> out;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("scene: ", 0) == 0) out.push_back(line.substr(7));
+    return out;
+}
+
+TempDir::TempDir() {
+    std::string t = (std::filesystem::temp_directory_path() / "cookaboo-test-XXXXXX").string();
+    path = mkdtemp(t.data()) ? t : "";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+}

@@ -1,0 +1,26 @@
+// Running the built game as a separate process, as tools and a parent would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct GameRun {
+    int code = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// Runs the cookaboo executable with these arguments (split by the shell; quote paths).
+GameRun runGame(const std::string& args);
+
+// The scene names of the `scene: NAME` lines of a --trace run, in order.
+std::vector<std::string> tracedScenes(const std::string& output);
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string path;
+};
