@@ -176,6 +176,7 @@ public:
 
     void render(const RenderList& list) override {
         if (!renderer_) return;
+        svg_->beginFrame();
         svg_->collectPrefetched();
         auto [ow, oh] = outputSize();
         SDL_RenderSetClipRect(renderer_, nullptr);

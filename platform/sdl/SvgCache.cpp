@@ -182,6 +182,7 @@ SDL_Texture* SvgCache::get(const std::string& path, int w, int h) {
     auto it = map_.find(KeyView{path, w, h});
     if (it != map_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.lru);
+        it->second.lastUsed = frame_;
         return it->second.texture;
     }
     SvgPixels px;
@@ -225,6 +226,7 @@ SDL_Texture* SvgCache::insert(const std::string& path, SvgPixels&& px) {
     }
     it->second.texture = tex;
     it->second.bytes = size;
+    it->second.lastUsed = frame_;
     lru_.push_front(&it->first);
     it->second.lru = lru_.begin();
     bytes_ += size;
@@ -233,9 +235,9 @@ SDL_Texture* SvgCache::insert(const std::string& path, SvgPixels&& px) {
 
 void SvgCache::evictOver(std::size_t budget) {
     while (bytes_ > budget && !lru_.empty()) {
-        const Key* k = lru_.back();
+        auto it = map_.find(*lru_.back());
+        if (it->second.lastUsed + 1 >= frame_) break;  // drawn in this frame or the last one
         lru_.pop_back();
-        auto it = map_.find(*k);
         bytes_ -= it->second.bytes;
         // SDL flushes queued draws that still use the texture before destroying it.
         SDL_DestroyTexture(it->second.texture);

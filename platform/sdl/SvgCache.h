@@ -29,7 +29,9 @@ SvgPixels rasteriseSvg(const std::string& path, int w, int h);
 
 class SvgCache {
 public:
-    explicit SvgCache(SDL_Renderer* renderer, std::size_t budgetBytes = std::size_t(256) << 20);
+    // The budget bounds the memory of textures no longer drawn; what the current frame draws is
+    // never evicted, so a scene larger than the budget costs memory, not re-rasterising.
+    explicit SvgCache(SDL_Renderer* renderer, std::size_t budgetBytes = std::size_t(48) << 20);
     ~SvgCache();
     SvgCache(const SvgCache&) = delete;
     SvgCache& operator=(const SvgCache&) = delete;
@@ -41,6 +43,9 @@ public:
     // The texture for the file at this raster size (quantised here). Rasterises on a miss;
     // a broken file yields a placeholder. Null only if SDL cannot make a texture.
     SDL_Texture* get(const std::string& path, int w, int h);
+
+    // Marks the start of a frame, for the eviction rule above.
+    void beginFrame() { ++frame_; }
 
     void prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites);
     bool prefetchDone() const;
@@ -81,6 +86,7 @@ private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;  // frame
         std::list<const Key*>::iterator lru;
     };
     using Map = std::unordered_map<Key, Entry, Hash, Eq>;
@@ -92,6 +98,7 @@ private:
     SDL_Renderer* renderer_;
     std::size_t budget_;
     std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 1;
     Map map_;
     std::list<const Key*> lru_;  // front = most recently used
     std::set<std::string> warned_;

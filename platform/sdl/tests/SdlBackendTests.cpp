@@ -314,6 +314,8 @@ void testSvgCache() {
         CHECK(cache.entries() == 3);
         CHECK(cache.get(halves, 64, 64) && cache.get(halves, 63, 53) && cache.get(halves, 56, 64));
         CHECK(cache.rasterCount() == 0);  // all came from the worker
+        cache.beginFrame();
+        cache.beginFrame();               // two frames later: nothing of these is being drawn
         cache.get(halves, 64, 64);        // most recently used from here on
         cache.get(halves, 32, 64);        // evicts the least recently used, 64 x 56
         CHECK(cache.entries() == 3 && cache.bytes() <= 3 * 64 * 64 * 4);
@@ -321,6 +323,13 @@ void testSvgCache() {
         CHECK(cache.rasterCount() == 1);
         cache.get(halves, 64, 56);
         CHECK(cache.rasterCount() == 2);
+        // What one frame draws stays, even beyond the budget: no re-rasterising within a frame.
+        cache.beginFrame();
+        cache.beginFrame();
+        for (int w : {60, 52, 48, 44}) cache.get(halves, w, 64);
+        CHECK(cache.entries() == 4);
+        for (int w : {60, 52, 48, 44}) cache.get(halves, w, 64);
+        CHECK(cache.rasterCount() == 6);
     }
     {
         // Destroyed with work still queued: joins the worker without waiting for all of it.
