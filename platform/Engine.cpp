@@ -19,6 +19,8 @@ constexpr float kEpsilon = 1e-5f;
 constexpr int kHeadlessLoadFrames = 3;
 }  // namespace
 
+static void markDestroyed(Node* n);
+
 struct Engine::Pending {
     std::string name;
     std::future<ParsedScene> parsed;
@@ -58,7 +60,7 @@ Engine::Engine(EngineOptions o) : opt_(std::move(o)), impl_(std::make_unique<Imp
 
 Engine::~Engine() {
     switchScene(nullptr);
-    for (auto& n : persistent_) forEachNode([](Node*) {}, true), (void)n;
+    for (auto& n : persistent_) markDestroyed(n.get());
     persistent_.clear();
     Tween::killAll();
     for (auto& r : impl_->routines)
