@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "AdNetworkSdk.h"
 #include "EngineImpl.h"
@@ -226,6 +229,11 @@ void Engine::switchScene(std::unique_ptr<Scene> next) {
     if (scene_) {
         for (auto& r : scene_->roots) markDestroyed(r.get());
         scene_.reset();  // frees the old objects; their routines and tweens end with them
+#ifdef __GLIBC__
+        // A scene's sprites and objects leave large holes in the heap; hand them back to the
+        // system rather than keeping the high-water mark of the biggest scene for the whole run.
+        malloc_trim(0);
+#endif
     }
     impl_->pressedButton = {};
     impl_->pressedArea.reset();

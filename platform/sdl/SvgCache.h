@@ -31,7 +31,7 @@ class SvgCache {
 public:
     // The budget bounds the memory of textures no longer drawn; what the current frame draws is
     // never evicted, so a scene larger than the budget costs memory, not re-rasterising.
-    explicit SvgCache(SDL_Renderer* renderer, std::size_t budgetBytes = std::size_t(48) << 20);
+    explicit SvgCache(SDL_Renderer* renderer, std::size_t budgetBytes = std::size_t(16) << 20);
     ~SvgCache();
     SvgCache(const SvgCache&) = delete;
     SvgCache& operator=(const SvgCache&) = delete;
