@@ -533,4 +533,6 @@ void quit() { Engine::get().requestQuit(); }
 bool quitRequested() { return Engine::get().quitRequested(); }
 std::string activeSceneName() { return Engine::get().sceneName(); }
 void loadScene(const std::string& name) { Engine::get().requestScene(name); }
+void setMuted(bool m) { Engine::get().setMuted(m); }
+bool muted() { return Engine::get().muted(); }
 }  // namespace App

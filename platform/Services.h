@@ -55,6 +55,9 @@ bool internetReachable();
 std::string activeSceneName();
 // Replaces the current scene at a frame boundary once the new one is ready.
 void loadScene(const std::string& name);
+// All sound of the game off or on (the M key, --mute, the title's sound button).
+void setMuted(bool muted);
+bool muted();
 }  // namespace App
 
 namespace Random {

@@ -13,6 +13,7 @@
 #include "ScreenFader.h"
 #include "SelectFood.h"
 #include "SoundManager.h"
+#include "SoundToggle.h"
 #include "UIEffectAndAdsScript.h"
 #include "platform/Engine.h"
 
@@ -21,6 +22,7 @@ void registerShell(Engine& e) {
     r.add<LoadingScene>();
     r.add<GoToNextSceneWithLoadingScript>();
     r.add<SoundManager>();
+    r.add<SoundToggle>();
     r.add<ScreenFader>();
     r.add<MobAdsNetwork>();
     r.add<SelectFood>();

@@ -1,9 +1,12 @@
-// The sound manager's two outputs and the fader's opacity, on a real scene.
+// The sound manager's two outputs, the fader's opacity and the sound switch, on real scenes.
 #include <gtest/gtest.h>
 
 #include "shell/ScreenFader.h"
 #include "shell/SoundManager.h"
+#include <fstream>
+
 #include "tests/Harness.h"
+#include "tests/Process.h"
 
 TEST(SoundManager, SecondLoopReplacesTheFirstAndOneShotsOverlap) {
     Harness h;
@@ -48,4 +51,25 @@ TEST(ScreenFader, ClearsInOneAndAQuarterSecondsAndFreezesWithTime) {
     f.sceneLoaded(1);
     h.step(76);
     EXPECT_FLOAT_EQ(f.a, 1.0f);
+}
+
+TEST(SoundButton, TheTitlesSpeakerSwitchesAllSoundAndShowsWhich) {
+    TempDir dir;
+    std::ofstream(dir.path + "/settings.json") << R"({"Consent": 1, "IsWeRated": 1})";
+    HarnessOptions o;
+    o.dataDir = dir.path;
+    Harness h(o);
+    ASSERT_TRUE(h.load(0));
+    h.stepSeconds(6.0f);  // after the intro
+    auto picture = [&] { return h.find("SoundButton").get<UiImage>()->sprite.path; };
+    EXPECT_FALSE(App::muted());
+    EXPECT_EQ(picture(), "button_sound_on");
+    ASSERT_TRUE(h.click("SoundButton"));
+    h.step();
+    EXPECT_TRUE(App::muted());
+    EXPECT_EQ(picture(), "button_sound_off");
+    ASSERT_TRUE(h.click("SoundButton"));
+    h.step();
+    EXPECT_FALSE(App::muted());
+    EXPECT_EQ(picture(), "button_sound_on");
 }
