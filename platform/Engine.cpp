@@ -328,15 +328,7 @@ void Engine::step(float realDt) {
             r.handle = {};
             continue;
         }
-        auto& pr = r.handle.promise();
-        bool due = false;
-        switch (pr.clock) {
-            case Routine::promise_type::Clock::Scaled: due = im.scaledTime - pr.begun >= pr.seconds - kEpsilon; break;
-            case Routine::promise_type::Clock::Real: due = im.realTime - pr.begun >= pr.seconds - kEpsilon; break;
-            case Routine::promise_type::Clock::Frames: due = frame_ - pr.begun >= pr.seconds; break;
-            case Routine::promise_type::Clock::Until: due = !pr.until || pr.until(); break;
-        }
-        if (!due) continue;
+        if (!waitElapsed(r.handle.promise())) continue;
         Routine::Handle h = r.handle;
         h.resume();  // may start routines: `r` is not used after this
         if (h.done()) {
@@ -390,6 +382,17 @@ void Engine::endOfFrame() {
 
 // ---------------------------------------------------------------------------------------------
 // Routines
+
+bool waitElapsed(Routine::promise_type& p) {
+    using Clock = Routine::promise_type::Clock;
+    switch (p.clock) {
+        case Clock::Scaled: return Time::time() - p.begun >= p.seconds - kEpsilon;
+        case Clock::Real: return Time::realTime() - p.begun >= p.seconds - kEpsilon;
+        case Clock::Frames: return static_cast<double>(Time::frameCount()) - p.begun >= p.seconds;
+        case Clock::Until: return !p.until || p.until();
+    }
+    return true;
+}
 
 void RoutineWait::await_suspend(Routine::Handle h) const {
     auto& p = h.promise();

@@ -64,6 +64,10 @@ struct RoutineWait {
     void await_resume() const noexcept {}
 };
 
+// Whether the wait a suspended routine is in has elapsed; the frame loop and the built-in
+// player resume their routines by this one rule.
+bool waitElapsed(Routine::promise_type& p);
+
 // Scaled seconds: frozen while the time scale is 0.
 inline RoutineWait wait(float seconds) {
     return {Routine::promise_type::Clock::Scaled, seconds, {}};

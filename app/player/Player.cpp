@@ -147,15 +147,7 @@ void Player::feed(long frame, std::vector<InputEvent>& out) {
     }
 
     if (task_ && !task_.done()) {
-        auto& pr = task_.promise();
-        bool due = false;
-        switch (pr.clock) {
-            case Routine::promise_type::Clock::Scaled: due = Time::time() - pr.begun >= pr.seconds - 1e-5; break;
-            case Routine::promise_type::Clock::Real: due = Time::realTime() - pr.begun >= pr.seconds - 1e-5; break;
-            case Routine::promise_type::Clock::Frames: due = frame - pr.begun >= pr.seconds; break;
-            case Routine::promise_type::Clock::Until: due = !pr.until || pr.until(); break;
-        }
-        if (due && !AdNetworkSdk::fullScreenShowing()) task_.resume();
+        if (waitElapsed(task_.promise()) && !AdNetworkSdk::fullScreenShowing()) task_.resume();
     }
 
     auto range = pending_.equal_range(frame);
