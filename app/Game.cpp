@@ -12,7 +12,7 @@
 #include "player/Player.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "shell/Register.h"
+#include "platform/Registration.h"
 #include "shell/SceneCatalogue.h"
 #include "shell/SelectFood.h"
 
@@ -83,7 +83,7 @@ int runGame(const CommandLine& c) {
     }
 
     Engine engine(o);
-    registerGame(engine);
+    registration::registerAll(engine);
     std::unique_ptr<Player> player;
     if (!c.autoplay.empty()) player = std::make_unique<Player>(c.autoplay);
     Inputs inputs;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Registration.h"
 #include "shell/SoundManager.h"
 
 namespace {
@@ -210,3 +211,5 @@ void AssembleBurger::OnTouchEnded() {
     for (auto& b : bottle) SceneObject(b).setRotation({0, 0, 0});
     snapBack();
 }
+
+COOKABOO_CONTROLLER(AssembleBurger);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Registration.h"
 #include "platform/Services.h"
 
 void BurgerMiniGame::fields(Fields& f) {
@@ -161,3 +162,5 @@ void BurgerMiniGame::OnTouchEnded() {
     selectedItem = {};
     stop = false;
 }
+
+COOKABOO_CONTROLLER(BurgerMiniGame);

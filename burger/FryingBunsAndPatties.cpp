@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Log.h"
+#include "platform/Registration.h"
 #include "shell/SoundManager.h"
 
 namespace {
@@ -609,3 +610,5 @@ Routine FryingBunsAndPatties::nextFrying() {
         animate(onButton, true);
     });
 }
+
+COOKABOO_CONTROLLER(FryingBunsAndPatties);

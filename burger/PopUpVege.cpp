@@ -1,6 +1,7 @@
 #include "PopUpVege.h"
 
 #include "platform/Log.h"
+#include "platform/Registration.h"
 #include "platform/Tween.h"
 
 void PopUpVege::onTriggerEnter(SceneObject other) {
@@ -9,3 +10,5 @@ void PopUpVege::onTriggerEnter(SceneObject other) {
     if (auto shape = other.get<HitShape>(); shape && shape->kind == HitShape::Box) shape->destroy();
     Tween::scale(other, {1, 1, 1}, 1.0f);
 }
+
+COOKABOO_CONTROLLER(PopUpVege);

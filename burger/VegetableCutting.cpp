@@ -1,7 +1,9 @@
 #include "VegetableCutting.h"
 
 #include "platform/Log.h"
+#include "platform/Registration.h"
 #include "shell/LoadingScene.h"
+#include "shell/SceneCatalogue.h"
 #include "shell/SelectFood.h"
 #include "shell/SoundManager.h"
 
@@ -564,15 +566,17 @@ Routine VegetableCutting::moveOn() {
     co_await wait(1.0f);
     switch (SelectFood::choice) {
         case 2:
-            LoadingScene::LoadScene(11);
+            LoadingScene::LoadScene(SceneCatalogue::kFishCatching);
             break;
         case 1:
-            LoadingScene::LoadScene(9);
+            LoadingScene::LoadScene(SceneCatalogue::kNoodleMachine);
             break;
         case 0:
-            LoadingScene::LoadScene(6);
+            LoadingScene::LoadScene(SceneCatalogue::kFrying);
             break;
         default:
             break;  // the croissant never comes here
     }
 }
+
+COOKABOO_CONTROLLER(VegetableCutting);

@@ -1,5 +1,6 @@
 #include "Decoration.h"
 
+#include "platform/Registration.h"
 #include "platform/Services.h"
 #include "shell/GameManager.h"
 #include "shell/MobAdsNetwork.h"
@@ -156,3 +157,5 @@ void Decoration::OnChoiceClick(int i) {
         return;
     }
 }
+
+COOKABOO_CONTROLLER(Decoration);

@@ -132,7 +132,7 @@ SceneObject Engine::findByName(const std::string& name) const {
     SceneObject found;
     const_cast<Engine*>(this)->forEachNode(
         [&](Node* n) {
-            if (!found && n->name == name && n->activeInHierarchy())
+            if (!found && n->name == name && n->effectiveActive())
                 found = SceneObject(n->shared_from_this());
         },
         false);
@@ -156,13 +156,13 @@ void Engine::bringAlive(Node* n, bool startNow) {
         p->onAttach();
         if (auto b = std::dynamic_pointer_cast<Behaviour>(p); b && !b->awoken) {
             b->awoken = true;
-            b->awake();
+            b->comeAlive();
         }
     }
     for (size_t i = 0; i < n->children.size(); ++i) bringAlive(n->children[i].get(), false);
     if (!startNow) return;
     forEachNodeBelow(n, [](Node* q) {
-        if (!q->activeInHierarchy()) return;
+        if (!q->effectiveActive()) return;
         for (size_t i = 0; i < q->parts.size(); ++i)
             if (auto b = std::dynamic_pointer_cast<Behaviour>(q->parts[i]); b && b->enabled && !b->started) {
                 b->started = true;
@@ -182,8 +182,8 @@ void Engine::attachAtRunTime(Node* n, const std::shared_ptr<Part>& p) {
     p->onAttach();
     if (auto b = std::dynamic_pointer_cast<Behaviour>(p)) {
         b->awoken = true;
-        b->awake();
-        if (n->activeInHierarchy() && b->enabled) {
+        b->comeAlive();
+        if (n->effectiveActive() && b->enabled) {
             b->started = true;
             b->start();
         }
@@ -288,7 +288,7 @@ void Engine::step(float realDt) {
         }
     }
 
-    im.unscaledDt = realDt;
+    im.realDt = realDt;
     im.dt = realDt * im.timeScale;
     im.scaledTime += im.dt;
     im.realTime += realDt;
@@ -309,13 +309,13 @@ void Engine::step(float realDt) {
         },
         false);
     for (auto& b : live)
-        if (!b->started && !b->destroyed() && b->object().activeInHierarchy()) {
+        if (!b->started && !b->destroyed() && b->object().effectiveActive()) {
             b->started = true;
             b->start();
         }
     for (auto& b : live) {
         Node* n = b->object().node();
-        if (!b->destroyed() && b->enabled && n && !n->destroyed && n->activeInHierarchy()) b->update();
+        if (!b->destroyed() && b->enabled && n && !n->destroyed && n->effectiveActive()) b->update();
     }
 
     // Routines whose waits have elapsed, in the order they were started.
@@ -438,7 +438,7 @@ void Behaviour::stopAllRoutines() {
 
 namespace Time {
 float deltaTime() { return Engine::get().impl().dt; }
-float unscaledDeltaTime() { return Engine::get().impl().unscaledDt; }
+float realDeltaTime() { return Engine::get().impl().realDt; }
 float timeScale() { return Engine::get().impl().timeScale; }
 void setTimeScale(float s) { Engine::get().impl().timeScale = std::max(0.0f, s); }
 double time() { return Engine::get().impl().scaledTime; }

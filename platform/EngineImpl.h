@@ -24,7 +24,7 @@ struct OverlayDraw {
 struct Engine::Impl {
     // Time.
     double scaledTime = 0, realTime = 0;
-    float dt = 0, unscaledDt = 0, timeScale = 1;
+    float dt = 0, realDt = 0, timeScale = 1;
 
     // Pointer, in screen pixels with the origin at the bottom left.
     bool down = false, up = false, held = false;

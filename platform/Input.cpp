@@ -14,11 +14,11 @@ Ref<UiButton> buttonUnder(Engine& e, Vec3 world) {
     bool blocked = false;
     e.forEachNode(
         [&](Node* n) {
-            if (!n->activeInHierarchy()) return;
+            if (!n->effectiveActive()) return;
             SceneObject o(n->shared_from_this());
             auto img = o.get<UiImage>();
             auto btn = o.get<UiButton>();
-            bool catches = (img && img->enabled && img->raycastTarget && img->worldBox().contains(world)) ||
+            bool catches = (img && img->enabled && img->catchesTouches && img->worldBox().contains(world)) ||
                            (btn && btn->worldBox().contains(world));
             if (!catches) return;
             // Later in scene order draws on top, so it wins.
@@ -34,7 +34,7 @@ std::shared_ptr<Node> areaUnder(Engine& e, Vec3 world) {
     std::shared_ptr<Node> hit;
     e.forEachNode(
         [&](Node* n) {
-            if (!n->activeInHierarchy()) return;
+            if (!n->effectiveActive()) return;
             SceneObject o(n->shared_from_this());
             auto shape = o.get<HitShape>();
             if (!shape || !shape->enabled || !shape->worldBox().contains(world)) return;
@@ -147,7 +147,7 @@ void Engine::processInput(float) {
             b->pressed = false;
             SceneObject o = b->object();
             // A click fires on release inside the button it was pressed on.
-            if (b->interactable && o.activeInHierarchy() && buttonUnder(*this, world) == b) b->click();
+            if (b->interactable && o.effectiveActive() && buttonUnder(*this, world) == b) b->click();
         }
         im.pressedButton = {};
         forBehaviours(im.pressedArea.lock(), [](Behaviour& b) { b.onPointerUp(); });

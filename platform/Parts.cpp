@@ -139,7 +139,7 @@ void ParticleEffect::play() {
 void ParticleEffect::stop() { emitting = false; }
 
 void ParticleEffect::onAttach() {
-    if (playOnAwake && object().activeInHierarchy()) play();
+    if (playOnAwake && object().effectiveActive()) play();
 }
 
 void ParticleEffect::step(float dt) {
@@ -232,7 +232,7 @@ void AudioOutput::setVolume(float v) {
 bool AudioOutput::isPlaying() const { return mainVoice_ && Engine::get().audio()->playing(mainVoice_); }
 
 void AudioOutput::onAttach() {
-    if (playOnAwake && object().activeInHierarchy()) play();
+    if (playOnAwake && object().effectiveActive()) play();
 }
 
 void AudioOutput::onDetach() {

@@ -72,8 +72,8 @@ public:
     static constexpr const char* kTypeName = "ParticleEffect";
     enum Kind { Sparkles, Stars, Steam, Bubbles, Drops };
     Kind kind = Sparkles;
-    int burst = 16;          // particles per play
-    float rate = 0;          // particles per second while playing; 0 = one burst per play
+    int burst = 16;  // particles per play
+    float rate = 0;  // particles per second while playing; 0 = one burst per play
     float lifetime = 0.8f;
     float speed = 1.5f;
     float size = 0.25f;
@@ -131,7 +131,7 @@ public:
     Color color;
     float fillAmount = 1.0f;  // 0..1, filled from the left
     bool filled = false;
-    bool raycastTarget = true;  // catches touches, so buttons behind it do not get them
+    bool catchesTouches = true;  // catches touches, so buttons behind it do not get them
     bool enabled = true;
 
     void setFill(float f) { fillAmount = math::clamp01(f); }
@@ -171,10 +171,10 @@ public:
 
     virtual void fields(Fields&) {}
     virtual void methods(Methods&) {}
-    virtual void awake() {}   // the object comes alive (singletons set `instance` here)
-    virtual void start() {}   // the scene starts, before the first update
+    virtual void comeAlive() {}  // the object comes alive (singletons set `instance` here)
+    virtual void start() {}      // the scene starts, before the first update
     virtual void update() {}
-    virtual void onGui() {}   // the overlay pass
+    virtual void drawOverlay() {}  // the overlay pass
     virtual void onDestroy() {}
     virtual void onTriggerEnter(SceneObject other) { (void)other; }
     // Press, drag and release on this object's own hit shape.

@@ -101,7 +101,7 @@ struct Painter {
                 world.push_back({layerIndex(s->sortingLayer), s->sortingOrder, seq++,
                                  quad(s->sprite.path, c, s->color, s->flipX, s->flipY, r)});
             } else if (auto* img = dynamic_cast<UiImage*>(p.get())) {
-                if (showBoxes && img->raycastTarget) outline(img->worldBox(), {0.2f, 0.6f, 1, 1});
+                if (showBoxes && img->catchesTouches) outline(img->worldBox(), {0.2f, 0.6f, 1, 1});
                 if (!img->enabled || img->color.a <= 0.0f) continue;
                 float x0 = -img->size.x * 0.5f, x1 = -x0, y0 = -img->size.y * 0.5f, y1 = -y0;
                 Vec3 c[4] = {m.apply({x0, y1, 0}), m.apply({x1, y1, 0}), m.apply({x1, y0, 0}), m.apply({x0, y0, 0})};
@@ -199,7 +199,7 @@ void Engine::buildRenderList(RenderList& out) {
         },
         false);
     for (auto& b : gui)
-        if (!b->destroyed()) b->onGui();
+        if (!b->destroyed()) b->drawOverlay();
     if (!im.drawing) return;
     for (auto& b : p.boxes) out.commands.push_back(b);
     // Lower depth draws in front, so it goes last.

@@ -274,7 +274,7 @@ struct Build {
     }
 
     std::shared_ptr<UiImage> image(const json& o, const std::string& w) {
-        onlyKeys(o, {"sprite", "size", "color", "fill", "filled", "raycast", "enabled"}, w);
+        onlyKeys(o, {"sprite", "size", "color", "fill", "filled", "catchesTouches", "enabled"}, w);
         auto img = std::make_shared<UiImage>();
         if (o.contains("sprite")) {
             img->sprite.path = str(o["sprite"], w + ": 'sprite'");
@@ -284,7 +284,7 @@ struct Build {
         if (o.contains("color")) img->color = parseColor(o["color"], w + ": 'color'");
         if (o.contains("fill")) img->setFill(num(o["fill"], w + ": 'fill'"));
         if (o.contains("filled")) img->filled = boolean(o["filled"], w + ": 'filled'");
-        if (o.contains("raycast")) img->raycastTarget = boolean(o["raycast"], w + ": 'raycast'");
+        if (o.contains("catchesTouches")) img->catchesTouches = boolean(o["catchesTouches"], w + ": 'catchesTouches'");
         if (o.contains("enabled")) img->enabled = boolean(o["enabled"], w + ": 'enabled'");
         return img;
     }

@@ -58,14 +58,14 @@ std::string SceneObject::path() const {
     return p;
 }
 
-bool SceneObject::activeSelf() const {
+bool SceneObject::ownActive() const {
     Node* n = node();
     return n && n->active;
 }
 
-bool SceneObject::activeInHierarchy() const {
+bool SceneObject::effectiveActive() const {
     Node* n = node();
-    return n && !n->destroyed && n->activeInHierarchy();
+    return n && !n->destroyed && n->effectiveActive();
 }
 
 void SceneObject::setActive(bool on) {
@@ -124,7 +124,7 @@ void SceneObject::setLocalScale(Vec3 s) {
     if (Node* n = node()) n->localScale = s;
 }
 
-Vec3 SceneObject::lossyScale() const {
+Vec3 SceneObject::worldScale() const {
     Vec3 s{1, 1, 1};
     for (Node* n = node(); n; n = n->parent)
         s = {s.x * n->localScale.x, s.y * n->localScale.y, s.z * n->localScale.z};
@@ -155,7 +155,7 @@ void SceneObject::setParent(SceneObject p) {
         if (q == n) return;  // never under itself
     Affine world = n->worldMatrix();
     Quat worldRot = n->worldRot();
-    Vec3 scale = lossyScale();
+    Vec3 scale = worldScale();
     auto self = n->shared_from_this();
     if (auto* sib = siblingsOf(n)) std::erase(*sib, self);
     if (np) {
@@ -163,7 +163,7 @@ void SceneObject::setParent(SceneObject p) {
         n->persistent = false;
         n->scene = np->scene;
         np->children.push_back(self);
-        Vec3 ps = p.lossyScale();
+        Vec3 ps = p.worldScale();
         auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
         n->localScale = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
         n->localRot = np->worldRot().inverse() * worldRot;

@@ -31,9 +31,9 @@ public:
     void setName(const std::string& n);
     std::string path() const;  // "Parent/Child" from the scene root
 
-    // The object's own flag; drawing and hooks follow activeInHierarchy().
-    bool activeSelf() const;
-    bool activeInHierarchy() const;
+    // The object's own flag; drawing and hooks follow effectiveActive().
+    bool ownActive() const;
+    bool effectiveActive() const;
     void setActive(bool on);
 
     Vec3 position() const;
@@ -49,7 +49,7 @@ public:
     void setWorldQuat(Quat q);
     Vec3 localScale() const;
     void setLocalScale(Vec3 s);
-    Vec3 lossyScale() const;
+    Vec3 worldScale() const;
     void rotateZ(float deg);  // about the object's own z axis
     Vec3 right() const;       // the object's x axis in the world
     Affine worldMatrix() const;
@@ -152,7 +152,7 @@ struct Node : std::enable_shared_from_this<Node> {
     bool alive = false;  // its parts have come alive
     unsigned kinds = 0;  // PartKind bits of its parts
 
-    bool activeInHierarchy() const {
+    bool effectiveActive() const {
         for (const Node* n = this; n; n = n->parent)
             if (!n->active) return false;
         return true;

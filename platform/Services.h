@@ -9,7 +9,7 @@
 
 namespace Time {
 float deltaTime();          // scaled, of this frame
-float unscaledDeltaTime();  // real, of this frame
+float realDeltaTime();  // real, of this frame
 float timeScale();
 void setTimeScale(float s);
 double time();          // scaled seconds since start

@@ -1,6 +1,7 @@
 #include "AdsCallingScript.h"
 
 #include "MobAdsNetwork.h"
+#include "platform/Registration.h"
 
 void AdsCallingScript::fields(Fields& f) {
     f.field("success", success);
@@ -63,3 +64,5 @@ void AdsCallingScript::RewardFailed() {
     fails += 1;
     if (failCOunt) failCOunt->text = std::to_string(fails);
 }
+
+COOKABOO_CONTROLLER(AdsCallingScript);

@@ -1,6 +1,7 @@
 #include "ConcentAndPolicy.h"
 
 #include "MobAdsNetwork.h"
+#include "platform/Registration.h"
 #include "platform/Services.h"
 
 namespace {
@@ -49,3 +50,5 @@ void ConcentAndPolicy::ShowPrivacy() {
 void ConcentAndPolicy::PrivacyOkay() {
     if (privacyPanel) privacyPanel.setActive(false);
 }
+
+COOKABOO_CONTROLLER(ConcentAndPolicy);

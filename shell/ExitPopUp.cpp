@@ -1,6 +1,7 @@
 #include "ExitPopUp.h"
 
 #include "platform/Log.h"
+#include "platform/Registration.h"
 #include "platform/Services.h"
 
 void ExitPopUp::fields(Fields& f) {
@@ -25,11 +26,11 @@ void ExitPopUp::start() {
 }
 
 void ExitPopUp::update() {
-    if (Input::keyHeld(GameKey::Escape) && !ExitPopBg.activeSelf()) ShowExitPopUp();
+    if (Input::keyHeld(GameKey::Escape) && !ExitPopBg.ownActive()) ShowExitPopUp();
 }
 
 void ExitPopUp::ShowExitPopUp() {
-    if (ExitPopBg.activeSelf()) return;
+    if (ExitPopBg.ownActive()) return;
     Log::debug("Exit Button Pressed");
     ExitPopBg.setActive(true);
     blackTexture.setActive(true);
@@ -53,3 +54,5 @@ void ExitPopUp::NoButton() {
     for (auto& o : arrayOfButtonsToHide)
         if (o) o.setActive(true);
 }
+
+COOKABOO_CONTROLLER(ExitPopUp);

@@ -2,13 +2,16 @@
 
 #include "LoadingScene.h"
 #include "ScreenFader.h"
+#include "platform/Registration.h"
 
 void GoToNextSceneWithLoadingScript::fields(Fields& f) {
     f.field("sceneNumber", sceneNumber);
     f.field("hit", hit);
 }
 
-void GoToNextSceneWithLoadingScript::methods(Methods& m) { m.method("GoToNextScene", [this] { GoToNextScene(); }); }
+void GoToNextSceneWithLoadingScript::methods(Methods& m) {
+    m.method("GoToNextScene", [this] { GoToNextScene(); });
+}
 
 void GoToNextSceneWithLoadingScript::start() {
     if (auto b = object().get<UiButton>()) b->addListener([this] { GoToNextScene(); });
@@ -29,3 +32,5 @@ Routine GoToNextSceneWithLoadingScript::NextScene() {
     LoadingScene::showVideoAd = true;
     LoadingScene::LoadScene(sceneNumber);
 }
+
+COOKABOO_CONTROLLER(GoToNextSceneWithLoadingScript);

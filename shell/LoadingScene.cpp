@@ -7,6 +7,7 @@
 #include "SceneCatalogue.h"
 #include "ScreenFader.h"
 #include "platform/Log.h"
+#include "platform/Registration.h"
 #include "platform/Services.h"
 
 void LoadingScene::LoadScene(int sceneNumber) {
@@ -89,3 +90,9 @@ void LoadingScene::update() {
     }
     percentageText->text = "Loading: " + std::to_string(static_cast<int>(std::lround(fill * 100.0f))) + "%";
 }
+
+COOKABOO_CONTROLLER(LoadingScene);
+COOKABOO_STATICS(LoadingScene, [](Fields& f) {
+    f.field("SceneNumber", LoadingScene::SceneNumber);
+    f.field("showVideoAd", LoadingScene::showVideoAd);
+});

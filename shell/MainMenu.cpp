@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/Registration.h"
 #include "platform/Services.h"
 #include "platform/Tween.h"
 
@@ -98,3 +99,6 @@ void MainMenu::OnClickPP() {
     playButton.setActive(!opened);
     exit.setActive(!opened);
 }
+
+COOKABOO_CONTROLLER(MainMenu);
+COOKABOO_STATICS(MainMenu, [](Fields& f) { f.field("bgMusic", MainMenu::bgMusic); });

@@ -1,6 +1,7 @@
 #include "MobAdsNetwork.h"
 
 #include "platform/Log.h"
+#include "platform/Registration.h"
 #include "platform/Services.h"
 
 namespace sdk = AdNetworkSdk;
@@ -27,7 +28,7 @@ void MobAdsNetwork::methods(Methods& m) {
 }
 
 // The first copy lives for the whole process; a copy in a later scene never survives.
-void MobAdsNetwork::awake() {
+void MobAdsNetwork::comeAlive() {
     if (!instance) {
         object().keepAcrossScenes();
         instance = this;
@@ -187,3 +188,12 @@ void MobAdsNetwork::endReward(bool earned) {
 }
 
 void MobAdsNetwork::RateUs() { App::openUrl("market://details?id=" + PackageName); }
+
+COOKABOO_CONTROLLER(MobAdsNetwork);
+COOKABOO_STATICS(
+    MobAdsNetwork,
+    [](Fields& f) {
+        bool live = MobAdsNetwork::instance != nullptr;
+        f.field("instance", live);
+    },
+    [] { MobAdsNetwork::resetStatics(); });

@@ -26,7 +26,7 @@ public:
 
     void fields(Fields& f) override;
     void methods(Methods& m) override;
-    void awake() override;
+    void comeAlive() override;
     void start() override;
     void onDestroy() override;
 

@@ -2,6 +2,7 @@
 
 #include "GoToNextSceneWithLoadingScript.h"
 #include "SelectFood.h"
+#include "platform/Registration.h"
 
 void PlaceholderRoute::fields(Fields& f) {
     f.field("byDish", byDish);
@@ -15,3 +16,4 @@ void PlaceholderRoute::start() {
     if (auto next = button.get<GoToNextSceneWithLoadingScript>())
         next->sceneNumber = byDish[static_cast<size_t>(choice)];
 }
+COOKABOO_CONTROLLER(PlaceholderRoute);

@@ -1,5 +1,6 @@
 #include "RateUsScript.h"
 
+#include "platform/Registration.h"
 #include "platform/Services.h"
 #include "platform/Tween.h"
 
@@ -21,7 +22,7 @@ void RateUsScript::start() { ShowRateUsPopUp(); }
 
 void RateUsScript::ShowRateUsPopUp() {
     if (Settings::getInt("IsWeRated") != 0 || !App::internetReachable()) return;
-    blackTexture->raycastTarget = true;
+    blackTexture->catchesTouches = true;
     Tween::color(blackTexture, {1, 1, 1, 0.5f}, 0.5f).onComplete([this] {
         rateUsPopUp.setActive(true);
         Time::setTimeScale(0);  // the scene stands still behind the question
@@ -41,7 +42,9 @@ void RateUsScript::WillRateUsLaterButton() {
 }
 
 void RateUsScript::hide() {
-    blackTexture->raycastTarget = false;
+    blackTexture->catchesTouches = false;
     Tween::color(blackTexture, {1, 1, 1, 0}, 0.5f);
     rateUsPopUp.setActive(false);
 }
+
+COOKABOO_CONTROLLER(RateUsScript);

@@ -1,5 +1,6 @@
 #include "ScreenFader.h"
 
+#include "platform/Registration.h"
 #include "platform/Services.h"
 
 void ScreenFader::fields(Fields& f) {
@@ -10,14 +11,14 @@ void ScreenFader::fields(Fields& f) {
     f.field("FadingDirection", FadingDirection);
 }
 
-void ScreenFader::awake() { instance = this; }
+void ScreenFader::comeAlive() { instance = this; }
 
 void ScreenFader::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
 // Advances with scaled time, so a frozen game (time scale 0) does not fade.
-void ScreenFader::onGui() {
+void ScreenFader::drawOverlay() {
     a += static_cast<float>(FadingDirection) * FadingSpeed * Time::deltaTime();
     a = math::clamp(a, 0.0f, 1.0f);
     Color c = Overlay::color();
@@ -28,3 +29,6 @@ void ScreenFader::onGui() {
 }
 
 void ScreenFader::sceneLoaded(int direction) { FadingDirection = direction; }
+
+COOKABOO_CONTROLLER(ScreenFader);
+COOKABOO_STATICS(ScreenFader, nullptr, [] { ScreenFader::instance = nullptr; });

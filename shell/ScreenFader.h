@@ -16,8 +16,8 @@ public:
     int FadingDirection = -1;
 
     void fields(Fields& f) override;
-    void awake() override;
+    void comeAlive() override;
     void onDestroy() override;
-    void onGui() override;
+    void drawOverlay() override;
     void sceneLoaded(int direction);
 };

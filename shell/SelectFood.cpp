@@ -5,7 +5,9 @@
 #include "GameManager.h"
 #include "LoadingScene.h"
 #include "MobAdsNetwork.h"
+#include "SceneCatalogue.h"
 #include "platform/Log.h"
+#include "platform/Registration.h"
 #include "platform/Services.h"
 
 void SelectFood::fields(Fields& f) {
@@ -43,7 +45,7 @@ void SelectFood::start() {
 // Held, not pressed: a press lasting several frames asks for the title more than once, which
 // only repeats the same request.
 void SelectFood::update() {
-    if (Input::keyHeld(GameKey::Escape)) LoadingScene::LoadScene(0);
+    if (Input::keyHeld(GameKey::Escape)) LoadingScene::LoadScene(SceneCatalogue::kTitle);
 }
 
 void SelectFood::setDishes(bool on) {
@@ -139,3 +141,6 @@ void SelectFood::OKButtonPressed() {
     NoInternetPopUp.setActive(false);
     refresh(true);
 }
+
+COOKABOO_CONTROLLER(SelectFood);
+COOKABOO_STATICS(SelectFood, [](Fields& f) { f.field("choice", SelectFood::choice); });

@@ -1,5 +1,7 @@
 #include "SoundManager.h"
 
+#include "platform/Registration.h"
+
 void SoundManager::fields(Fields& f) {
     f.field("effectSource", effectSource);
     f.field("loopSource", loopSource);
@@ -18,7 +20,7 @@ void SoundManager::methods(Methods& m) {
 }
 
 // No check for an existing instance: each scene has its own, and the newest is the current one.
-void SoundManager::awake() { instance = this; }
+void SoundManager::comeAlive() { instance = this; }
 
 void SoundManager::onDestroy() {
     if (instance == this) instance = nullptr;
@@ -41,3 +43,6 @@ void SoundManager::StopLoop() {
     loopSource->stop();
     loopSource->clip = {};
 }
+
+COOKABOO_CONTROLLER(SoundManager);
+COOKABOO_STATICS(SoundManager, nullptr, [] { SoundManager::instance = nullptr; });

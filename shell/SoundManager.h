@@ -17,7 +17,7 @@ public:
 
     void fields(Fields& f) override;
     void methods(Methods& m) override;
-    void awake() override;
+    void comeAlive() override;
     void onDestroy() override;
 
     void PlayEffect(const SoundClip& x);

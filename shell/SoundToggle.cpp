@@ -1,5 +1,6 @@
 #include "SoundToggle.h"
 
+#include "platform/Registration.h"
 #include "platform/Services.h"
 
 void SoundToggle::fields(Fields& f) {
@@ -7,10 +8,14 @@ void SoundToggle::fields(Fields& f) {
     f.field("soundOff", soundOff);
 }
 
-void SoundToggle::methods(Methods& m) { m.method("Toggle", [this] { Toggle(); }); }
+void SoundToggle::methods(Methods& m) {
+    m.method("Toggle", [this] { Toggle(); });
+}
 
 void SoundToggle::update() {
     if (auto img = object().get<UiImage>()) img->sprite = App::muted() ? soundOff : soundOn;
 }
 
 void SoundToggle::Toggle() { App::setMuted(!App::muted()); }
+
+COOKABOO_CONTROLLER(SoundToggle);

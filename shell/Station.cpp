@@ -96,13 +96,13 @@ Routine Station::nextScene() {
 }
 
 bool Station::pointInSprite(const SceneObject& o, Vec3 p) {
-    if (!o || !o.activeInHierarchy()) return false;
+    if (!o || !o.effectiveActive()) return false;
     auto v = o.get<SpriteView>();
     return v && v->worldBox().contains(p);
 }
 
 bool Station::pointInShape(const SceneObject& o, Vec3 p) {
-    if (!o || !o.activeInHierarchy()) return false;
+    if (!o || !o.effectiveActive()) return false;
     auto s = o.get<HitShape>();
     return s && s->enabled && s->worldBox().contains(p);
 }

@@ -6,6 +6,7 @@
 #include "MobAdsNetwork.h"
 #include "SceneCatalogue.h"
 #include "platform/Engine.h"
+#include "platform/Registration.h"
 #include "platform/Services.h"
 
 void UIEffectAndAdsScript::fields(Fields& f) {
@@ -88,7 +89,7 @@ void UIEffectAndAdsScript::WebsiteButtonPressed() { App::openUrl(websiteLink); }
 void UIEffectAndAdsScript::hideButtons() {
     for (size_t i = 0; i < UIButtons.size(); ++i) {
         if (!UIButtons[i]) continue;
-        if (!UIButtons[i].activeSelf()) buttonsWhichAreFalse.push_back(static_cast<int>(i));
+        if (!UIButtons[i].ownActive()) buttonsWhichAreFalse.push_back(static_cast<int>(i));
         UIButtons[i].setActive(false);
     }
 }
@@ -116,3 +117,5 @@ void UIEffectAndAdsScript::setVolumes(float v) {
         if (name != "BGMusic" && name != "SoundManager") a->setVolume(v);
     }
 }
+
+COOKABOO_CONTROLLER(UIEffectAndAdsScript);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "ShoppingDish.h"
+#include "platform/Registration.h"
 #include "shell/LoadingScene.h"
+#include "shell/SceneCatalogue.h"
 #include "shell/SelectFood.h"
 #include "shell/SoundManager.h"
 
@@ -314,9 +316,13 @@ void CashRegister::OnTouchEnded() {
     snapBack();
 }
 
-void CashRegister::ButtonClick() { startRoutine(nextScene(SelectFood::choice > 2 ? 13 : 5)); }
+void CashRegister::ButtonClick() {
+    startRoutine(nextScene(SelectFood::choice > 2 ? SceneCatalogue::kDoughMaking : SceneCatalogue::kCutting));
+}
 
 Routine CashRegister::nextScene(int num) {
     co_await wait(1.0f);
     LoadingScene::LoadScene(num);
 }
+
+COOKABOO_CONTROLLER(CashRegister);

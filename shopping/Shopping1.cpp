@@ -1,7 +1,9 @@
 #include "Shopping1.h"
 
 #include "ShoppingDish.h"
+#include "platform/Registration.h"
 #include "shell/LoadingScene.h"
+#include "shell/SceneCatalogue.h"
 #include "shell/SelectFood.h"
 
 namespace {
@@ -107,7 +109,7 @@ void Shopping1::OnTouchBegin() {
     // The whole list is scanned: of two items under the finger, the later one is held.
     for (size_t i = 0; i < arrayOfItems.size(); ++i) {
         const SceneObject& hint = Indicator[i];
-        if (!pointInShape(arrayOfItems[i], location) || !hint || !hint.activeSelf()) continue;
+        if (!pointInShape(arrayOfItems[i], location) || !hint || !hint.ownActive()) continue;
         hide(hint);
         pickUpInstead(arrayOfItems[i]);
         index = static_cast<int>(i);
@@ -163,9 +165,20 @@ void Shopping1::OnTouchEnded() {
     snapBack();
 }
 
-void Shopping1::OnPressed() { startRoutine(nextScene(SelectFood::choice > 2 ? 4 : 3)); }
+void Shopping1::OnPressed() {
+    startRoutine(nextScene(SelectFood::choice > 2 ? SceneCatalogue::kTill : SceneCatalogue::kAisle));
+}
 
 Routine Shopping1::nextScene(int num) {
     co_await wait(1.0f);
     LoadingScene::LoadScene(num);
 }
+
+COOKABOO_CONTROLLER(Shopping1);
+// The cart record outlives the shelf so that the second aisle can rebuild the cart.
+COOKABOO_STATICS(Shopping1, [](Fields& f) {
+    f.field("number", Shopping1::number);
+    f.field("value", Shopping1::value);
+    f.field("sortOrder", Shopping1::sortOrder);
+    f.field("highestOrder", Shopping1::highestOrder);
+});

@@ -5,6 +5,7 @@
 #include "Shopping1.h"
 #include "ShoppingDish.h"
 #include "platform/Log.h"
+#include "platform/Registration.h"
 #include "shell/SelectFood.h"
 
 namespace {
@@ -129,7 +130,7 @@ void Shopping2::OnTouchBegin() {
     // The crate is touched, its vegetable is held; of two crates, the later one wins.
     for (size_t i = 0; i < std::min(arrayOfItems.size(), kTargets); ++i) {
         const SceneObject& hint = Indicator[i];
-        if (!pointInSprite(arrayOfItems[i], location) || !hint || !hint.activeSelf()) continue;
+        if (!pointInSprite(arrayOfItems[i], location) || !hint || !hint.ownActive()) continue;
         hide(hint);
         pickUpInstead(arrayOfItems2[i]);
         index = static_cast<int>(i);
@@ -185,3 +186,5 @@ void Shopping2::OnTouchEnded() {
     hide(Indicator[kCartHint]);
     snapBack();
 }
+
+COOKABOO_CONTROLLER(Shopping2);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "shell/Register.h"
+#include "platform/Registration.h"
 #include "shell/SceneCatalogue.h"
 #include "shell/SelectFood.h"
 
@@ -30,7 +30,7 @@ Harness::Harness(HarnessOptions o) {
     eo.ads = o.ads;
     eo.seed = o.seed;
     engine_ = std::make_unique<Engine>(eo);
-    registerGame(*engine_);
+    registration::registerAll(*engine_);
     engine_->resetStatics();
     SelectFood::choice = o.dish;
     engine_->setInputSource(this);

@@ -41,4 +41,4 @@ Routine catchFood(Player& p) {
 }
 }  // namespace
 
-void addBurgerMiniGameScripts(ScriptTable& s) { s[SceneCatalogue::name(8)] = catchFood; }
+Routine catchFoodScript(Player& p) { return catchFood(p); }

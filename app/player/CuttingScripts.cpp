@@ -22,7 +22,7 @@ Routine cutVegetables(Player& p) {
     co_await waitUntil([&] { return (vc = station()) != nullptr && !vc->stop; });
     int vegetables = p.dishNumber() == 2 ? 2 : 1;
     for (int v = 0; v < vegetables; ++v) {
-        co_await waitUntil([vc] { return vc->vegeObject.activeSelf() && !vc->used && ready(vc); });
+        co_await waitUntil([vc] { return vc->vegeObject.ownActive() && !vc->used && ready(vc); });
         std::string name = vc->vegeObject.name();
         p.step("carry the " + name + " to the board");
         while (!vc->used) {
@@ -77,4 +77,4 @@ Routine cutVegetables(Player& p) {
 }
 }  // namespace
 
-void addCuttingScripts(ScriptTable& s) { s[SceneCatalogue::name(5)] = cutVegetables; }
+Routine cutVegetablesScript(Player& p) { return cutVegetables(p); }

@@ -36,4 +36,4 @@ Routine decorate(Player& p) {
 }
 }  // namespace
 
-void addDecorationScripts(ScriptTable& s) { s[SceneCatalogue::name(16)] = decorate; }
+Routine decorateScript(Player& p) { return decorate(p); }

@@ -129,7 +129,5 @@ Routine assembly(Player& p) {
 }
 }  // namespace
 
-void addFryingScripts(ScriptTable& s) {
-    s[SceneCatalogue::name(6)] = frying;
-    s[SceneCatalogue::name(7)] = assembly;
-}
+Routine fryingScript(Player& p) { return frying(p); }
+Routine assemblyScript(Player& p) { return assembly(p); }

@@ -1,7 +1,6 @@
 #include "Player.h"
 
 #include "Scripts.h"
-
 #include "platform/AdNetworkSdk.h"
 #include "platform/Services.h"
 #include "shell/SceneCatalogue.h"
@@ -28,15 +27,24 @@ Routine lastScene(Player& p) {
 Routine idle(Player&) { co_return; }
 }  // namespace
 
+// Each scene's script, by catalogue number; a scene without one is played by pressing its next
+// button.
 std::map<std::string, SceneScript>& Player::scripts() {
+    static const std::pair<int, SceneScript> byScene[] = {
+        {SceneCatalogue::kTitle, titleScript},
+        {SceneCatalogue::kSelection, chooseDishScript},
+        {SceneCatalogue::kShelf, shelfScript},
+        {SceneCatalogue::kAisle, aisleScript},
+        {SceneCatalogue::kTill, tillScript},
+        {SceneCatalogue::kCutting, cutVegetablesScript},
+        {SceneCatalogue::kFrying, fryingScript},
+        {SceneCatalogue::kAssembly, assemblyScript},
+        {SceneCatalogue::kBurgerGame, catchFoodScript},
+        {SceneCatalogue::kDecoration, decorateScript},
+    };
     static std::map<std::string, SceneScript> s = [] {
         std::map<std::string, SceneScript> all;
-        addShellScripts(all);
-        addShoppingScripts(all);
-        addCuttingScripts(all);
-        addFryingScripts(all);
-        addBurgerMiniGameScripts(all);
-        addDecorationScripts(all);
+        for (auto& [scene, script] : byScene) all[SceneCatalogue::name(scene)] = script;
         return all;
     }();
     return s;
@@ -64,10 +72,14 @@ void Player::sceneStarted(const std::string& name) {
     task_ = {};
     SceneScript script;
     auto it = scripts().find(name);
-    if (it != scripts().end()) script = it->second;
-    else if (name == SceneCatalogue::kLoadingScene) script = idle;
-    else if (name == SceneCatalogue::name(16)) script = lastScene;
-    else script = pressNextButton;
+    if (it != scripts().end())
+        script = it->second;
+    else if (name == SceneCatalogue::kLoadingScene)
+        script = idle;
+    else if (name == SceneCatalogue::name(SceneCatalogue::kDecoration))
+        script = lastScene;
+    else
+        script = pressNextButton;
     Routine r = script(*this);
     task_ = r.release();
     if (task_) task_.resume();  // up to its first wait, like any routine
@@ -162,7 +174,7 @@ SceneObject Player::find(const std::string& n) {
     return o ? o : SceneObject::find(n);
 }
 
-bool Player::visible(const SceneObject& o) { return o && o.activeInHierarchy(); }
+bool Player::visible(const SceneObject& o) { return o && o.effectiveActive(); }
 
 bool Player::clickableButton(const SceneObject& o, Vec3& at) {
     if (!visible(o)) return false;

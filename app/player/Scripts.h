@@ -1,15 +1,16 @@
-// The scene scripts of the built-in player, one file per group of scenes.
+// The scene scripts of the built-in player, one file per group of scenes, and the one list that
+// names each scene's script (Player.cpp).
 #pragma once
-
-#include <map>
-#include <string>
 
 #include "Player.h"
 
-using ScriptTable = std::map<std::string, SceneScript>;
-void addShellScripts(ScriptTable& s);
-void addShoppingScripts(ScriptTable& s);
-void addCuttingScripts(ScriptTable& s);
-void addFryingScripts(ScriptTable& s);
-void addBurgerMiniGameScripts(ScriptTable& s);
-void addDecorationScripts(ScriptTable& s);
+Routine titleScript(Player& p);
+Routine chooseDishScript(Player& p);
+Routine shelfScript(Player& p);
+Routine aisleScript(Player& p);
+Routine tillScript(Player& p);
+Routine cutVegetablesScript(Player& p);
+Routine fryingScript(Player& p);
+Routine assemblyScript(Player& p);
+Routine catchFoodScript(Player& p);
+Routine decorateScript(Player& p);

@@ -87,7 +87,5 @@ Routine chooseDish(Player& p) {
 
 }  // namespace
 
-void addShellScripts(ScriptTable& s) {
-    s[SceneCatalogue::name(0)] = title;
-    s[SceneCatalogue::name(1)] = chooseDish;
-}
+Routine titleScript(Player& p) { return title(p); }
+Routine chooseDishScript(Player& p) { return chooseDish(p); }

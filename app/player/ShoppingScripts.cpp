@@ -103,8 +103,6 @@ Routine till(Player& p) {
 }
 }  // namespace
 
-void addShoppingScripts(ScriptTable& s) {
-    s[SceneCatalogue::name(2)] = shelf;
-    s[SceneCatalogue::name(3)] = aisle;
-    s[SceneCatalogue::name(4)] = till;
-}
+Routine shelfScript(Player& p) { return shelf(p); }
+Routine aisleScript(Player& p) { return aisle(p); }
+Routine tillScript(Player& p) { return till(p); }

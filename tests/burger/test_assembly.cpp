@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(Assembly, OnlyTheNextPieceAnswers) {
-    EXPECT_TRUE(st->Indicator.front().activeSelf());
+    EXPECT_TRUE(st->Indicator.front().ownActive());
     int clicks = h.played("click");
     h.press(centre(h.find("top")));
     h.step();
@@ -67,8 +67,8 @@ TEST_F(Assembly, OnlyTheNextPieceAnswers) {
     EXPECT_EQ(st->topItem, patty);
     EXPECT_EQ(st->structure.size(), 7u);
     EXPECT_EQ(st->Indicator.size(), 7u);
-    EXPECT_TRUE(st->Indicator.front().activeSelf());
-    EXPECT_FALSE(st->indicator1.activeSelf());
+    EXPECT_TRUE(st->Indicator.front().ownActive());
+    EXPECT_FALSE(st->indicator1.ownActive());
 }
 
 TEST_F(Assembly, PiecesRiseByTheStepAndSlicesLieSideBySide) {
@@ -100,7 +100,7 @@ TEST_F(Assembly, PiecesRiseByTheStepAndSlicesLieSideBySide) {
     // The sauce is due before the top bun, and the top bun cannot be taken meanwhile.
     EXPECT_TRUE(st->halt);
     EXPECT_TRUE(st->useBottle);
-    for (auto& hint : st->bIndicator) EXPECT_TRUE(hint.activeSelf());
+    for (auto& hint : st->bIndicator) EXPECT_TRUE(hint.ownActive());
     h.press(centre(h.find("top")));
     h.step();
     EXPECT_FALSE(st->selectedItem);
@@ -135,7 +135,7 @@ TEST_F(Assembly, ASqueezeTakesOneHundredAndOneMovingFramesAndOnlyOneSauce) {
     EXPECT_FALSE(st->useBottle);
     EXPECT_FALSE(st->halt);
     EXPECT_NEAR(h.find("Bottle1").rotation().z, 0.0f, 1e-3);
-    EXPECT_TRUE(st->Indicator.front().activeSelf());
+    EXPECT_TRUE(st->Indicator.front().ownActive());
     h.release();
     h.step();
 
@@ -154,8 +154,8 @@ TEST_F(Assembly, AMissedTopBunGetsItsHintBackAndThePlacedOneFinishes) {
     SceneObject top = h.find("top");
     int order = top.get<SpriteView>()->sortingOrder;
     h.drag(centre(top), {3.5f, 1.2f, 0}, 8);
-    EXPECT_TRUE(st->Indicator.front().activeSelf());
-    EXPECT_FALSE(st->indicator1.activeSelf());
+    EXPECT_TRUE(st->Indicator.front().ownActive());
+    EXPECT_FALSE(st->indicator1.ownActive());
 
     long before = h.frame();
     placeNext();
@@ -164,7 +164,7 @@ TEST_F(Assembly, AMissedTopBunGetsItsHintBackAndThePlacedOneFinishes) {
     EXPECT_TRUE(st->stop);
     EXPECT_EQ(h.played("end", before), 1);
     h.stepSeconds(1.05f);
-    EXPECT_TRUE(st->button.activeSelf());
+    EXPECT_TRUE(st->button.ownActive());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(VegetableCutting, CucumberAndOnionTakeOneCutFewerThanPiecesWithFixedKnifeSt
         ASSERT_EQ(b.vc->vegeObject.name(), c.name);
         b.land(b.vc->vegeObject);
         ASSERT_TRUE(b.vc->used);
-        for (auto& p : pieces) EXPECT_TRUE(p.activeSelf());
+        for (auto& p : pieces) EXPECT_TRUE(p.ownActive());
         Vec3 rest = b.vc->knife.position();
 
         int cuts = 0;
@@ -74,7 +74,7 @@ TEST(VegetableCutting, CucumberAndOnionTakeOneCutFewerThanPiecesWithFixedKnifeSt
             dist -= 0.1f;
         }
         EXPECT_EQ(cuts, static_cast<int>(pieces.size()) - 1);
-        EXPECT_FALSE(b.vc->knife.activeSelf());
+        EXPECT_FALSE(b.vc->knife.ownActive());
         EXPECT_FALSE(b.vc->active);
         EXPECT_FALSE(pieces.front().get<AnimationPlayer>()->enabled);  // the ends stay on the board
         EXPECT_TRUE(pieces[1].get<AnimationPlayer>()->enabled);
@@ -85,9 +85,9 @@ TEST(VegetableCutting, CucumberAndOnionTakeOneCutFewerThanPiecesWithFixedKnifeSt
         EXPECT_EQ(pieces.size(), static_cast<size_t>(cuts + 1));
         auto& spots = c.dish == 0 ? b.vc->CucumberSlices : b.vc->OnionSlices;
         while (!spots.empty()) b.carry(pieces[1], spots.front());
-        EXPECT_FALSE(b.vc->board.activeSelf());
+        EXPECT_FALSE(b.vc->board.ownActive());
         EXPECT_FALSE(done);
-        ASSERT_TRUE(b.h.runUntil([&] { return b.vc->button.activeSelf(); }, 300));
+        ASSERT_TRUE(b.h.runUntil([&] { return b.vc->button.ownActive(); }, 300));
         EXPECT_EQ(b.vc->plate.position(), (Vec3{0, -0.362f, 0}));
         EXPECT_EQ(b.vc->counter, 0);
         EXPECT_EQ(b.h.played("end"), 1);
@@ -106,7 +106,7 @@ TEST(VegetableCutting, OnlyTheOnionLetsGoOfTheKnifeDuringTheChop) {
         b.h.step();
         if (dish == 1) {
             EXPECT_EQ(b.vc->selectedItem, b.vc->knife);
-            EXPECT_TRUE(b.vc->Indicator4.activeSelf());
+            EXPECT_TRUE(b.vc->Indicator4.ownActive());
         } else {
             EXPECT_FALSE(b.vc->selectedItem);
         }
@@ -122,7 +122,7 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
     EXPECT_EQ(vc.maxCount, 2);
     EXPECT_EQ(vc.vegeTopObject.name(), "AvacadoTop");
     b.land(vc.vegeObject);
-    EXPECT_TRUE(vc.vege1Object.activeSelf());
+    EXPECT_TRUE(vc.vege1Object.ownActive());
 
     // Halving: the knife is set on the whole avocado and keeps the drag layer.
     b.setKnife();
@@ -132,20 +132,20 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
     b.tapKnife();
     b.h.stepSeconds(0.55f);
     EXPECT_TRUE(vc.cutInHalf);
-    EXPECT_FALSE(vc.vege1Object.activeSelf());
-    EXPECT_TRUE(vc.vege1TopObject.activeSelf() && vc.vege1BottomObject.activeSelf());
+    EXPECT_FALSE(vc.vege1Object.ownActive());
+    EXPECT_TRUE(vc.vege1TopObject.ownActive() && vc.vege1BottomObject.ownActive());
     EXPECT_FALSE(vc.active);
 
     // Switching, half a second later: the stoneless half is the one to carry.
     b.h.stepSeconds(0.55f);
     EXPECT_EQ(vc.tempObject.name(), "AvacadoTop");
     EXPECT_EQ(vc.vegeTopObject.name(), "AvacadoBottom");
-    EXPECT_TRUE(vc.Indicator1.activeSelf());
+    EXPECT_TRUE(vc.Indicator1.ownActive());
     EXPECT_EQ(vc.Indicator1.position(), (Vec3{-1.9f, -1.08f, 0}));
     EXPECT_EQ(vc.Indicator4.position(), (Vec3{1.71f, -1, 0}));
     b.land(vc.vegeTopObject);
     ASSERT_TRUE(vc.active);
-    for (auto& p : vc.avacadoSlices) EXPECT_TRUE(p.activeSelf());
+    for (auto& p : vc.avacadoSlices) EXPECT_TRUE(p.ownActive());
 
     // A sixth piece shows what a fifth cut does: the knife is left where it was let go.
     vc.avacadoSlices.push_back(
@@ -170,8 +170,8 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
     b.tapKnife();
     b.h.stepSeconds(0.6f);
     EXPECT_TRUE(vc.avacadoCut);
-    EXPECT_TRUE(vc.knife.activeSelf());  // the cucumber still needs it
-    EXPECT_FALSE(vc.tempObject.activeSelf());
+    EXPECT_TRUE(vc.knife.ownActive());  // the cucumber still needs it
+    EXPECT_FALSE(vc.tempObject.ownActive());
     for (auto& p : vc.avacadoSlices) EXPECT_TRUE(p.get<AnimationPlayer>()->enabled);  // every piece moves
 }
 
@@ -190,17 +190,17 @@ TEST(VegetableCutting, SushiCutsTheCucumberAfterTheAvocadoThenLeavesForFishing) 
     b.h.stepSeconds(0.55f);
     EXPECT_EQ(vc.counter, 1);
     EXPECT_EQ(vc.vegeObject.name(), "cucumber");
-    EXPECT_TRUE(vc.vegeObject.activeSelf());
+    EXPECT_TRUE(vc.vegeObject.ownActive());
     EXPECT_EQ(vc.Indicator1.position(), (Vec3{-2.3f, -1.08f, 0}));
-    EXPECT_TRUE(vc.Indicator1.activeSelf());
-    for (auto& s : vc.AvacadoSlicesR) EXPECT_FALSE(s.activeSelf());
-    for (auto& p : vc.avacadoSlices) EXPECT_FALSE(p.activeSelf());
+    EXPECT_TRUE(vc.Indicator1.ownActive());
+    for (auto& s : vc.AvacadoSlicesR) EXPECT_FALSE(s.ownActive());
+    for (auto& p : vc.avacadoSlices) EXPECT_FALSE(p.ownActive());
     EXPECT_EQ(vc.plate.position(), plateBefore);
 
     b.land(vc.vegeObject);
     while (!vc.cucumberCut) b.chop();
     while (!vc.CucumberSlices.empty()) b.carry(vc.cucumberSlices[1], vc.CucumberSlices.front());
-    ASSERT_TRUE(b.h.runUntil([&] { return vc.button.activeSelf(); }, 300));
+    ASSERT_TRUE(b.h.runUntil([&] { return vc.button.ownActive(); }, 300));
     EXPECT_EQ(vc.counter, 0);
 
     ASSERT_TRUE(b.h.click("NextButton"));
@@ -214,8 +214,8 @@ TEST(VegetableCutting, ReleaseOffTheBoardPutsTheVegetableBackWithItsHint) {
     Vec3 home = veg.position();
     b.h.drag(spriteCentre(veg), {-2.5f, 1.8f, 0}, 10);
     EXPECT_EQ(veg.position(), home);
-    EXPECT_TRUE(b.vc->Indicator1.activeSelf());
-    EXPECT_FALSE(b.vc->Indicator2.activeSelf());
+    EXPECT_TRUE(b.vc->Indicator1.ownActive());
+    EXPECT_FALSE(b.vc->Indicator2.ownActive());
     EXPECT_FALSE(b.vc->used);
     EXPECT_EQ(veg.get<SpriteView>()->sortingLayer, "Default_Layer");
 }

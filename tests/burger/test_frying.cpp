@@ -107,16 +107,16 @@ TEST_F(Frying, ThePourIsOneChainThatHoldsInputUntilItEnds) {
 
     h.stepSeconds(2.0f);
     EXPECT_FLOAT_EQ(alpha(st->panOil), 1.0f);
-    EXPECT_FALSE(st->pouringOil.activeSelf());
+    EXPECT_FALSE(st->pouringOil.ownActive());
     EXPECT_GE(h.played("success", hit), 1);
     EXPECT_TRUE(st->stop);
-    ASSERT_TRUE(h.runUntil([&] { return !st->oilPitcher.activeSelf(); }, 200));
+    ASSERT_TRUE(h.runUntil([&] { return !st->oilPitcher.ownActive(); }, 200));
     EXPECT_NEAR(jug.rotation().z, 0.0f, 0.05f);
     EXPECT_NEAR(jug.position().x, home.x, 1e-4);
     EXPECT_FALSE(st->oilActive);
     EXPECT_FALSE(st->stop);
     EXPECT_TRUE(st->pickBun);
-    EXPECT_TRUE(st->Indicator1.activeSelf());
+    EXPECT_TRUE(st->Indicator1.ownActive());
 }
 
 TEST_F(Frying, APitcherDroppedBesideThePanGoesBackAndInvitesAgain) {
@@ -125,7 +125,7 @@ TEST_F(Frying, APitcherDroppedBesideThePanGoesBackAndInvitesAgain) {
     h.drag(centre(jug), {3.6f, 2.4f, 0}, 10);
     EXPECT_EQ(jug.position(), home);
     EXPECT_TRUE(jug.get<AnimationPlayer>()->enabled);
-    EXPECT_FALSE(st->Indicator2.activeSelf());
+    EXPECT_FALSE(st->Indicator2.ownActive());
     EXPECT_EQ(jug.get<SpriteView>()->sortingLayer, "Default_Layer");
     EXPECT_FALSE(st->stop);
 }
@@ -143,8 +143,8 @@ TEST_F(Frying, OnlyTheFrontBunCanBeTakenButAnyPatty) {
     h.press(centre(front));
     h.step();
     EXPECT_EQ(st->selectedItem, front);
-    EXPECT_FALSE(st->Indicator1.activeSelf());
-    EXPECT_TRUE(st->Indicator2.activeSelf());
+    EXPECT_FALSE(st->Indicator1.ownActive());
+    EXPECT_TRUE(st->Indicator2.ownActive());
     h.release();
     h.step();
 
@@ -189,9 +189,9 @@ TEST_F(Frying, TapsOnTheFoodAreIgnoredWhileItFries) {
     }
     EXPECT_FALSE(st->useClipper);
     ASSERT_TRUE(h.runUntil([&] { return st->useClipper; }, 60));
-    EXPECT_FALSE(bun.activeSelf());
+    EXPECT_FALSE(bun.ownActive());
     EXPECT_FLOAT_EQ(alpha(st->cookedBuns.front()), 1.0f);
-    EXPECT_TRUE(st->Indicator3.activeSelf());
+    EXPECT_TRUE(st->Indicator3.ownActive());
 }
 
 TEST_F(Frying, TongsLetGoBeforeThePlateComeBackWithTheBun) {
@@ -203,14 +203,14 @@ TEST_F(Frying, TongsLetGoBeforeThePlateComeBackWithTheBun) {
     EXPECT_EQ(st->clipper.position(), home);
     EXPECT_EQ(bun.parent(), st->clipper);
     EXPECT_TRUE(st->bunPicked);
-    EXPECT_TRUE(st->Indicator3.activeSelf());
-    EXPECT_FALSE(st->Indicator4.activeSelf());
+    EXPECT_TRUE(st->Indicator3.ownActive());
+    EXPECT_FALSE(st->Indicator4.ownActive());
     EXPECT_EQ(bun.get<SpriteView>()->sortingLayer, "Default_Layer");
 
     h.press(st->clipper.position());
     h.step();
-    EXPECT_TRUE(st->Indicator4.activeSelf());
-    EXPECT_FALSE(st->Indicator2.activeSelf());
+    EXPECT_TRUE(st->Indicator4.ownActive());
+    EXPECT_FALSE(st->Indicator2.ownActive());
     glide(st->clipper.position(), gripTarget(st->clipper, st->clipperCollider, {3.27f, -2.05f, 0}));
     EXPECT_EQ(bun.parent(), st->plates[1]);
     EXPECT_NEAR(bun.position().y, -2.05f, 1e-5);
@@ -220,8 +220,8 @@ TEST_F(Frying, ServedFoodStacksOnTheRightPlateAndThePlatesSlide) {
     pour();
     std::vector<SceneObject> buns = st->cookedBuns;
     allBuns();
-    EXPECT_FALSE(st->clipper.activeSelf());
-    EXPECT_TRUE(st->spachula.activeSelf());
+    EXPECT_FALSE(st->clipper.ownActive());
+    EXPECT_TRUE(st->spachula.ownActive());
     // The buns rode off to the right with their plate, one 0.18 above the other.
     EXPECT_NEAR(buns[0].position().y, -2.05f, 1e-5);
     EXPECT_NEAR(buns[1].position().y, -1.87f, 1e-5);
@@ -231,7 +231,7 @@ TEST_F(Frying, ServedFoodStacksOnTheRightPlateAndThePlatesSlide) {
         EXPECT_NEAR(st->plates[static_cast<size_t>(i)].position().x, x, 1e-4) << "plate " << i;
     EXPECT_NEAR(st->Indicator3.position().x, 3.54f, 1e-5);
     EXPECT_NEAR(st->Indicator3.position().y, -1.6f, 1e-5);
-    EXPECT_TRUE(st->Indicator1.activeSelf());
+    EXPECT_TRUE(st->Indicator1.ownActive());
 
     std::vector<SceneObject> patties = st->cookedPatties;
     allPatties();
@@ -239,9 +239,9 @@ TEST_F(Frying, ServedFoodStacksOnTheRightPlateAndThePlatesSlide) {
     EXPECT_NEAR(patties[1].position().y, -2.12f, 1e-5);
     EXPECT_EQ(patties[1].parent(), st->plates[3]);
     EXPECT_EQ(st->s, 5);
-    EXPECT_TRUE(st->stove2.activeSelf());
-    EXPECT_FALSE(st->stove1.activeSelf());
-    EXPECT_TRUE(st->friesClipper.activeSelf());
+    EXPECT_TRUE(st->stove2.ownActive());
+    EXPECT_FALSE(st->stove1.ownActive());
+    EXPECT_TRUE(st->friesClipper.ownActive());
     EXPECT_TRUE(st->onButton.get<AnimationPlayer>()->enabled);
 }
 
@@ -249,14 +249,14 @@ TEST_F(Frying, TheFriesFinishTheStation) {
     pour();
     allBuns();
     allPatties();
-    EXPECT_FALSE(st->Indicator1.activeSelf());
+    EXPECT_FALSE(st->Indicator1.ownActive());
     h.tap(centre(st->onButton));
     EXPECT_TRUE(st->onButton.get<SpriteView>()->flipX);
     EXPECT_TRUE(st->fryFries);
-    EXPECT_TRUE(st->Indicator1.activeSelf());
+    EXPECT_TRUE(st->Indicator1.ownActive());
     h.drag(st->fries.position(), oil, 12);
     EXPECT_TRUE(st->wait);
-    EXPECT_FALSE(st->uncookedFries[0].activeSelf());
+    EXPECT_FALSE(st->uncookedFries[0].ownActive());
     EXPECT_FALSE(st->useFriesClipper);
     ASSERT_TRUE(h.runUntil([&] { return st->useFriesClipper; }, 200));
     for (auto& f : st->cookedFries) EXPECT_FLOAT_EQ(alpha(f), 1.0f);
@@ -264,15 +264,15 @@ TEST_F(Frying, TheFriesFinishTheStation) {
     size_t logged = Log::lines().size();
     long before = h.frame();
     carry(st->friesClipper, st->friesClipperCollider);
-    EXPECT_TRUE(st->friesOnPlate.activeSelf());
-    EXPECT_FALSE(st->friesOnSpoon.activeSelf());
-    EXPECT_FALSE(st->cookedFries1.activeSelf());
+    EXPECT_TRUE(st->friesOnPlate.ownActive());
+    EXPECT_FALSE(st->friesOnSpoon.ownActive());
+    EXPECT_FALSE(st->cookedFries1.ownActive());
     EXPECT_TRUE(st->stop);
     EXPECT_EQ(h.played("end", before), 1);
     EXPECT_GT(std::count(Log::lines().begin() + static_cast<long>(logged), Log::lines().end(), "here"), 0);
-    EXPECT_FALSE(st->button.activeSelf());
+    EXPECT_FALSE(st->button.ownActive());
     h.stepSeconds(1.05f);
-    EXPECT_TRUE(st->button.activeSelf());
+    EXPECT_TRUE(st->button.ownActive());
 }
 
 }  // namespace

@@ -56,10 +56,10 @@ TEST(BurgerMiniGame, OpensWithThePanelAndDropsTheFirstItemTheFrameAfterFiveSecon
     t.h.step();
     EXPECT_TRUE(GameManager::showAds);
     EXPECT_FALSE(t.g->stop);
-    EXPECT_TRUE(t.g->dialogueBox.activeSelf());
+    EXPECT_TRUE(t.g->dialogueBox.ownActive());
     EXPECT_FLOAT_EQ(t.h.find("Canvas/FillBar").get<UiImage>()->fillAmount, 0.0f);
     // The station starts in frame 1; its opening wait ends five seconds later.
-    ASSERT_TRUE(t.h.runUntil([&] { return !t.g->dialogueBox.activeSelf(); }, 400));
+    ASSERT_TRUE(t.h.runUntil([&] { return !t.g->dialogueBox.ownActive(); }, 400));
     EXPECT_EQ(t.h.frame(), 301);
     EXPECT_TRUE(t.g->drop);
     EXPECT_FALSE(t.g->tmp);
@@ -75,7 +75,7 @@ TEST(BurgerMiniGame, OpensWithThePanelAndDropsTheFirstItemTheFrameAfterFiveSecon
     EXPECT_FLOAT_EQ(p.y, 3.6f - 9.81f * 0.2f / 3600.0f);  // one frame of fall after the spawn
     EXPECT_EQ(t.g->tmp.name(), t.g->items[static_cast<size_t>(t.g->rand)].name());
     EXPECT_FLOAT_EQ(t.g->tmp.get<Body2D>()->gravityScale, 0.2f);
-    EXPECT_FALSE(t.g->items[static_cast<size_t>(t.g->rand)].activeSelf());
+    EXPECT_FALSE(t.g->items[static_cast<size_t>(t.g->rand)].ownActive());
 }
 
 TEST(BurgerMiniGame, CatcherSlidesOnItsLineWithinTheRangeAndStaysWhereReleased) {
@@ -252,7 +252,7 @@ TEST(BurgerMiniGame, EighthCatchFillsExactlyOneCelebratesOnceAndFreezesTheCatche
     EXPECT_EQ(t.g->topItem.name(), "bunTop");
 
     // The next button a second after the last catch, leading to the decoration scene.
-    ASSERT_TRUE(t.h.runUntil([&] { return t.g->button.activeSelf(); }, 120));
+    ASSERT_TRUE(t.h.runUntil([&] { return t.g->button.ownActive(); }, 120));
     EXPECT_NEAR(static_cast<double>(t.h.frame() - done), 60, 1);
     EXPECT_EQ(t.h.played("end"), 1);
     ASSERT_TRUE(t.h.click("NextButton"));

@@ -22,7 +22,7 @@ struct Table {
         h.step(2);
     }
     bool open(int i) { return h.click(kCategory[i]); }
-    bool finished() const { return d->home.activeSelf() && d->replay.activeSelf(); }
+    bool finished() const { return d->home.ownActive() && d->replay.ownActive(); }
     std::string sprite(const SceneObject& o) const { return o.get<SpriteView>()->sprite.path; }
 };
 }  // namespace
@@ -40,10 +40,10 @@ TEST(Decoration, ShowsTheChosenDishOnly) {
         for (const char* n : all) {
             bool want = std::find_if(c.shown.begin(), c.shown.end(),
                                      [&](const char* s) { return std::string(s) == n; }) != c.shown.end();
-            EXPECT_EQ(t.h.find(n).activeSelf(), want) << n;
+            EXPECT_EQ(t.h.find(n).ownActive(), want) << n;
         }
-        EXPECT_EQ(t.d->ketchup.activeSelf(), c.dish != 3);
-        EXPECT_EQ(t.d->ketchupButton.activeSelf(), c.dish != 3);
+        EXPECT_EQ(t.d->ketchup.ownActive(), c.dish != 3);
+        EXPECT_EQ(t.d->ketchupButton.ownActive(), c.dish != 3);
     }
 }
 
@@ -87,13 +87,13 @@ TEST(Decoration, AChoiceChangesTheOpenCategoryOnly) {
     Table t(0);
     std::string plate = t.sprite(t.d->plate), ketchup = t.sprite(t.d->ketchup);
     t.d->OnChoiceClick(2);  // nothing open yet: nothing changes (the panel is hidden, too)
-    EXPECT_FALSE(t.d->panel.activeSelf());
+    EXPECT_FALSE(t.d->panel.ownActive());
     EXPECT_EQ(t.sprite(t.d->plate), plate);
     EXPECT_EQ(t.sprite(t.d->ketchup), ketchup);
     EXPECT_TRUE(t.d->item.empty());
 
     ASSERT_TRUE(t.open(1));
-    EXPECT_TRUE(t.d->panel.activeSelf());
+    EXPECT_TRUE(t.d->panel.ownActive());
     EXPECT_EQ(t.d->item, "plate");
     for (size_t k = 0; k < t.d->buttons.size(); ++k)
         EXPECT_EQ(t.d->buttons[k].get<UiImage>()->sprite, t.d->plateSprite[k]);

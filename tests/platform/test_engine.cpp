@@ -26,7 +26,7 @@ public:
     void methods(Methods& m) override {
         m.method("Add", [this](int n) { count += n; });
     }
-    void awake() override { events.push_back("awake " + object().name()); }
+    void comeAlive() override { events.push_back("comeAlive " + object().name()); }
     void start() override { events.push_back("start " + object().name()); }
     void update() override { events.push_back("update " + object().name()); }
     void onDestroy() override { events.push_back("destroy " + object().name()); }
@@ -75,9 +75,9 @@ protected:
 }  // namespace
 
 TEST_F(EngineTest, ControllersComeAliveThenStartBeforeTheirFirstUpdate) {
-    EXPECT_EQ(Probe::events, std::vector<std::string>{"awake A"});
+    EXPECT_EQ(Probe::events, std::vector<std::string>{"comeAlive A"});
     h->step();
-    EXPECT_EQ(Probe::events, (std::vector<std::string>{"awake A", "start A", "update A"}));
+    EXPECT_EQ(Probe::events, (std::vector<std::string>{"comeAlive A", "start A", "update A"}));
     EXPECT_EQ(probe().count, 3);
     EXPECT_EQ(probe().other.path(), "B/C");
     ASSERT_EQ(probe().list.size(), 2u);
@@ -182,7 +182,7 @@ TEST_F(EngineTest, ReparentingKeepsTheWorldPlacement) {
     EXPECT_NEAR(a.position().x, before.x, 1e-5f);
     EXPECT_NEAR(a.position().y, before.y, 1e-5f);
     EXPECT_NEAR(a.rotation().z, 0.0f, 1e-3f);
-    EXPECT_NEAR(a.lossyScale().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(a.worldScale().x, 1.0f, 1e-5f);
     a.setParent({});
     EXPECT_NEAR(a.position().x, before.x, 1e-5f);
 }
@@ -206,7 +206,7 @@ TEST_F(EngineTest, CloneIsPlacedWithIdentityRotationAndComesAlive) {
     SceneObject copy = SceneObject::clone(a, {-3, -1, 0});
     EXPECT_EQ(copy.position(), (Vec3{-3, -1, 0}));
     EXPECT_EQ(copy.rotation(), (Vec3{0, 0, 0}));
-    EXPECT_EQ(Probe::events.back(), "start A");  // awake and start at once
+    EXPECT_EQ(Probe::events.back(), "start A");  // comeAlive and start at once
     ASSERT_TRUE(copy.get<SpriteView>());
     EXPECT_EQ(copy.get<SpriteView>()->sortingOrder, 5);
 }
@@ -217,7 +217,7 @@ TEST_F(EngineTest, HiddenObjectsAndSwitchedOffShapes) {
     EXPECT_TRUE(Station::pointInSprite(c, p));
     EXPECT_TRUE(Station::pointInShape(c, p));
     h->find("B").setActive(false);  // a hidden parent hides C
-    EXPECT_TRUE(c.activeSelf());
+    EXPECT_TRUE(c.ownActive());
     EXPECT_FALSE(Station::pointInSprite(c, p));
     EXPECT_FALSE(Station::pointInShape(c, p));
     // A box-overlap test still sees the box where it stands.

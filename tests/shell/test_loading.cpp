@@ -94,7 +94,7 @@ TEST(LoadingScreen, AdsLabelFollowsShowAdsAndTheInternet) {
         LoadingScene::SceneNumber = 99;  // outside the catalogue: the screen stays covered
         ASSERT_TRUE(h.loadByName(SceneCatalogue::kLoadingScene));
         h.step();
-        EXPECT_EQ(h.find("Canvas/AdsText").activeSelf(), !offline);
+        EXPECT_EQ(h.find("Canvas/AdsText").ownActive(), !offline);
         EXPECT_EQ(GameManager::showAds, !offline);
         h.stepSeconds(2.0f);
         EXPECT_FALSE(GameManager::showAds);

@@ -121,13 +121,13 @@ TEST(Title, FirstRunStopsBehindThePrivacyNoteUntilAccepted) {
     ASSERT_TRUE(h.load(0));
     SceneObject note = h.find("PrivacyPopUp");
     h.step(60);
-    EXPECT_FALSE(note.activeSelf());
-    EXPECT_FALSE(h.find("PlayButton").activeSelf());  // the buttons wait until the note is answered
+    EXPECT_FALSE(note.ownActive());
+    EXPECT_FALSE(h.find("PlayButton").ownActive());  // the buttons wait until the note is answered
     h.step();
-    ASSERT_TRUE(note.activeSelf());
+    ASSERT_TRUE(note.ownActive());
     EXPECT_EQ(Time::timeScale(), 0.0f);
-    EXPECT_FALSE(h.find("WebsiteButton").activeSelf());
-    EXPECT_FALSE(h.find("ExitButton").activeSelf());
+    EXPECT_FALSE(h.find("WebsiteButton").ownActive());
+    EXPECT_FALSE(h.find("ExitButton").ownActive());
     auto exitClick = h.find("ExitPopUp").get<AudioOutput>();
     auto music = h.find("BGMusic").get<AudioOutput>();
     SceneObject sm = h.find("SoundManager");
@@ -141,16 +141,16 @@ TEST(Title, FirstRunStopsBehindThePrivacyNoteUntilAccepted) {
     EXPECT_EQ(h.find("title").position().y, title.y);
 
     ASSERT_TRUE(h.click("PrivacyPopUp/OK"));
-    EXPECT_FALSE(note.activeSelf());
+    EXPECT_FALSE(note.ownActive());
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(Settings::getInt("Consent"), 1);
     EXPECT_FLOAT_EQ(exitClick->volume, 0.5f);
     EXPECT_FLOAT_EQ(music->volume, 0.35f);
     EXPECT_FLOAT_EQ(Fields::nthPart<AudioOutput>(sm, 0)->volume, 1.0f);
-    EXPECT_TRUE(h.find("PlayButton").activeSelf());
-    EXPECT_TRUE(h.find("PPButton").activeSelf());
-    EXPECT_TRUE(h.find("WebsiteButton").activeSelf());
-    EXPECT_TRUE(h.find("ExitButton").activeSelf());
+    EXPECT_TRUE(h.find("PlayButton").ownActive());
+    EXPECT_TRUE(h.find("PPButton").ownActive());
+    EXPECT_TRUE(h.find("WebsiteButton").ownActive());
+    EXPECT_TRUE(h.find("ExitButton").ownActive());
     h.step(5);
     EXPECT_NE(h.find("title").position().y, title.y);
 }
@@ -166,8 +166,8 @@ TEST(Title, LaterRunsSkipTheNoteButAnyOtherStoredValueAsksAgain) {
         Settings::setInt("IsWeRated", 1);
         ASSERT_TRUE(h.load(0));
         h.step(90);
-        EXPECT_EQ(h.find("PrivacyPopUp").activeSelf(), c.asks) << c.consent;
-        EXPECT_EQ(h.find("PlayButton").activeSelf(), !c.asks) << c.consent;
+        EXPECT_EQ(h.find("PrivacyPopUp").ownActive(), c.asks) << c.consent;
+        EXPECT_EQ(h.find("PlayButton").ownActive(), !c.asks) << c.consent;
         EXPECT_EQ(Time::timeScale(), c.asks ? 0.0f : 1.0f) << c.consent;
     }
 }
@@ -177,14 +177,14 @@ TEST(Title, PrivacyPanelOpensAndClosesOverTheTitle) {
     settledTitle(h);
     h.step(2);
     ASSERT_TRUE(h.click("PPButton"));
-    EXPECT_TRUE(h.find("PrivacyPolicy").activeSelf());
-    EXPECT_FALSE(h.find("PlayButton").activeSelf());
-    EXPECT_FALSE(h.find("ExitButton").activeSelf());
-    EXPECT_FALSE(h.find("PPButton").activeSelf());
+    EXPECT_TRUE(h.find("PrivacyPolicy").ownActive());
+    EXPECT_FALSE(h.find("PlayButton").ownActive());
+    EXPECT_FALSE(h.find("ExitButton").ownActive());
+    EXPECT_FALSE(h.find("PPButton").ownActive());
     ASSERT_TRUE(h.click("PrivacyPolicy/Close"));
-    EXPECT_FALSE(h.find("PrivacyPolicy").activeSelf());
-    EXPECT_TRUE(h.find("PlayButton").activeSelf());
-    EXPECT_TRUE(h.find("ExitButton").activeSelf());
+    EXPECT_FALSE(h.find("PrivacyPolicy").ownActive());
+    EXPECT_TRUE(h.find("PlayButton").ownActive());
+    EXPECT_TRUE(h.find("ExitButton").ownActive());
     ASSERT_TRUE(h.click("WebsiteButton"));
     ASSERT_FALSE(h.engine().urlsOpened().empty());
     EXPECT_EQ(h.engine().urlsOpened().back(), "https://cookaboo.example/");
@@ -194,15 +194,15 @@ TEST(Title, BackKeyAndExitButtonAskBeforeQuitting) {
     Harness h;
     settledTitle(h);
     h.step(2);
-    EXPECT_FALSE(h.find("ExitPopBg").activeSelf());
+    EXPECT_FALSE(h.find("ExitPopBg").ownActive());
     h.backKey();
-    EXPECT_TRUE(h.find("ExitPopBg").activeSelf());
-    EXPECT_TRUE(h.find("ExitDim").activeSelf());
+    EXPECT_TRUE(h.find("ExitPopBg").ownActive());
+    EXPECT_TRUE(h.find("ExitDim").ownActive());
     ASSERT_TRUE(h.click("ExitPopBg/No"));
-    EXPECT_FALSE(h.find("ExitPopBg").activeSelf());
+    EXPECT_FALSE(h.find("ExitPopBg").ownActive());
     EXPECT_FALSE(h.engine().quitRequested());
     ASSERT_TRUE(h.click("ExitButton"));
-    ASSERT_TRUE(h.find("ExitPopBg").activeSelf());
+    ASSERT_TRUE(h.find("ExitPopBg").ownActive());
     ASSERT_TRUE(h.click("ExitPopBg/Yes"));
     EXPECT_TRUE(App::quitRequested());
     EXPECT_GE(h.played("click"), 2);

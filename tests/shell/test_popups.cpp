@@ -19,16 +19,16 @@ TEST(RateUs, LaterUnfreezesAndAsksAgainNextVisitRatedNeverAsksAgain) {
     ASSERT_TRUE(first.load(0));
     auto dim = first.find("RateDim").get<UiImage>();
     first.step(30);
-    EXPECT_TRUE(dim->raycastTarget);  // the dimming catches touches from the start
-    EXPECT_FALSE(first.find("RateUsPopUp").activeSelf());
+    EXPECT_TRUE(dim->catchesTouches);  // the dimming catches touches from the start
+    EXPECT_FALSE(first.find("RateUsPopUp").ownActive());
     first.step();
-    ASSERT_TRUE(first.find("RateUsPopUp").activeSelf());
+    ASSERT_TRUE(first.find("RateUsPopUp").ownActive());
     EXPECT_FLOAT_EQ(dim->color.a, 0.5f);
     EXPECT_EQ(Time::timeScale(), 0.0f);
     ASSERT_TRUE(first.click("RateUsPopUp/Later"));
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_FALSE(first.find("RateUsPopUp").activeSelf());
-    EXPECT_FALSE(dim->raycastTarget);
+    EXPECT_FALSE(first.find("RateUsPopUp").ownActive());
+    EXPECT_FALSE(dim->catchesTouches);
     first.step(31);
     EXPECT_FLOAT_EQ(dim->color.a, 0.0f);
     EXPECT_EQ(Settings::getInt("IsWeRated"), 0);
@@ -36,7 +36,7 @@ TEST(RateUs, LaterUnfreezesAndAsksAgainNextVisitRatedNeverAsksAgain) {
     // Asked again on the next visit; rating ends it for good.
     ASSERT_TRUE(first.load(0));
     first.step(31);
-    ASSERT_TRUE(first.find("RateUsPopUp").activeSelf());
+    ASSERT_TRUE(first.find("RateUsPopUp").ownActive());
     ASSERT_TRUE(first.click("RateUsPopUp/Rate"));
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(Settings::getInt("IsWeRated"), 1);
@@ -44,7 +44,7 @@ TEST(RateUs, LaterUnfreezesAndAsksAgainNextVisitRatedNeverAsksAgain) {
     EXPECT_EQ(first.engine().urlsOpened().back(), "market://details?id=com.cookaboo.kitchen");
     ASSERT_TRUE(first.load(0));
     first.step(60);
-    EXPECT_FALSE(first.find("RateUsPopUp").activeSelf());
+    EXPECT_FALSE(first.find("RateUsPopUp").ownActive());
     EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
@@ -55,8 +55,8 @@ TEST(RateUs, SkippedWithoutInternet) {
     Settings::setInt("Consent", 1);
     ASSERT_TRUE(h.load(0));
     h.step(60);
-    EXPECT_FALSE(h.find("RateUsPopUp").activeSelf());
-    EXPECT_FALSE(h.find("RateDim").get<UiImage>()->raycastTarget);
+    EXPECT_FALSE(h.find("RateUsPopUp").ownActive());
+    EXPECT_FALSE(h.find("RateDim").get<UiImage>()->catchesTouches);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_TRUE(AdNetworkSdk::requests().empty());  // no ads without internet either
 }
@@ -78,16 +78,16 @@ TEST(Consent, OnlyAGrownUpsAnswerWritesItAndUntilYesEveryRequestIsNonPersonalise
         Settings::setInt("IsWeRated", 1);
         ASSERT_TRUE(h.load(0));
         h.step(61);
-        ASSERT_TRUE(h.find("PrivacyPopUp").activeSelf());
+        ASSERT_TRUE(h.find("PrivacyPopUp").ownActive());
         EXPECT_FALSE(Settings::hasKey("ConsentSet"));
         ASSERT_TRUE(MobAdsNetwork::instance && MobAdsNetwork::instance->initialized);
         ASSERT_FALSE(AdNetworkSdk::requests().empty());
         EXPECT_FALSE(anyRequestWithoutNpa());
         EXPECT_FALSE(AdNetworkSdk::adapterConsent());
-        ASSERT_TRUE(h.find("PrivacyPopUp/Consent").activeInHierarchy());
+        ASSERT_TRUE(h.find("PrivacyPopUp/Consent").effectiveActive());
         if (c.press) {
             ASSERT_TRUE(h.click(c.press));
-            EXPECT_FALSE(h.find("PrivacyPopUp/Consent").activeSelf());
+            EXPECT_FALSE(h.find("PrivacyPopUp/Consent").ownActive());
         }
         ASSERT_TRUE(h.click("PrivacyPopUp/OK"));
         EXPECT_EQ(Settings::hasKey("ConsentSet"), c.written) << (c.press ? c.press : "none");
@@ -105,7 +105,7 @@ TEST(Consent, AStoredAnswerStartsTheAdsAndHidesTheQuestion) {
     Settings::setInt("ConsentSet", 1);
     ASSERT_TRUE(h.load(0));
     h.step(40);
-    EXPECT_FALSE(h.find("PrivacyPopUp/Consent").activeSelf());
+    EXPECT_FALSE(h.find("PrivacyPopUp/Consent").ownActive());
     EXPECT_TRUE(AdNetworkSdk::adapterConsent());
     ASSERT_FALSE(AdNetworkSdk::requests().empty());
     for (auto& r : AdNetworkSdk::requests()) EXPECT_FALSE(r.request.extras.count("npa")) << r.kind;
@@ -117,8 +117,8 @@ TEST(Consent, InfoPanelOpensAndCloses) {
     ASSERT_TRUE(h.load(0));
     h.step(61);
     ASSERT_TRUE(h.click("PrivacyPopUp/Consent/Info"));
-    EXPECT_TRUE(h.find("PrivacyPopUp/AdInfo").activeSelf());
+    EXPECT_TRUE(h.find("PrivacyPopUp/AdInfo").ownActive());
     ASSERT_TRUE(h.click("PrivacyPopUp/AdInfo/OK"));
-    EXPECT_FALSE(h.find("PrivacyPopUp/AdInfo").activeSelf());
+    EXPECT_FALSE(h.find("PrivacyPopUp/AdInfo").ownActive());
     EXPECT_EQ(Time::timeScale(), 0.0f);  // the note itself is still up
 }

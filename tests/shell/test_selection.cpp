@@ -46,8 +46,8 @@ TEST(Selection, OpensWithChoiceZeroAndADishButtonChoosesBeforeLeaving) {
     h.step();
     EXPECT_EQ(SelectFood::choice, 0);
     EXPECT_TRUE(GameManager::showAds);
-    EXPECT_TRUE(h.find("FirstVideoBtn").activeSelf());  // a first run: both dishes locked
-    EXPECT_TRUE(h.find("SecondVideoBtn").activeSelf());
+    EXPECT_TRUE(h.find("FirstVideoBtn").ownActive());  // a first run: both dishes locked
+    EXPECT_TRUE(h.find("SecondVideoBtn").ownActive());
     h.step(60);
     ASSERT_TRUE(h.click("Dishes/Dish1"));
     EXPECT_EQ(SelectFood::choice, 1);
@@ -80,9 +80,9 @@ TEST(Selection, AWatchedVideoUnlocksItsDishAndTheOfferIsModal) {
     Harness h;
     selectionWithAds(h);
     ASSERT_TRUE(h.click("SecondVideoBtn"));
-    EXPECT_TRUE(h.find("VideoAdPopUp").activeSelf());
-    EXPECT_FALSE(h.find("FirstVideoBtn").activeSelf());
-    EXPECT_FALSE(h.find("SecondVideoBtn").activeSelf());
+    EXPECT_TRUE(h.find("VideoAdPopUp").ownActive());
+    EXPECT_FALSE(h.find("FirstVideoBtn").ownActive());
+    EXPECT_FALSE(h.find("SecondVideoBtn").ownActive());
     EXPECT_FALSE(dishesReact(h));
     h.click("Dishes/Dish0");  // behind the pop-up: nothing happens
     EXPECT_EQ(SelectFood::choice, 0);
@@ -90,20 +90,20 @@ TEST(Selection, AWatchedVideoUnlocksItsDishAndTheOfferIsModal) {
 
     // No: the offer goes away and both videos are offered again.
     ASSERT_TRUE(h.click("VideoAdPopUp/No"));
-    EXPECT_FALSE(h.find("VideoAdPopUp").activeSelf());
-    EXPECT_TRUE(h.find("SecondVideoBtn").activeSelf());
+    EXPECT_FALSE(h.find("VideoAdPopUp").ownActive());
+    EXPECT_TRUE(h.find("SecondVideoBtn").ownActive());
     EXPECT_TRUE(dishesReact(h));
 
     ASSERT_TRUE(h.click("SecondVideoBtn"));
     ASSERT_TRUE(h.click("VideoAdPopUp/Yes"));
     ASSERT_TRUE(AdNetworkSdk::fullScreenShowing());
-    EXPECT_TRUE(h.find("VideoAdPopUp").activeSelf());  // up while the video plays
+    EXPECT_TRUE(h.find("VideoAdPopUp").ownActive());  // up while the video plays
     h.stepSeconds(5.1f);
     EXPECT_EQ(Settings::getInt("Video2"), 1);
     EXPECT_FALSE(Settings::hasKey("Video1"));
-    EXPECT_FALSE(h.find("VideoAdPopUp").activeSelf());
-    EXPECT_FALSE(h.find("SecondVideoBtn").activeSelf());
-    EXPECT_TRUE(h.find("FirstVideoBtn").activeSelf());
+    EXPECT_FALSE(h.find("VideoAdPopUp").ownActive());
+    EXPECT_FALSE(h.find("SecondVideoBtn").ownActive());
+    EXPECT_TRUE(h.find("FirstVideoBtn").ownActive());
     EXPECT_TRUE(dishesReact(h));
     h.tap(adClosePoint());
     EXPECT_FALSE(AdNetworkSdk::fullScreenShowing());
@@ -120,10 +120,10 @@ TEST(Selection, AVideoClosedEarlyUnlocksNothingAndOffersAgain) {
     h.tap(adClosePoint());
     h.stepSeconds(6);
     EXPECT_FALSE(Settings::hasKey("Video1"));
-    EXPECT_TRUE(h.find("VideoAdPopUp").activeSelf());
-    EXPECT_FALSE(h.find("RewardedVideoNotAvailablePopUp").activeSelf());
+    EXPECT_TRUE(h.find("VideoAdPopUp").ownActive());
+    EXPECT_FALSE(h.find("RewardedVideoNotAvailablePopUp").ownActive());
     ASSERT_TRUE(h.click("VideoAdPopUp/No"));
-    EXPECT_TRUE(h.find("FirstVideoBtn").activeSelf());
+    EXPECT_TRUE(h.find("FirstVideoBtn").ownActive());
     EXPECT_TRUE(dishesReact(h));
 }
 
@@ -146,13 +146,13 @@ TEST(Selection, NoVideoOrNoInternetShowsItsPopUpAndTheChildGoesOn) {
         ASSERT_TRUE(h.click("FirstVideoBtn"));
         ASSERT_TRUE(h.click("VideoAdPopUp/Yes"));
         h.step(30);
-        EXPECT_FALSE(h.find("VideoAdPopUp").activeSelf()) << c.popUp;
-        EXPECT_TRUE(h.find(c.popUp).activeSelf()) << c.popUp;
+        EXPECT_FALSE(h.find("VideoAdPopUp").ownActive()) << c.popUp;
+        EXPECT_TRUE(h.find(c.popUp).ownActive()) << c.popUp;
         EXPECT_FALSE(AdNetworkSdk::fullScreenShowing());
         EXPECT_EQ(Time::timeScale(), 1.0f);
         ASSERT_TRUE(h.click(c.ok));
-        EXPECT_FALSE(h.find(c.popUp).activeSelf());
-        EXPECT_TRUE(h.find("FirstVideoBtn").activeSelf());
+        EXPECT_FALSE(h.find(c.popUp).ownActive());
+        EXPECT_TRUE(h.find("FirstVideoBtn").ownActive());
         EXPECT_TRUE(dishesReact(h));
         EXPECT_FALSE(Settings::hasKey("Video1"));
         ASSERT_TRUE(h.click("Dishes/Dish0"));  // an open dish still plays

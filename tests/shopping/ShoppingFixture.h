@@ -14,7 +14,7 @@ inline HarnessOptions dish(int d) {
 }
 inline std::string layerOf(const SceneObject& o) { return o.get<SpriteView>()->sortingLayer; }
 inline int orderOf(const SceneObject& o) { return o.get<SpriteView>()->sortingOrder; }
-inline bool on(const SceneObject& o) { return o && o.activeSelf(); }
+inline bool on(const SceneObject& o) { return o && o.ownActive(); }
 // Frames until the loading screen is asked for (a scene change becomes pending).
 inline long framesUntilLoading(Harness& h, int maxFrames = 400) {
     long from = h.frame();

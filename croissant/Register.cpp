@@ -1,5 +1,0 @@
-#include "shell/Register.h"
-
-void registerDecoration(Engine& e);
-
-void registerCroissant(Engine& e) { registerDecoration(e); }

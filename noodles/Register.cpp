@@ -1,4 +1,0 @@
-#include "shell/Register.h"
-#include "platform/Engine.h"
-
-void registerNoodles(Engine& e) { (void)e; }
