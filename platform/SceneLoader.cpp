@@ -26,8 +26,9 @@ std::string readFile(const std::string& path, bool& ok) {
     return ss.str();
 }
 
-// Prefabs: an object {"prefab": "NAME", ...} takes scenes/prefabs/NAME.json and overrides its
-// keys with its own.
+// Prefabs: an object {"prefab": "NAME", ...} takes scenes/prefabs/NAME.json and merges its own
+// keys into it: nested objects merge key by key ("sprite": {"flipX": true} keeps the image),
+// anything else replaces the prefab's value, and null removes it.
 void expandPrefabs(json& obj, const std::string& contentDir, int depth, std::string& error) {
     if (!obj.is_object()) return;
     if (obj.contains("prefab") && obj["prefab"].is_string() && depth < 8) {
@@ -44,7 +45,7 @@ void expandPrefabs(json& obj, const std::string& contentDir, int depth, std::str
             return;
         }
         obj.erase("prefab");
-        for (auto& [k, v] : obj.items()) base[k] = v;
+        base.merge_patch(obj);
         obj = base;
         expandPrefabs(obj, contentDir, depth + 1, error);
         return;

@@ -348,4 +348,10 @@ S -m -v 1 "$tmp/mel.wav" -v 0.8 "$tmp/bas.wav" -v 0.35 "$tmp/ch1.wav" -v 0.35 "$
   -v 0.35 "$tmp/ch3.wav" $W "$tmp/music_menu.wav" lowpass 6000 trim 0 "$((64 * E8))s"
 finish music_menu $MUSIC
 
+# ---------------------------------------------------------------- each line's own sounds
+# tools/sounds/NAME.sh holds the sounds of one line of stations, made with the helpers above.
+for part in "$here"/sounds/*.sh; do
+  [[ -e $part ]] && source "$part"
+done
+
 echo "made $(ls "$out"/*.ogg | wc -l) sounds in $out"
