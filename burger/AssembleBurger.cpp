@@ -19,14 +19,6 @@ constexpr float kSqueezeStep = 0.01f;  // drizzle alpha per moving frame over th
 constexpr int kDrizzleDoneOrder = 14;
 constexpr float kBottleTilt = -135.0f;  // nozzle down toward the burger
 
-bool holds(const std::vector<SceneObject>& list, const SceneObject& o) {
-    return std::find(list.begin(), list.end(), o) != list.end();
-}
-
-void erase(std::vector<SceneObject>& list, const SceneObject& o) {
-    auto it = std::find(list.begin(), list.end(), o);
-    if (it != list.end()) list.erase(it);
-}
 }  // namespace
 
 void AssembleBurger::fields(Fields& f) {
@@ -87,10 +79,6 @@ Routine AssembleBurger::Appear() {
     co_await wait(1.5f);
     if (!Indicator.empty()) show(Indicator.front());
     stop = false;
-}
-
-void AssembleBurger::showAll(const std::vector<SceneObject>& hints, bool on) {
-    for (auto& h : hints) SceneObject(h).setActive(on);
 }
 
 // Only the piece that is next answers; any other touch does nothing, not even a click.

@@ -32,5 +32,4 @@ public:
 private:
     bool place(SceneObject item);
     bool squeeze(SceneObject item);
-    void showAll(const std::vector<SceneObject>& hints, bool on);
 };

@@ -27,30 +27,6 @@ constexpr float kFryBeforeFlip = 3.0f;
 constexpr float kFryAfterFlip = 3.0f;
 constexpr float kCookFade = 3.0f;
 
-bool holds(const std::vector<SceneObject>& list, const SceneObject& o) {
-    return std::find(list.begin(), list.end(), o) != list.end();
-}
-
-void erase(std::vector<SceneObject>& list, const SceneObject& o) {
-    auto it = std::find(list.begin(), list.end(), o);
-    if (it != list.end()) list.erase(it);
-}
-
-void loop(const SoundClip& c) {
-    if (SoundManager::instance) SoundManager::instance->PlayLoop(c);
-}
-
-void stopLoop() {
-    if (SoundManager::instance) SoundManager::instance->StopLoop();
-}
-
-void burst(const Ref<ParticleEffect>& fx) {
-    if (fx) fx->play();
-}
-
-void quiet(const Ref<ParticleEffect>& fx) {
-    if (fx) fx->stop();
-}
 }  // namespace
 
 void FryingBunsAndPatties::fields(Fields& f) {

@@ -16,9 +16,6 @@ struct CutSteps {
 constexpr CutSteps kCucumberSteps{0.3f, 0.374f};
 constexpr CutSteps kOnionSteps{0.2f, 0.18f};
 
-void showIf(const SceneObject& o, bool on) {
-    if (o) SceneObject(o).setActive(on);
-}
 }  // namespace
 
 void VegetableCutting::fields(Fields& f) {
@@ -192,10 +189,6 @@ void VegetableCutting::setAnimations(std::vector<SceneObject>& pieces, size_t fr
                                      bool on) {
     for (size_t i = from; i < toExclusive && i < pieces.size(); ++i)
         if (auto anim = pieces[i].get<AnimationPlayer>()) anim->enabled = on;
-}
-
-void VegetableCutting::showAll(const std::vector<SceneObject>& list, bool on) {
-    for (auto& o : list) showIf(o, on);
 }
 
 // ---------------------------------------------------------------------------------------------

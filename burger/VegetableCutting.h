@@ -54,5 +54,4 @@ private:
     bool knifeOnMark();
     bool pieceOnSpot();
     static void setAnimations(std::vector<SceneObject>& pieces, size_t from, size_t toExclusive, bool on);
-    static void showAll(const std::vector<SceneObject>& list, bool on);
 };

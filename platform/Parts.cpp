@@ -129,8 +129,9 @@ void ParticleEffect::play() {
             Vec3 v{std::cos(ang) * sp, std::sin(ang) * sp, 0};
             if (kind == Steam || kind == Bubbles) v = {v.x * 0.3f, std::fabs(v.y) * 0.6f + 0.4f * speed, 0};
             if (kind == Drops) v = {v.x * 0.4f, -std::fabs(v.y), 0};
-            particles.push_back({origin, v, 0, lifetime * (0.6f + 0.4f * unit()), size * (0.6f + 0.6f * unit()),
-                                 (unit() - 0.5f) * 360.0f, unit() * 360.0f});
+            if (kind == Grains) v = {v.x * 0.25f, -std::fabs(v.y) * 0.5f, 0};
+            particles.push_back({origin, v, 0, lifetime * (0.6f + 0.4f * unit()),
+                                 size * (0.6f + 0.6f * unit()), (unit() - 0.5f) * 360.0f, unit() * 360.0f});
         }
         if (!loop) emitting = false;
     }
@@ -153,6 +154,8 @@ void ParticleEffect::step(float dt) {
             float sp = speed * (0.5f + 0.5f * unit());
             Vec3 v{(unit() - 0.5f) * sp, sp, 0};
             if (kind == Drops) v = {(unit() - 0.5f) * 0.3f * sp, -sp, 0};
+            // Grains trickle: a narrow fan, slower than drops, each spinning as it falls.
+            if (kind == Grains) v = {(unit() - 0.5f) * 0.5f * sp, -0.6f * sp, 0};
             if (kind == Sparkles || kind == Stars) {
                 float ang = unit() * kTau;
                 v = {std::cos(ang) * sp, std::sin(ang) * sp, 0};
@@ -164,7 +167,9 @@ void ParticleEffect::step(float dt) {
     } else if (emitting && loop && particles.empty()) {
         play();
     }
-    float gravity = (kind == Drops) ? -6.0f : (kind == Sparkles || kind == Stars) ? -1.5f : 0.0f;
+    float gravity = (kind == Drops || kind == Grains)     ? -6.0f
+                    : (kind == Sparkles || kind == Stars) ? -1.5f
+                                                          : 0.0f;
     for (auto& p : particles) {
         p.age += dt;
         p.vel.y += gravity * dt;
@@ -177,11 +182,18 @@ void ParticleEffect::step(float dt) {
 
 const char* ParticleEffect::spriteName() const {
     switch (kind) {
-        case Sparkles: return "particle_sparkle";
-        case Stars: return "particle_star";
-        case Steam: return "particle_puff";
-        case Bubbles: return "particle_bubble";
-        case Drops: return "particle_drop";
+        case Sparkles:
+            return "particle_sparkle";
+        case Stars:
+            return "particle_star";
+        case Steam:
+            return "particle_puff";
+        case Bubbles:
+            return "particle_bubble";
+        case Drops:
+            return "particle_drop";
+        case Grains:
+            return "particle_grain";
     }
     return "particle_sparkle";
 }
@@ -284,11 +296,13 @@ void stepPhysics(float dt) {
             if (e.impl().touching.count(key)) continue;
             SceneObject a = shapes[i]->object(), b = shapes[j]->object();
             for (auto& p : a.node()->parts)
-                if (auto beh = std::dynamic_pointer_cast<Behaviour>(p); beh && beh->enabled && !beh->destroyed())
+                if (auto beh = std::dynamic_pointer_cast<Behaviour>(p);
+                    beh && beh->enabled && !beh->destroyed())
                     beh->onTriggerEnter(b);
             if (!b.node() || b.node()->destroyed) continue;
             for (auto& p : b.node()->parts)
-                if (auto beh = std::dynamic_pointer_cast<Behaviour>(p); beh && beh->enabled && !beh->destroyed())
+                if (auto beh = std::dynamic_pointer_cast<Behaviour>(p);
+                    beh && beh->enabled && !beh->destroyed())
                     beh->onTriggerEnter(a);
         }
     }

@@ -70,7 +70,7 @@ public:
 class ParticleEffect : public PartOf<ParticleEffect> {
 public:
     static constexpr const char* kTypeName = "ParticleEffect";
-    enum Kind { Sparkles, Stars, Steam, Bubbles, Drops };
+    enum Kind { Sparkles, Stars, Steam, Bubbles, Drops, Grains };  // grains: rice, sugar, salt, flour
     Kind kind = Sparkles;
     int burst = 16;  // particles per play
     float rate = 0;  // particles per second while playing; 0 = one burst per play

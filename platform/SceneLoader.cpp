@@ -243,7 +243,8 @@ struct Build {
             static const std::map<std::string, ParticleEffect::Kind> kinds{
                 {"sparkles", ParticleEffect::Sparkles}, {"stars", ParticleEffect::Stars},
                 {"steam", ParticleEffect::Steam},       {"bubbles", ParticleEffect::Bubbles},
-                {"drops", ParticleEffect::Drops}};
+                {"drops", ParticleEffect::Drops},
+                {"grains", ParticleEffect::Grains}};
             std::string k = str(o["kind"], w + ": 'kind'");
             if (!kinds.count(k)) throw Refusal{w + ": 'kind': unknown particle kind '" + k + "'"};
             e->kind = kinds.at(k);

@@ -1,5 +1,7 @@
 #include "Station.h"
 
+#include <algorithm>
+
 #include "GameManager.h"
 #include "SoundManager.h"
 
@@ -122,4 +124,21 @@ bool Station::spriteOverShape(const SceneObject& sprite, const SceneObject& shap
     auto v = sprite.get<SpriteView>();
     auto s = shape.get<HitShape>();
     return v && s && s->enabled && v->worldBox().intersects(s->worldBox());
+}
+
+bool Station::holds(const std::vector<SceneObject>& list, const SceneObject& o) {
+    return std::find(list.begin(), list.end(), o) != list.end();
+}
+
+void Station::erase(std::vector<SceneObject>& list, const SceneObject& o) {
+    auto it = std::find(list.begin(), list.end(), o);
+    if (it != list.end()) list.erase(it);
+}
+
+void Station::loop(const SoundClip& c) {
+    if (SoundManager::instance) SoundManager::instance->PlayLoop(c);
+}
+
+void Station::stopLoop() {
+    if (SoundManager::instance) SoundManager::instance->StopLoop();
 }

@@ -65,6 +65,26 @@ public:
     static void play(const SoundClip& c);
     static void show(const SceneObject& o) { SceneObject(o).setActive(true); }
     static void hide(const SceneObject& o) { SceneObject(o).setActive(false); }
+    // Shows or hides an object the scene may leave out, and every object of a list.
+    static void showIf(const SceneObject& o, bool on) {
+        if (o) SceneObject(o).setActive(on);
+    }
+    static void showAll(const std::vector<SceneObject>& list, bool on) {
+        for (auto& o : list) showIf(o, on);
+    }
+    // The stations' item lists: whether an object is on one, and taking it off.
+    static bool holds(const std::vector<SceneObject>& list, const SceneObject& o);
+    static void erase(std::vector<SceneObject>& list, const SceneObject& o);
+    // The sound manager's loop channel; silent in a scene without a sound manager.
+    static void loop(const SoundClip& c);
+    static void stopLoop();
+    // A particle effect the scene may leave out: play it, or stop its emitting.
+    static void burst(const Ref<ParticleEffect>& fx) {
+        if (fx) fx->play();
+    }
+    static void quiet(const Ref<ParticleEffect>& fx) {
+        if (fx) fx->stop();
+    }
 
 protected:
     // The scene-start steps common to all stations: camera aspect 1.5, the advertising flag.
