@@ -12,6 +12,7 @@
 
 struct PixelRect {
     float x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const PixelRect&) const = default;
 };
 
 // A textured quad: an SVG sprite drawn onto four pixel corners (top-left, top-right,
@@ -23,17 +24,20 @@ struct DrawSprite {
     Color color;
     int rasterW = 0, rasterH = 0;
     float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    bool operator==(const DrawSprite&) const = default;
 };
 
 struct DrawRect {
     PixelRect rect;
     Color color;
     bool filled = true;
+    bool operator==(const DrawRect&) const = default;
 };
 
 struct DrawLine {
     Vec2 a, b;
     Color color;
+    bool operator==(const DrawLine&) const = default;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -45,6 +49,7 @@ struct DrawText {
     Color color;
     TextAlign align = TextAlign::Center;
     float maxWidth = 0;  // wrap width in pixels; 0 = one line
+    bool operator==(const DrawText&) const = default;
 };
 
 struct DrawCommand {
@@ -53,6 +58,17 @@ struct DrawCommand {
     DrawRect rect;
     DrawLine line;
     DrawText text;
+    // Only the member of the kind counts: the others are left at their defaults.
+    bool operator==(const DrawCommand& o) const {
+        if (kind != o.kind) return false;
+        switch (kind) {
+            case Sprite: return sprite == o.sprite;
+            case Rect: return rect == o.rect;
+            case Line: return line == o.line;
+            case Text: return text == o.text;
+        }
+        return false;
+    }
 };
 
 struct RenderList {
@@ -108,6 +124,7 @@ struct BackendOptions {
     int width = 1440, height = 960;
     bool fullscreen = false;
     std::string title = "Cookaboo";
+    bool retained = false;  // headless too keeps its picture and redraws only what changed
 };
 
 // Made by platform/sdl/. Headless: an offscreen software renderer and a silent audio device.

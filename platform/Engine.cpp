@@ -50,6 +50,7 @@ Engine::Engine(EngineOptions o) : opt_(std::move(o)), impl_(std::make_unique<Imp
     bo.width = opt_.width;
     bo.height = opt_.height;
     bo.fullscreen = opt_.fullscreen;
+    bo.retained = opt_.retained;
     video_ = makeVideoBackend(bo);
     audio_ = makeAudioBackend(opt_.headless);
     muted_ = opt_.mute;
@@ -344,10 +345,15 @@ void Engine::step(float realDt) {
 
     // Draw: world, UI, overlay. The overlay hooks run every frame, drawn or not, because the
     // fader keeps its state there.
-    im.drawing = (!opt_.headless && !im.minimized) || !screenshotPath_.empty();
+    im.drawing = (!opt_.headless && !im.minimized) || opt_.retained || !screenshotPath_.empty();
     RenderList list;
     buildRenderList(list);
-    if (im.drawing) {
+    // A window where only idle animations move draws them at a third of the frame rate: a
+    // bouncing hint reads the same, and the machine rests (every drawn pixel costs CPU where
+    // there is no GPU). The game itself still steps every frame.
+    constexpr int kIdleStride = 3;
+    bool rest = !opt_.headless && screenshotPath_.empty() && im.idleFrames > 0 && frame_ % kIdleStride != 0;
+    if (im.drawing && !rest) {
         video_->render(list);
         if (!screenshotPath_.empty()) {
             if (!video_->savePng(screenshotPath_)) Log::warn("could not write " + screenshotPath_);

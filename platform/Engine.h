@@ -24,6 +24,9 @@ struct EngineOptions {
     bool mute = false;
     bool boxes = false;
     bool trace = false;
+    // Headless frames drawn every frame into a retained picture, the way a window draws them:
+    // for tests that compare the two ways of drawing.
+    bool retained = false;
 };
 
 class Scene {

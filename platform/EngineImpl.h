@@ -53,6 +53,11 @@ struct Engine::Impl {
     std::vector<std::shared_ptr<Behaviour>> scratch;
     bool drawing = false;
     bool minimized = false;
+    // Pacing a window: whether this frame saw any input, the last frame's drawing with the idle
+    // animations left out, and how many frames in a row only those animations moved.
+    bool sawInput = false;
+    std::vector<DrawCommand> still;
+    int idleFrames = 0;
 };
 
 // Pixel geometry of the letterboxed view in the current window.

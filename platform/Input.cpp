@@ -76,6 +76,7 @@ void Engine::processInput(float) {
         }
     }
 
+    im.sawInput = !events.empty();
     ViewRect vr = currentViewRect();
     bool sawDown = false, sawUp = false, sawDrag = false;
     for (size_t i = 0; i < events.size(); ++i) {

@@ -8,6 +8,7 @@
 
 struct Vec2 {
     float x = 0, y = 0;
+    bool operator==(const Vec2& o) const = default;
 };
 
 struct Vec3 {

@@ -113,6 +113,14 @@ void AnimationPlayer::pose(Vec3& offset, float& angle, Vec2& scale) const {
     }
 }
 
+Vec2 AnimationPlayer::largestScale() const {
+    if (!enabled) return {1, 1};
+    const std::string& c = clip();
+    if (c == "pulse") return {1.08f, 1.08f};
+    if (c == "squash") return {1.06f, 1.06f};
+    return {1, 1};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Particles
 

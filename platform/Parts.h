@@ -65,6 +65,8 @@ public:
     const std::string& clip() const;
     // The visual offset of the clip at its current time, in the object's own frame.
     void pose(Vec3& offset, float& angleDeg, Vec2& scale) const;
+    // The largest scale the idle clip reaches: sprites are rasterised once at that size.
+    Vec2 largestScale() const;
 };
 
 class ParticleEffect : public PartOf<ParticleEffect> {

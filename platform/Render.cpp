@@ -5,6 +5,7 @@
 #include "AdNetworkSdk.h"
 #include "EngineImpl.h"
 #include "Services.h"
+#include "Tween.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct Painter {
     std::vector<WorldItem> world;
     std::vector<DrawCommand> ui;
     std::vector<DrawCommand> boxes;
+    std::vector<DrawCommand> still;  // the sprites as they would stand without idle animations
     bool showBoxes;
     int seq = 0;
 
@@ -40,9 +42,12 @@ struct Painter {
         return {vr.x + vr.w * 0.5f + w.x * vr.ppu, vr.y + vr.h * 0.5f - w.y * vr.ppu};
     }
 
-    // The visual matrix: the placement with the idle animation of the object applied.
-    Affine visual(Node* n, const Affine& parentVisual) const {
+    // The visual matrix: the placement with the idle animation of the object applied. `raster`
+    // follows the placement alone, grown to the largest size the animations reach, so that a
+    // pulsing sprite keeps one raster size instead of asking for a new one every few pixels.
+    Affine visual(Node* n, const Affine& parentVisual, const Affine& parentRaster, Affine& raster) const {
         Affine m = parentVisual * n->localMatrix();
+        raster = parentRaster * n->localMatrix();
         for (auto& p : n->parts) {
             if (auto* a = dynamic_cast<AnimationPlayer*>(p.get()); a && a->enabled && !a->destroyed()) {
                 Vec3 off;
@@ -50,6 +55,8 @@ struct Painter {
                 Vec2 sc;
                 a->pose(off, ang, sc);
                 m = m * Affine::trs(off, Quat::axisAngle({0, 0, 1}, ang), {sc.x, sc.y, 1});
+                Vec2 big = a->largestScale();
+                raster = raster * Affine::trs({}, Quat::axisAngle({0, 0, 1}, 0), {big.x, big.y, 1});
             }
         }
         return m;
@@ -83,13 +90,18 @@ struct Painter {
         boxes.push_back(d);
     }
 
-    void walk(Node* n, const Affine& parentVisual) {
+    void walk(Node* n, const Affine& parentVisual, const Affine& parentRaster, bool decorated = false) {
         if (n->destroyed || !n->active) return;
-        Affine m = visual(n, parentVisual);
-        // The raster size follows the on-screen size of the sprite, from the axes' lengths.
-        auto axisLen = [&](int col) {
-            return std::sqrt(m.m[0][col] * m.m[0][col] + m.m[1][col] * m.m[1][col]);
+        decorated = decorated || Tween::endlessOn(n);
+        Affine raster;
+        Affine m = visual(n, parentVisual, parentRaster, raster);
+        // The on-screen size of the sprite, from the axes' lengths: of the drawn matrix for text,
+        // of the raster matrix for the size sprites are rasterised at.
+        auto lengthOf = [](const Affine& a, int col) {
+            return std::sqrt(a.m[0][col] * a.m[0][col] + a.m[1][col] * a.m[1][col]);
         };
+        auto axisLen = [&](int col) { return lengthOf(m, col); };
+        auto rasterLen = [&](int col) { return lengthOf(raster, col); };
         for (auto& p : n->parts) {
             if (p->destroyed()) continue;
             if (auto* s = dynamic_cast<SpriteView*>(p.get())) {
@@ -97,9 +109,12 @@ struct Painter {
                 if (!s->enabled || !s->sprite || s->color.a <= 0.0f) continue;
                 Vec3 c[4];
                 s->corners(m, c);
-                Vec2 r{s->size.x * axisLen(0) * vr.ppu, s->size.y * axisLen(1) * vr.ppu};
+                Vec2 r{s->size.x * rasterLen(0) * vr.ppu, s->size.y * rasterLen(1) * vr.ppu};
                 world.push_back({layerIndex(s->sortingLayer), s->sortingOrder, seq++,
                                  quad(s->sprite.path, c, s->color, s->flipX, s->flipY, r)});
+                s->corners(raster, c);
+                still.push_back(quad(s->sprite.path, c, s->color, s->flipX, s->flipY, r));
+                if (decorated) still.back() = {};
             } else if (auto* img = dynamic_cast<UiImage*>(p.get())) {
                 if (showBoxes && img->catchesTouches) outline(img->worldBox(), {0.2f, 0.6f, 1, 1});
                 if (!img->enabled || img->color.a <= 0.0f) continue;
@@ -114,9 +129,13 @@ struct Painter {
                         for (auto& q : c) q = mid + (q - mid) * 0.94f;
                     }
                 }
-                Vec2 r{img->size.x * axisLen(0) * vr.ppu, img->size.y * axisLen(1) * vr.ppu};
+                Vec2 r{img->size.x * rasterLen(0) * vr.ppu, img->size.y * rasterLen(1) * vr.ppu};
                 if (img->sprite) {
                     ui.push_back(quad(img->sprite.path, c, col, false, false, r, img->filled ? img->fillAmount : 1.0f));
+                    Vec3 cs[4] = {raster.apply({x0, y1, 0}), raster.apply({x1, y1, 0}), raster.apply({x1, y0, 0}),
+                                  raster.apply({x0, y0, 0})};
+                    still.push_back(quad(img->sprite.path, cs, col, false, false, r, img->filled ? img->fillAmount : 1.0f));
+                    if (decorated) still.back() = {};
                 } else {
                     Vec2 a = px(c[0]), z = px(c[2]);
                     float w = (z.x - a.x) * (img->filled ? img->fillAmount : 1.0f);
@@ -142,6 +161,7 @@ struct Painter {
                 d.text.x = at.x;
                 d.text.y = at.y;
                 ui.push_back(d);
+                still.push_back(d);
             } else if (auto* fx = dynamic_cast<ParticleEffect*>(p.get())) {
                 for (auto& q : fx->particles) {
                     float life = q.age / q.life;
@@ -154,12 +174,13 @@ struct Painter {
                     world.push_back({layerIndex(fx->sortingLayer), fx->sortingOrder, seq++,
                                      quad(fx->spriteName(), c, {fx->color.r, fx->color.g, fx->color.b, fx->color.a * alpha}, false,
                                           false, {rs, rs})});
+                    still.push_back(world.back().cmd);
                 }
             } else if (auto* h = dynamic_cast<HitShape*>(p.get()); h && showBoxes && h->enabled) {
                 outline(h->worldBox(), {0.1f, 0.8f, 0.2f, 1});
             }
         }
-        for (size_t i = 0; i < n->children.size(); ++i) walk(n->children[i].get(), m);
+        for (size_t i = 0; i < n->children.size(); ++i) walk(n->children[i].get(), m, raster, decorated);
     }
 };
 
@@ -172,11 +193,11 @@ void Engine::buildRenderList(RenderList& out) {
     out.clear = {0.08f, 0.1f, 0.14f, 1};
     out.background = scene_ ? scene_->background : Color{1, 0.957f, 0.878f, 1};
 
-    Painter p{*this, vr, static_cast<float>(video_->height()), opt_.contentDir + "/assets/sprites/", {}, {}, {}, opt_.boxes};
+    Painter p{*this, vr, static_cast<float>(video_->height()), opt_.contentDir + "/assets/sprites/", {}, {}, {}, {}, opt_.boxes};
     if (im.drawing) {
         if (scene_)
-            for (size_t i = 0; i < scene_->roots.size(); ++i) p.walk(scene_->roots[i].get(), Affine{});
-        for (size_t i = 0; i < persistent_.size(); ++i) p.walk(persistent_[i].get(), Affine{});
+            for (size_t i = 0; i < scene_->roots.size(); ++i) p.walk(scene_->roots[i].get(), Affine{}, Affine{});
+        for (size_t i = 0; i < persistent_.size(); ++i) p.walk(persistent_[i].get(), Affine{}, Affine{});
         std::stable_sort(p.world.begin(), p.world.end(), [](const WorldItem& a, const WorldItem& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             return a.order < b.order;
@@ -185,6 +206,9 @@ void Engine::buildRenderList(RenderList& out) {
         for (auto& w : p.world) out.commands.push_back(std::move(w.cmd));
         for (auto& u : p.ui) out.commands.push_back(std::move(u));
     }
+    // Only the idle animations moved when everything else stands where it stood.
+    im.idleFrames = (!im.sawInput && !im.held && p.still == im.still) ? im.idleFrames + 1 : 0;
+    im.still = std::move(p.still);
 
     // The overlay pass runs in every frame: its hooks keep state (the fader's opacity).
     im.overlay.clear();

@@ -199,3 +199,9 @@ void Tween::advanceAll(float dt) {
     }
     std::erase_if(v, [](const std::shared_ptr<TweenState>& s) { return !s->alive(); });
 }
+
+bool Tween::endlessOn(const Node* n) {
+    for (auto& t : all())
+        if (t->loops < 0 && !t->paused && t->alive() && t->target.lock().get() == n) return true;
+    return false;
+}

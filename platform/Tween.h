@@ -46,6 +46,9 @@ public:
     static void advanceAll(float dt);
     static void killAll();
     static int count();
+    // Whether a tween that repeats forever is moving this object: decoration, like an idle
+    // animation, that a window may draw at a lower rate.
+    static bool endlessOn(const Node* n);
 
 private:
     std::shared_ptr<TweenState> s_;

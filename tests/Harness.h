@@ -16,6 +16,7 @@ struct HarnessOptions {
     unsigned seed = 1;
     int dish = 0;
     std::string contentDir;  // empty = the source tree
+    bool retained = false;   // draw every frame into a retained picture, as a window does
 };
 
 class Harness : public InputSource {

@@ -85,7 +85,21 @@ TTF_Font* SdlText::font(int size) {
 }
 
 void SdlText::draw(const DrawText& t) {
-    if (!ttfReady_ || fontFile_.empty() || t.text.empty() || t.color.a <= 0) return;
+    SDL_FRect dst;
+    Entry* e = place(t, dst);
+    if (!e) return;
+    SDL_SetTextureAlphaMod(e->texture, to8(t.color.a));
+    SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+}
+
+PixelRect SdlText::bounds(const DrawText& t) {
+    SDL_FRect dst;
+    if (!place(t, dst)) return {};
+    return {dst.x, dst.y, dst.w, dst.h};
+}
+
+SdlText::Entry* SdlText::place(const DrawText& t, SDL_FRect& dst) {
+    if (!ttfReady_ || fontFile_.empty() || t.text.empty() || t.color.a <= 0) return nullptr;
     const int size = quantiseSize(t.pixelHeight);
     const float scale = t.pixelHeight > 0 ? t.pixelHeight / float(size) : 1.0f;
     const int wrap = t.maxWidth > 0 ? std::max(1, int(t.maxWidth / scale)) : 0;
@@ -105,18 +119,18 @@ void SdlText::draw(const DrawText& t) {
         e = &it->second;
     } else {
         TTF_Font* f = font(size);
-        if (!f) return;
+        if (!f) return nullptr;
         TTF_SetFontWrappedAlign(f, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                    : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                  : TTF_WRAPPED_ALIGN_CENTER);
         // Wrapped rendering with width 0 still breaks at '\n', which a one-line label may hold.
         SDL_Surface* s =
             TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{r, g, b, 255}, Uint32(wrap));
-        if (!s) return;  // e.g. text of only spaces has no pixels
+        if (!s) return nullptr;  // e.g. text of only spaces has no pixels
         SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
         int w = s->w, h = s->h;
         SDL_FreeSurface(s);
-        if (!tex) return;
+        if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
@@ -131,11 +145,10 @@ void SdlText::draw(const DrawText& t) {
         e = &ins->second;
     }
 
-    SDL_SetTextureAlphaMod(e->texture, to8(t.color.a));
     float w = float(e->w) * scale, h = float(e->h) * scale;
     float x = t.align == TextAlign::Left ? t.x : t.align == TextAlign::Right ? t.x - w : t.x - w * 0.5f;
-    SDL_FRect dst{x, t.y - h * 0.5f, w, h};
-    SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+    dst = {x, t.y - h * 0.5f, w, h};
+    return e;
 }
 
 void SdlText::evictOver(std::size_t budget) {

@@ -24,6 +24,8 @@ public:
     SdlText& operator=(const SdlText&) = delete;
 
     void draw(const DrawText& t);
+    // The pixels the text covers when drawn; empty when it draws nothing.
+    PixelRect bounds(const DrawText& t);
     const std::string& fontFile() const { return fontFile_; }
     std::size_t entries() const { return map_.size(); }
 
@@ -37,6 +39,8 @@ private:
         std::list<const std::string*>::iterator lru;
     };
     TTF_Font* font(int size);
+    // The cached texture for the text and where it goes; null when it draws nothing.
+    Entry* place(const DrawText& t, SDL_FRect& dst);
     void evictOver(std::size_t budget);
 
     SDL_Renderer* renderer_;

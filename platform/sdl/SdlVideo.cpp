@@ -9,6 +9,7 @@
 
 #include "../Backend.h"
 #include "../Log.h"
+#include "FrameDamage.h"
 #include "PngWriter.h"
 #include "SdlText.h"
 #include "SvgCache.h"
@@ -19,7 +20,8 @@ SDL_Color sdlColor(const Color& c) { return {to8(c.r), to8(c.g), to8(c.b), to8(c
 
 class SdlVideo final : public VideoBackend {
 public:
-    explicit SdlVideo(const BackendOptions& o) : headless_(o.headless), fullscreen_(o.fullscreen) {
+    explicit SdlVideo(const BackendOptions& o)
+        : headless_(o.headless), retainHeadless_(o.retained), fullscreen_(o.fullscreen) {
         if (headless_) {
             int w = std::clamp(o.width, 1, 16384), h = std::clamp(o.height, 1, 16384);
             surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -54,6 +56,7 @@ public:
         }
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::debug(std::string("renderer: ") + info.name);
+        canRetain_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
         svg_ = std::make_unique<SvgCache>(renderer_);
         text_ = std::make_unique<SdlText>(renderer_);
     }
@@ -62,6 +65,7 @@ public:
         // Textures belong to the renderer: caches go first.
         text_.reset();
         svg_.reset();
+        if (canvas_) SDL_DestroyTexture(canvas_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (surface_) SDL_FreeSurface(surface_);
         if (window_) SDL_DestroyWindow(window_);
@@ -133,6 +137,9 @@ public:
                             push(InputEvent::Resize, float(w), float(h));
                             break;
                         }
+                        case SDL_WINDOWEVENT_EXPOSED:
+                            exposed_ = true;
+                            break;
                         case SDL_WINDOWEVENT_MINIMIZED:
                             push(InputEvent::Minimized);
                             break;
@@ -178,50 +185,10 @@ public:
         if (!renderer_) return;
         svg_->beginFrame();
         svg_->collectPrefetched();
-        auto [ow, oh] = outputSize();
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_Color c = sdlColor(list.clear);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderClear(renderer_);
-
-        SDL_Rect view{0, 0, ow, oh};
-        if (list.view.w > 0 && list.view.h > 0) {
-            int x0 = int(std::lround(list.view.x)), y0 = int(std::lround(list.view.y));
-            int x1 = int(std::lround(list.view.x + list.view.w)),
-                y1 = int(std::lround(list.view.y + list.view.h));
-            view = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-        }
-        SDL_RenderSetClipRect(renderer_, &view);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        c = sdlColor(list.background);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRect(renderer_, &view);
-
-        for (const DrawCommand& cmd : list.commands) {
-            switch (cmd.kind) {
-                case DrawCommand::Sprite:
-                    drawSprite(cmd.sprite);
-                    break;
-                case DrawCommand::Rect: {
-                    c = sdlColor(cmd.rect.color);
-                    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-                    SDL_FRect r{cmd.rect.rect.x, cmd.rect.rect.y, cmd.rect.rect.w, cmd.rect.rect.h};
-                    if (cmd.rect.filled)
-                        SDL_RenderFillRectF(renderer_, &r);
-                    else
-                        SDL_RenderDrawRectF(renderer_, &r);
-                    break;
-                }
-                case DrawCommand::Line:
-                    c = sdlColor(cmd.line.color);
-                    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-                    SDL_RenderDrawLineF(renderer_, cmd.line.a.x, cmd.line.a.y, cmd.line.b.x, cmd.line.b.y);
-                    break;
-                case DrawCommand::Text:
-                    text_->draw(cmd.text);
-                    break;
-            }
+        if (retained()) {
+            renderRetained(list);
+        } else {
+            drawFrame(list);
         }
         // Kept so that a screenshot taken after present can draw the frame again.
         last_ = list;
@@ -230,10 +197,17 @@ public:
     }
 
     void present() override {
-        if (!renderer_) return;
-        if (!headless_) SDL_RenderPresent(renderer_);
+        if (!renderer_ || headless_) return;
+        if (retained()) {
+            // A frame in which nothing changed leaves the window as it is.
+            if (!changed_) return;
+            changed_ = false;
+            SDL_RenderPresent(renderer_);
+            return;
+        }
+        SDL_RenderPresent(renderer_);
         // A presented back buffer has undefined contents on most renderers.
-        if (!headless_) fresh_ = false;
+        fresh_ = false;
     }
 
     bool savePng(const std::string& path) override {
@@ -241,7 +215,7 @@ public:
             Log::error("cannot save " + path + ": nothing has been rendered");
             return false;
         }
-        if (!fresh_) {
+        if (!fresh_ && !canvas_) {
             RenderList again = std::move(last_);
             render(again);
         }
@@ -249,7 +223,10 @@ public:
         pixels_.resize(std::size_t(w) * std::size_t(h) * 4);
         // ABGR8888 is R, G, B, A in memory order on little-endian machines, RGBA8888 on big.
         Uint32 fmt = SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
-        if (SDL_RenderReadPixels(renderer_, nullptr, fmt, pixels_.data(), w * 4) != 0) {
+        if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
+        int read = SDL_RenderReadPixels(renderer_, nullptr, fmt, pixels_.data(), w * 4);
+        if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
+        if (read != 0) {
             Log::error("cannot save " + path + ": " + SDL_GetError());
             return false;
         }
@@ -298,6 +275,134 @@ private:
         return {w, h};
     }
 
+    // A window keeps its picture in a texture and redraws only what changed; headless frames
+    // are drawn whole, straight into their surface.
+    bool retained() const { return (!headless_ || retainHeadless_) && canRetain_; }
+
+    SDL_Rect viewRect(const RenderList& list) const {
+        auto [ow, oh] = outputSize();
+        SDL_Rect view{0, 0, ow, oh};
+        if (list.view.w > 0 && list.view.h > 0) {
+            int x0 = int(std::lround(list.view.x)), y0 = int(std::lround(list.view.y));
+            int x1 = int(std::lround(list.view.x + list.view.w)),
+                y1 = int(std::lround(list.view.y + list.view.h));
+            view = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        }
+        return view;
+    }
+
+    // The whole frame: the bars, the view's background, every command.
+    void drawFrame(const RenderList& list) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_Color c = sdlColor(list.clear);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+        SDL_Rect view = viewRect(list);
+        SDL_RenderSetClipRect(renderer_, &view);
+        SDL_SetRenderDrawBlendMode(renderer_, list.background.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        c = sdlColor(list.background);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &view);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        for (const DrawCommand& cmd : list.commands) draw(cmd);
+    }
+
+    // One damaged box of the view, drawn again from the background up with the commands that
+    // touch it; the clip keeps every pixel outside it as it was.
+    void drawRegion(const RenderList& list, const std::vector<DamageBox>& boxes, const DamageBox& box) {
+        SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_SetRenderDrawBlendMode(renderer_, list.background.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_Color c = sdlColor(list.background);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &clip);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        for (size_t i = 0; i < list.commands.size(); ++i)
+            if (boxes[i].intersects(box)) draw(list.commands[i]);
+    }
+
+    void draw(const DrawCommand& cmd) {
+        SDL_Color c;
+        switch (cmd.kind) {
+            case DrawCommand::Sprite:
+                drawSprite(cmd.sprite);
+                break;
+            case DrawCommand::Rect: {
+                c = sdlColor(cmd.rect.color);
+                SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+                SDL_FRect r{cmd.rect.rect.x, cmd.rect.rect.y, cmd.rect.rect.w, cmd.rect.rect.h};
+                if (cmd.rect.filled)
+                    SDL_RenderFillRectF(renderer_, &r);
+                else
+                    SDL_RenderDrawRectF(renderer_, &r);
+                break;
+            }
+            case DrawCommand::Line:
+                c = sdlColor(cmd.line.color);
+                SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+                SDL_RenderDrawLineF(renderer_, cmd.line.a.x, cmd.line.a.y, cmd.line.b.x, cmd.line.b.y);
+                break;
+            case DrawCommand::Text:
+                text_->draw(cmd.text);
+                break;
+        }
+    }
+
+    DamageBox box(const DrawCommand& cmd) {
+        if (cmd.kind != DrawCommand::Text) return commandBox(cmd);
+        PixelRect r = text_->bounds(cmd.text);
+        if (r.w <= 0 || r.h <= 0) return {};
+        DrawCommand asRect;
+        asRect.kind = DrawCommand::Rect;
+        asRect.rect.rect = r;
+        return commandBox(asRect);
+    }
+
+    void renderRetained(const RenderList& list) {
+        auto [ow, oh] = outputSize();
+        bool full = !canvas_ || canvasW_ != ow || canvasH_ != oh || !haveLast_ ||
+                    !(list.view == last_.view) || !(list.clear == last_.clear) ||
+                    !(list.background == last_.background);
+        if (!canvas_ || canvasW_ != ow || canvasH_ != oh) {
+            if (canvas_) SDL_DestroyTexture(canvas_);
+            canvas_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+            if (!canvas_) {
+                Log::debug(std::string("no retained canvas, drawing every frame whole: ") + SDL_GetError());
+                canRetain_ = false;
+                drawFrame(list);
+                changed_ = true;
+                return;
+            }
+            SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+            canvasW_ = ow, canvasH_ = oh;
+        }
+        std::vector<DamageBox> boxes;
+        boxes.reserve(list.commands.size());
+        for (const DrawCommand& cmd : list.commands) boxes.push_back(box(cmd));
+        SDL_Rect v = viewRect(list);
+        FrameDamage damage;
+        damage.full = full;
+        if (!full)
+            damage = diffFrames(last_.commands, lastBoxes_, list.commands, boxes,
+                                {v.x, v.y, v.x + v.w, v.y + v.h});
+        lastBoxes_ = std::move(boxes);
+        if (damage.none() && !exposed_) return;
+        exposed_ = false;
+        SDL_SetRenderTarget(renderer_, canvas_);
+        if (damage.full) {
+            drawFrame(list);
+        } else {
+            for (const DamageBox& b : damage.boxes) drawRegion(list, lastBoxes_, b);
+        }
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+        changed_ = true;
+    }
+
     void drawSprite(const DrawSprite& s) {
         int rw = s.rasterW, rh = s.rasterH;
         if (rw <= 0 || rh <= 0) {
@@ -309,6 +414,7 @@ private:
         SDL_Texture* tex = svg_->get(s.image, rw, rh);
         if (!tex) return;
         SDL_Color c = sdlColor(s.color);
+        SDL_SetTextureBlendMode(tex, svg_->opaque(tex) && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const float u[4] = {s.u0, s.u1, s.u1, s.u0};
         const float v[4] = {s.v0, s.v0, s.v1, s.v1};
         SDL_Vertex vert[4];
@@ -318,6 +424,7 @@ private:
     }
 
     bool headless_;
+    bool retainHeadless_;
     bool fullscreen_;
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
@@ -326,6 +433,12 @@ private:
     std::unique_ptr<SvgCache> svg_;
     std::unique_ptr<SdlText> text_;
     RenderList last_;
+    std::vector<DamageBox> lastBoxes_;  // of last_'s commands
+    SDL_Texture* canvas_ = nullptr;     // the retained picture of a window
+    int canvasW_ = 0, canvasH_ = 0;
+    bool canRetain_ = false;
+    bool changed_ = false;  // the window has a new picture to present
+    bool exposed_ = false;  // the window lost its picture and must be given it again
     bool haveLast_ = false;
     bool fresh_ = false;
     bool fingerDown_ = false;

@@ -216,6 +216,9 @@ SDL_Texture* SvgCache::insert(const std::string& path, SvgPixels&& px) {
     }
     SDL_UpdateTexture(tex, nullptr, px.argb.data(), px.w * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    // A sprite without a see-through pixel (a kitchen wall) can be drawn without blending.
+    bool opaque = std::all_of(px.argb.begin(), px.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    if (opaque) opaque_.insert(tex);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     std::size_t size = std::size_t(px.w) * std::size_t(px.h) * 4;
     evictOver(budget_ > size ? budget_ - size : 0);
@@ -226,6 +229,7 @@ SDL_Texture* SvgCache::insert(const std::string& path, SvgPixels&& px) {
     }
     it->second.texture = tex;
     it->second.bytes = size;
+    it->second.opaque = opaque;
     it->second.lastUsed = frame_;
     lru_.push_front(&it->first);
     it->second.lru = lru_.begin();
@@ -240,6 +244,7 @@ void SvgCache::evictOver(std::size_t budget) {
         lru_.pop_back();
         bytes_ -= it->second.bytes;
         // SDL flushes queued draws that still use the texture before destroying it.
+        opaque_.erase(it->second.texture);
         SDL_DestroyTexture(it->second.texture);
         map_.erase(it);
     }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     // Turns rasterised prefetch results into textures; main thread only.
     void collectPrefetched();
 
+    // Whether every pixel of the texture is opaque, so that drawing it needs no blending.
+    bool opaque(SDL_Texture* t) const { return opaque_.count(t) != 0; }
+
     std::size_t bytes() const { return bytes_; }
     std::size_t entries() const { return map_.size(); }
     int rasterCount() const { return rasterCount_; }  // synchronous rasterisations so far
@@ -86,6 +90,7 @@ private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         std::size_t bytes = 0;
+        bool opaque = false;
         std::uint64_t lastUsed = 0;  // frame
         std::list<const Key*>::iterator lru;
     };
@@ -102,6 +107,7 @@ private:
     Map map_;
     std::list<const Key*> lru_;  // front = most recently used
     std::set<std::string> warned_;
+    std::unordered_set<SDL_Texture*> opaque_;
     int rasterCount_ = 0;
 
     // Prefetch worker state, guarded by mutex_.
