@@ -143,16 +143,13 @@ Routine CashRegister::Appear() {
 
     int set = chosenSet();
     auto& ride = bags(set);
-    for (size_t i = 0; i < ride.size() && i < 2; ++i) {
-        Tween move = Tween::move(ride[i], kBagStops[i], 3.0f);
-        if (i + 1 == std::min<size_t>(ride.size(), 2))
-            move.onComplete([this, set] {
-                for (Tween& t : spins_) t.pause();
-                showBagHints(set);
-                if (SoundManager::instance) SoundManager::instance->StopLoop();
-            });
-    }
+    Sequence belt = Sequence::on(object());
+    for (size_t i = 0; i < ride.size() && i < 2; ++i) belt.with(Tween::move(ride[i], kBagStops[i], 3.0f));
     stop = false;  // a bag may be taken while it still rides in
+    co_await belt;
+    for (Tween& t : spins_) t.pause();
+    showBagHints(set);
+    if (SoundManager::instance) SoundManager::instance->StopLoop();
 }
 
 void CashRegister::showBagHints(int set) {
