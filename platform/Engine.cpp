@@ -43,6 +43,7 @@ Engine::Engine(EngineOptions o) : opt_(std::move(o)), impl_(std::make_unique<Imp
     impl_->rng.seed(opt_.seed);
     impl_->particleRng.seed(opt_.seed ^ 0x9e3779b9u);
     Log::setEcho(opt_.trace);
+    Log::setClock([this] { return frame_; });
     std::string dir = opt_.dataDir.empty() ? SettingsStore::defaultDir() : opt_.dataDir;
     impl_->settings = std::make_unique<SettingsStore>(dir);
     BackendOptions bo;
@@ -72,6 +73,7 @@ Engine::~Engine() {
     AdNetworkSdk::reset();
     audio_.reset();
     video_.reset();
+    Log::setClock(nullptr);
     gEngine = nullptr;
 }
 
@@ -81,6 +83,13 @@ bool Engine::exists() { return gEngine != nullptr; }
 void Engine::resetStatics() {
     for (auto& s : statics_)
         if (s.reset) s.reset();
+}
+
+void Engine::recordSound(SoundRecord r) {
+    sounds_.push_back(std::move(r));
+    if (sounds_.size() <= kKeptSounds) return;
+    sounds_.pop_front();
+    ++soundsDropped_;
 }
 
 void Engine::setMuted(bool m) {

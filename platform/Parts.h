@@ -119,6 +119,7 @@ public:
         : clip(o.clip), volume(o.volume), loop(o.loop), playOnAwake(o.playOnAwake) {}
 
 private:
+    void silence();
     int mainVoice_ = 0;
     std::vector<std::pair<int, float>> shots_;  // one-shot voices with their volume scale
 };

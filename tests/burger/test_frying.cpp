@@ -261,7 +261,6 @@ TEST_F(Frying, TheFriesFinishTheStation) {
     ASSERT_TRUE(h.runUntil([&] { return st->useFriesClipper; }, 200));
     for (auto& f : st->cookedFries) EXPECT_FLOAT_EQ(alpha(f), 1.0f);
 
-    size_t logged = Log::lines().size();
     long before = h.frame();
     carry(st->friesClipper, st->friesClipperCollider);
     EXPECT_TRUE(st->friesOnPlate.ownActive());
@@ -269,7 +268,9 @@ TEST_F(Frying, TheFriesFinishTheStation) {
     EXPECT_FALSE(st->cookedFries1.ownActive());
     EXPECT_TRUE(st->stop);
     EXPECT_EQ(h.played("end", before), 1);
-    EXPECT_GT(std::count(Log::lines().begin() + static_cast<long>(logged), Log::lines().end(), "here"), 0);
+    EXPECT_GT(std::count_if(Log::entries().begin(), Log::entries().end(),
+                            [&](const Log::Entry& e) { return e.frame > before && e.text == "here"; }),
+              0);
     EXPECT_FALSE(st->button.ownActive());
     h.stepSeconds(1.05f);
     EXPECT_TRUE(st->button.ownActive());
