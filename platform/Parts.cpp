@@ -291,14 +291,18 @@ void stepPhysics(float dt) {
         },
         false);
     // Trigger-enter: a pair starts overlapping, one of them carrying a body.
-    std::set<std::pair<Part*, Part*>> now;
+    std::vector<std::pair<Ref<HitShape>, Ref<HitShape>>> now;
+    auto wasTouching = [&e](const Ref<HitShape>& a, const Ref<HitShape>& b) {
+        for (auto& [p, q] : e.impl().touching)
+            if (p.get() == a.get() && q.get() == b.get()) return true;
+        return false;
+    };
     for (size_t i = 0; i < shapes.size(); ++i) {
         for (size_t j = i + 1; j < shapes.size(); ++j) {
             if (!moving[i] && !moving[j]) continue;
             if (!shapes[i]->worldBox().intersects(shapes[j]->worldBox())) continue;
-            auto key = std::make_pair<Part*, Part*>(shapes[i].get(), shapes[j].get());
-            now.insert(key);
-            if (e.impl().touching.count(key)) continue;
+            now.emplace_back(shapes[i], shapes[j]);
+            if (wasTouching(shapes[i], shapes[j])) continue;
             SceneObject a = shapes[i]->object(), b = shapes[j]->object();
             for (auto& p : a.node()->parts)
                 if (auto beh = std::dynamic_pointer_cast<Behaviour>(p);
