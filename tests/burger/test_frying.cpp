@@ -99,16 +99,22 @@ TEST_F(Frying, ThePourIsOneChainThatHoldsInputUntilItEnds) {
     h.stepSeconds(0.15f);
     EXPECT_FLOAT_EQ(alpha(st->pouringOil), 1.0f);
     EXPECT_FLOAT_EQ(alpha(st->oilInPitcher), 0.0f);
-    EXPECT_GE(h.played("pour_loop", hit), 1);
+    EXPECT_EQ(h.played("pour_loop", hit), 1);
 
-    // A press during the pour takes nothing, not even the first bun.
-    h.tap(centre(st->uncookedBuns.front()));
-    EXPECT_FALSE(st->selectedItem);
+    // A press during the pour takes nothing, neither the first bun nor a patty (checked before
+    // the release, which would clear it anyway).
+    for (Vec3 at : {centre(st->uncookedBuns.front()), centre(st->uncookedPatties.front())}) {
+        h.press(at);
+        h.step();
+        EXPECT_FALSE(st->selectedItem);
+        h.release();
+        h.step();
+    }
 
     h.stepSeconds(2.0f);
     EXPECT_FLOAT_EQ(alpha(st->panOil), 1.0f);
     EXPECT_FALSE(st->pouringOil.ownActive());
-    EXPECT_GE(h.played("success", hit), 1);
+    EXPECT_EQ(h.played("success", hit), 1);
     EXPECT_TRUE(st->stop);
     ASSERT_TRUE(h.runUntil([&] { return !st->oilPitcher.ownActive(); }, 200));
     EXPECT_NEAR(jug.rotation().z, 0.0f, 0.05f);
@@ -182,10 +188,14 @@ TEST_F(Frying, TapsOnTheFoodAreIgnoredWhileItFries) {
     // After the turn nothing answers until the cooked bun has faded in, 3 s + 3 s later.
     SceneObject next = st->uncookedBuns.front();
     for (int i = 0; i < 10; ++i) {
-        h.tap(centre(next));
-        h.tap(st->clipper.position());
+        for (Vec3 at : {centre(next), st->clipper.position()}) {
+            h.press(at);
+            h.step();
+            EXPECT_FALSE(st->selectedItem) << i;
+            h.release();
+            h.step();
+        }
         h.stepSeconds(0.5f);
-        EXPECT_FALSE(st->selectedItem);
     }
     EXPECT_FALSE(st->useClipper);
     ASSERT_TRUE(h.runUntil([&] { return st->useClipper; }, 60));
