@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Registration.h"
+#include "ExecClock.h"
 #include "shell/SceneCatalogue.h"
 #include "shell/SelectFood.h"
 
@@ -58,7 +59,6 @@ std::string defaultContentDir() {
 }
 
 int runGame(const CommandLine& c) {
-    const auto launched = std::chrono::steady_clock::now();
     EngineOptions o;
     o.headless = c.headless;
     o.contentDir = c.content.empty() ? defaultContentDir() : c.content;
@@ -72,6 +72,7 @@ int runGame(const CommandLine& c) {
     o.mute = c.mute;
     o.boxes = c.boxes;
     o.trace = c.trace;
+    o.firstScene = SceneCatalogue::name(c.scene >= 0 ? c.scene : 0);
 
     InputScript script;
     if (!c.input.empty()) {
@@ -124,10 +125,7 @@ int runGame(const CommandLine& c) {
         }
         engine.step(dt);
         if (engine.frame() == 1 && !c.headless)  // timings stay out of headless dumps, which repeat exactly
-            Log::debug("first frame presented after " +
-                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now() - launched)
-                                          .count()) +
+            Log::debug("first frame presented after " + std::to_string(static_cast<int>(secondsSinceExec() * 1000.0)) +
                        " ms");
         if (c.dumpEvery > 0 && engine.frame() % c.dumpEvery == 0) writeFile(c.dump, engine.dumpJson(), true);
         if (c.frames > 0 && engine.frame() >= c.frames) break;

@@ -125,6 +125,8 @@ struct BackendOptions {
     bool fullscreen = false;
     std::string title = "Cookaboo";
     bool retained = false;  // headless too keeps its picture and redraws only what changed
+    // The first scene's sprites (file, pixel size), rasterised while the window opens.
+    std::vector<std::pair<std::string, std::pair<int, int>>> firstSprites;
 };
 
 // Made by platform/sdl/. Headless: an offscreen software renderer and a silent audio device.

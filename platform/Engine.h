@@ -28,6 +28,8 @@ struct EngineOptions {
     // Headless frames drawn every frame into a retained picture, the way a window draws them:
     // for tests that compare the two ways of drawing.
     bool retained = false;
+    // The scene a window opens with: its sprites rasterise while the window is made.
+    std::string firstScene;
 };
 
 class Scene {

@@ -141,7 +141,8 @@ std::unique_ptr<AudioBackend> makeAudioBackend(bool headless) {
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log::warn(std::string("no sound device (") + Mix_GetError() + "): the game runs without sound");
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The audio subsystem stays up: shutting it down waits for its device-watching thread,
+        // which sleeps in 100 ms steps, and the window would open that much later.
         return std::make_unique<SilentAudio>();
     }
     Mix_AllocateChannels(kChannels);

@@ -22,6 +22,10 @@ class SdlVideo final : public VideoBackend {
 public:
     explicit SdlVideo(const BackendOptions& o)
         : headless_(o.headless), retainHeadless_(o.retained), fullscreen_(o.fullscreen) {
+        // The first scene's sprites rasterise on the worker (or come from the disk cache) while
+        // the window and its renderer are made. Headless runs keep nothing on disk.
+        svg_ = std::make_unique<SvgCache>(nullptr, std::size_t(16) << 20, headless_ ? "" : rasterCacheDir());
+        if (!o.firstSprites.empty()) svg_->prefetch(o.firstSprites);
         if (headless_) {
             int w = std::clamp(o.width, 1, 16384), h = std::clamp(o.height, 1, 16384);
             surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -57,7 +61,7 @@ public:
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::debug(std::string("renderer: ") + info.name);
         canRetain_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
-        svg_ = std::make_unique<SvgCache>(renderer_);
+        svg_->setRenderer(renderer_);
         text_ = std::make_unique<SdlText>(renderer_);
     }
 
@@ -184,6 +188,8 @@ public:
     void render(const RenderList& list) override {
         if (!renderer_) return;
         svg_->beginFrame();
+        if (!drewOnce_) svg_->waitIdle();  // the first scene's sprites are nearly ready by now
+        drewOnce_ = true;
         svg_->collectPrefetched();
         if (retained()) {
             renderRetained(list);
@@ -300,7 +306,8 @@ private:
         SDL_RenderClear(renderer_);
         SDL_Rect view = viewRect(list);
         SDL_RenderSetClipRect(renderer_, &view);
-        SDL_SetRenderDrawBlendMode(renderer_, list.background.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   list.background.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         c = sdlColor(list.background);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer_, &view);
@@ -313,7 +320,8 @@ private:
     void drawRegion(const RenderList& list, const std::vector<DamageBox>& boxes, const DamageBox& box) {
         SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
         SDL_RenderSetClipRect(renderer_, &clip);
-        SDL_SetRenderDrawBlendMode(renderer_, list.background.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   list.background.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_Color c = sdlColor(list.background);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer_, &clip);
@@ -414,7 +422,8 @@ private:
         SDL_Texture* tex = svg_->get(s.image, rw, rh);
         if (!tex) return;
         SDL_Color c = sdlColor(s.color);
-        SDL_SetTextureBlendMode(tex, svg_->opaque(tex) && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(tex,
+                                svg_->opaque(tex) && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const float u[4] = {s.u0, s.u1, s.u1, s.u0};
         const float v[4] = {s.v0, s.v0, s.v1, s.v1};
         SDL_Vertex vert[4];
@@ -440,6 +449,7 @@ private:
     bool changed_ = false;  // the window has a new picture to present
     bool exposed_ = false;  // the window lost its picture and must be given it again
     bool haveLast_ = false;
+    bool drewOnce_ = false;
     bool fresh_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;

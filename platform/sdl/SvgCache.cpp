@@ -2,10 +2,18 @@
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
 
 #include "../Log.h"
 
@@ -84,38 +92,28 @@ bool renderDocument(const std::string& path, cairo_t* cr, int w, int h, std::str
 
 // Cairo gives premultiplied pixels; SDL blends straight alpha on every renderer (the software
 // one has no custom blend modes). Fully transparent pixels take the colour of their opaque
-// neighbours so that linear filtering does not pull dark fringes into the edges.
-void toStraightAlpha(const std::uint8_t* src, int stride, int w, int h, std::vector<std::uint32_t>& out) {
-    out.resize(std::size_t(w) * std::size_t(h));
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(src + std::size_t(y) * std::size_t(stride));
-        std::uint32_t* dst = out.data() + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t p = row[x];
-            std::uint32_t a = p >> 24;
-            if (a == 0) {
-                dst[x] = 0;
-            } else if (a == 255) {
-                dst[x] = p;
-            } else {
-                auto un = [a](std::uint32_t c) {
-                    return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
-                };
-                dst[x] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
-            }
+// neighbours so that linear filtering does not pull dark fringes into the edges. Done in place:
+// a transparent pixel keeps alpha 0 when it takes a colour, so it is never read as a neighbour.
+void toStraightAlpha(std::vector<std::uint32_t>& px, int w, int h) {
+    for (std::uint32_t& p : px) {
+        std::uint32_t a = p >> 24;
+        if (a == 0) {
+            p = 0;
+        } else if (a != 255) {
+            auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+            p = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
         }
     }
-    std::vector<std::uint32_t> copy = out;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            std::uint32_t& p = out[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            std::uint32_t& p = px[std::size_t(y) * std::size_t(w) + std::size_t(x)];
             if (p >> 24) continue;
             std::uint32_t r = 0, g = 0, b = 0, n = 0;
             for (int dy = -1; dy <= 1; ++dy) {
                 for (int dx = -1; dx <= 1; ++dx) {
                     int nx = x + dx, ny = y + dy;
                     if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    std::uint32_t q = copy[std::size_t(ny) * std::size_t(w) + std::size_t(nx)];
+                    std::uint32_t q = px[std::size_t(ny) * std::size_t(w) + std::size_t(nx)];
                     if (!(q >> 24)) continue;
                     r += (q >> 16) & 0xFF;
                     g += (q >> 8) & 0xFF;
@@ -127,35 +125,113 @@ void toStraightAlpha(const std::uint8_t* src, int stride, int w, int h, std::vec
         }
     }
 }
+
+// The disk cache: one file per (SVG content, size) with the straight-alpha pixels, so that a
+// second start of the game rasterises nothing. A file of the wrong size is ignored.
+std::uint64_t fnv1a(const std::string& bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::string readAll(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    return ok ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
+              : std::string();
+}
+
+std::string cacheFile(const std::string& dir, const std::string& svgBytes, int w, int h) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d.argb", static_cast<unsigned long long>(fnv1a(svgBytes)),
+                  w, h);
+    return dir + "/" + name;
+}
+
+bool loadCached(const std::string& file, int w, int h, std::vector<std::uint32_t>& px) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    px.resize(std::size_t(w) * std::size_t(h));
+    in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size() * 4));
+    return in.gcount() == std::streamsize(px.size() * 4) && in.peek() == std::char_traits<char>::eof();
+}
+
+void storeCached(const std::string& file, const std::vector<std::uint32_t>& px) {
+    // A name of its own for the partial file, so two copies of the game never publish a torn one.
+    std::ostringstream tmp;
+    tmp << file << ".tmp" << ::getpid() << "-" << std::this_thread::get_id();
+    {
+        std::ofstream out(tmp.str(), std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        out.write(reinterpret_cast<const char*>(px.data()), std::streamsize(px.size() * 4));
+        if (!out) {
+            std::remove(tmp.str().c_str());
+            return;
+        }
+    }
+    if (std::rename(tmp.str().c_str(), file.c_str()) != 0) std::remove(tmp.str().c_str());
+}
 }  // namespace
 
-SvgPixels rasteriseSvg(const std::string& path, int w, int h) {
+std::string rasterCacheDir() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base = xdg && *xdg == '/' ? xdg : home && *home == '/' ? std::string(home) + "/.cache" : "";
+    if (base.empty()) return "";
+    std::string dir = base + "/cookaboo/raster";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return "";
+    // Sprites change with the game's versions; past a bound the old ones are simply dropped.
+    constexpr std::uintmax_t kBound = std::uintmax_t(256) << 20;
+    std::uintmax_t total = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.is_regular_file(ec)) total += e.file_size(ec);
+    if (total > kBound)
+        for (auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove(e.path(), ec);
+    return dir;
+}
+
+SvgPixels rasteriseSvg(const std::string& path, int w, int h, const std::string& cacheDir) {
     SvgPixels out;
     out.w = w;
     out.h = h;
-    std::lock_guard<std::mutex> lock(rsvgMutex());
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    std::string file;
+    if (!cacheDir.empty()) {
+        bool ok = false;
+        std::string svg = readAll(path, ok);
+        if (ok) {
+            file = cacheFile(cacheDir, svg, w, h);
+            if (loadCached(file, w, h, out.argb)) return out;
+        }
+    }
+    out.argb.assign(std::size_t(w) * std::size_t(h), 0);
+    {
+        std::lock_guard<std::mutex> lock(rsvgMutex());
+        // Cairo draws straight into the pixels kept: one copy of the sprite, not three.
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(out.argb.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            out.error = "out of memory";
+            return out;
+        }
+        cairo_t* cr = cairo_create(surface);
+        if (!renderDocument(path, cr, w, h, out.error)) {
+            if (out.error.empty()) out.error = "cannot render";
+            drawPlaceholder(cr, w, h);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
         cairo_surface_destroy(surface);
-        out.error = "out of memory";
-        out.argb.assign(std::size_t(w) * std::size_t(h), 0);
-        return out;
     }
-    cairo_t* cr = cairo_create(surface);
-    if (!renderDocument(path, cr, w, h, out.error)) {
-        if (out.error.empty()) out.error = "cannot render";
-        drawPlaceholder(cr, w, h);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    toStraightAlpha(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), w, h,
-                    out.argb);
-    cairo_surface_destroy(surface);
+    toStraightAlpha(out.argb, w, h);
+    if (!file.empty() && out.error.empty()) storeCached(file, out.argb);
     return out;
 }
 
-SvgCache::SvgCache(SDL_Renderer* renderer, std::size_t budgetBytes)
-    : renderer_(renderer), budget_(budgetBytes) {}
+SvgCache::SvgCache(SDL_Renderer* renderer, std::size_t budgetBytes, std::string diskCache)
+    : renderer_(renderer), budget_(budgetBytes), diskCache_(std::move(diskCache)) {}
 
 SvgCache::~SvgCache() {
     {
@@ -199,7 +275,7 @@ SDL_Texture* SvgCache::get(const std::string& path, int w, int h) {
         }
     }
     if (!found) {
-        px = rasteriseSvg(path, w, h);
+        px = rasteriseSvg(path, w, h, diskCache_);
         ++rasterCount_;
     }
     return insert(path, std::move(px));
@@ -217,7 +293,8 @@ SDL_Texture* SvgCache::insert(const std::string& path, SvgPixels&& px) {
     SDL_UpdateTexture(tex, nullptr, px.argb.data(), px.w * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     // A sprite without a see-through pixel (a kitchen wall) can be drawn without blending.
-    bool opaque = std::all_of(px.argb.begin(), px.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    bool opaque =
+        std::all_of(px.argb.begin(), px.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
     if (opaque) opaque_.insert(tex);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     std::size_t size = std::size_t(px.w) * std::size_t(px.h) * 4;
@@ -271,6 +348,11 @@ void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>>
     }
 }
 
+void SvgCache::waitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return pending_.empty() && !working_; });
+}
+
 bool SvgCache::prefetchDone() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return pending_.empty() && !working_;
@@ -296,9 +378,10 @@ void SvgCache::workerLoop() {
         pending_.pop_front();
         working_ = true;
         lock.unlock();
-        SvgPixels px = rasteriseSvg(item.first, item.second.first, item.second.second);
+        SvgPixels px = rasteriseSvg(item.first, item.second.first, item.second.second, diskCache_);
         lock.lock();
         ready_.emplace_back(std::move(item.first), std::move(px));
         working_ = false;
+        if (pending_.empty()) idle_.notify_all();
     }
 }

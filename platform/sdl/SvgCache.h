@@ -25,14 +25,23 @@ struct SvgPixels {
     std::string error;  // empty when the file rendered; otherwise argb holds the placeholder
 };
 
-// Renders the whole document stretched to exactly w x h. Safe to call from any thread.
-SvgPixels rasteriseSvg(const std::string& path, int w, int h);
+// Renders the whole document stretched to exactly w x h. Safe to call from any thread. With a
+// cache directory the pixels are read from it when this content was rasterised at this size
+// before, and written to it otherwise.
+SvgPixels rasteriseSvg(const std::string& path, int w, int h, const std::string& cacheDir = "");
+
+// The user's raster cache directory (under the XDG cache directory), made if missing; empty
+// when there is none to use.
+std::string rasterCacheDir();
 
 class SvgCache {
 public:
     // The budget bounds the memory of textures no longer drawn; what the current frame draws is
     // never evicted, so a scene larger than the budget costs memory, not re-rasterising.
-    explicit SvgCache(SDL_Renderer* renderer, std::size_t budgetBytes = std::size_t(16) << 20);
+    explicit SvgCache(SDL_Renderer* renderer, std::size_t budgetBytes = std::size_t(16) << 20,
+                      std::string diskCache = "");
+    // The renderer may come after the cache: a window's sprites rasterise while it opens.
+    void setRenderer(SDL_Renderer* r) { renderer_ = r; }
     ~SvgCache();
     SvgCache(const SvgCache&) = delete;
     SvgCache& operator=(const SvgCache&) = delete;
@@ -50,6 +59,8 @@ public:
 
     void prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites);
     bool prefetchDone() const;
+    // Blocks until the worker has nothing left to do.
+    void waitIdle();
     // Turns rasterised prefetch results into textures; main thread only.
     void collectPrefetched();
 
@@ -102,6 +113,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::size_t budget_;
+    std::string diskCache_;
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
     Map map_;
@@ -113,6 +125,7 @@ private:
     // Prefetch worker state, guarded by mutex_.
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     std::deque<std::pair<std::string, std::pair<int, int>>> pending_;
     std::vector<std::pair<std::string, SvgPixels>> ready_;
     bool working_ = false;

@@ -355,6 +355,32 @@ TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
     SDL_FreeSurface(surface);
 }
 
+TEST_F(SdlBackend, DiskCacheGivesTheSamePixelsAndIgnoresBadFiles) {
+    std::string halves = writeFile("disk.svg", kHalves);
+    fs::path dir = gDir / "raster";
+    fs::create_directories(dir);
+    SvgPixels fresh = rasteriseSvg(halves, 40, 24);
+    SvgPixels stored = rasteriseSvg(halves, 40, 24, dir.string());
+    ASSERT_TRUE(fresh.error.empty() && stored.argb == fresh.argb);
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
+    ASSERT_TRUE(files.size() == 1);  // one file, no partial file left behind
+    SvgPixels again = rasteriseSvg(halves, 40, 24, dir.string());
+    EXPECT_TRUE(again.argb == fresh.argb);
+
+    // A truncated file is not trusted: the sprite is drawn again and the file made whole.
+    fs::resize_file(files[0], 100);
+    EXPECT_TRUE(rasteriseSvg(halves, 40, 24, dir.string()).argb == fresh.argb);
+    EXPECT_TRUE(fs::file_size(files[0]) == 40 * 24 * 4);
+
+    // Other content is another file: an edited sprite never shows its old pixels.
+    std::string edited =
+        writeFile("disk.svg", std::string(kHalves).replace(std::string(kHalves).find("</svg>"), 6,
+                                                           "<rect width='1' height='1'/></svg>"));
+    rasteriseSvg(edited, 40, 24, dir.string());
+    EXPECT_TRUE(std::distance(fs::directory_iterator(dir), fs::directory_iterator()) == 2);
+}
+
 namespace {
 std::string wav(const std::string& name, int ms) {
     const int rate = 22050, n = rate * ms / 1000;
