@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "../Backend.h"
@@ -26,6 +27,7 @@ public:
         // the window and its renderer are made. Headless runs keep nothing on disk.
         svg_ = std::make_unique<SvgCache>(nullptr, std::size_t(16) << 20, headless_ ? "" : rasterCacheDir());
         if (!o.firstSprites.empty()) svg_->prefetch(o.firstSprites);
+        svg_->setAsyncMisses(!headless_);
         if (headless_) {
             int w = std::clamp(o.width, 1, 16384), h = std::clamp(o.height, 1, 16384);
             surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -190,7 +192,8 @@ public:
         svg_->beginFrame();
         if (!drewOnce_) svg_->waitIdle();  // the first scene's sprites are nearly ready by now
         drewOnce_ = true;
-        svg_->collectPrefetched();
+        // New sprite sizes replace stand-ins that a retained picture still shows.
+        if (svg_->collectPrefetched()) newTextures_ = true;
         if (retained()) {
             renderRetained(list);
         } else {
@@ -369,7 +372,7 @@ private:
 
     void renderRetained(const RenderList& list) {
         auto [ow, oh] = outputSize();
-        bool full = !canvas_ || canvasW_ != ow || canvasH_ != oh || !haveLast_ ||
+        bool full = std::exchange(newTextures_, false) || !canvas_ || canvasW_ != ow || canvasH_ != oh || !haveLast_ ||
                     !(list.view == last_.view) || !(list.clear == last_.clear) ||
                     !(list.background == last_.background);
         if (!canvas_ || canvasW_ != ow || canvasH_ != oh) {
@@ -450,6 +453,7 @@ private:
     bool exposed_ = false;  // the window lost its picture and must be given it again
     bool haveLast_ = false;
     bool drewOnce_ = false;
+    bool newTextures_ = false;
     bool fresh_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;

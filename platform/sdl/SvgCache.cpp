@@ -274,6 +274,14 @@ SDL_Texture* SvgCache::get(const std::string& path, int w, int h) {
             }
         }
     }
+    if (!found && asyncMisses_) {
+        // A size not seen yet of a sprite already drawn (a tween growing it, a resized window):
+        // the worker makes it while the nearest size stands in, scaled.
+        if (SDL_Texture* near = nearest(path, w, h)) {
+            prefetch({{path, {w, h}}});
+            return near;
+        }
+    }
     if (!found) {
         px = rasteriseSvg(path, w, h, diskCache_);
         ++rasterCount_;
@@ -332,7 +340,11 @@ void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>>
     for (auto& s : sprites) {
         quantise(s.second.first, s.second.second);
         if (map_.count(KeyView{s.first, s.second.first, s.second.second})) continue;
-        if (std::find(pending_.begin(), pending_.end(), s) != pending_.end()) continue;
+        if (std::find(pending_.begin(), pending_.end(), s) != pending_.end() || s == current_) continue;
+        if (std::any_of(ready_.begin(), ready_.end(), [&s](const auto& r) {
+                return r.first == s.first && r.second.w == s.second.first && r.second.h == s.second.second;
+            }))
+            continue;
         pending_.push_back(std::move(s));
     }
     if (pending_.empty() || worker_.joinable()) {
@@ -348,6 +360,20 @@ void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>>
     }
 }
 
+SDL_Texture* SvgCache::nearest(const std::string& path, int w, int h) {
+    Entry* best = nullptr;
+    long bestDistance = 0;
+    for (auto& [key, e] : map_) {
+        if (key.path != path) continue;
+        long d = std::labs(long(key.w) - w) + std::labs(long(key.h) - h);
+        if (!best || d < bestDistance) best = &e, bestDistance = d;
+    }
+    if (!best) return nullptr;
+    best->lastUsed = frame_;
+    lru_.splice(lru_.begin(), lru_, best->lru);
+    return best->texture;
+}
+
 void SvgCache::waitIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return pending_.empty() && !working_; });
@@ -358,15 +384,17 @@ bool SvgCache::prefetchDone() const {
     return pending_.empty() && !working_;
 }
 
-void SvgCache::collectPrefetched() {
+bool SvgCache::collectPrefetched() {
     std::vector<std::pair<std::string, SvgPixels>> done;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (ready_.empty()) return;
+        if (ready_.empty()) return false;
         done.swap(ready_);
     }
+    bool made = false;
     for (auto& [path, px] : done)
-        if (!map_.count(KeyView{path, px.w, px.h})) insert(path, std::move(px));
+        if (!map_.count(KeyView{path, px.w, px.h})) made = insert(path, std::move(px)) != nullptr || made;
+    return made;
 }
 
 void SvgCache::workerLoop() {
@@ -377,11 +405,13 @@ void SvgCache::workerLoop() {
         auto item = std::move(pending_.front());
         pending_.pop_front();
         working_ = true;
+        current_ = item;
         lock.unlock();
         SvgPixels px = rasteriseSvg(item.first, item.second.first, item.second.second, diskCache_);
         lock.lock();
         ready_.emplace_back(std::move(item.first), std::move(px));
         working_ = false;
+        current_ = {};
         if (pending_.empty()) idle_.notify_all();
     }
 }

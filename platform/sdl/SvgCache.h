@@ -42,6 +42,9 @@ public:
                       std::string diskCache = "");
     // The renderer may come after the cache: a window's sprites rasterise while it opens.
     void setRenderer(SDL_Renderer* r) { renderer_ = r; }
+    // A window never rasterises on its own thread for a size it lacks of a sprite it has: the
+    // nearest size is drawn until the worker brings the new one. Headless runs stay exact.
+    void setAsyncMisses(bool on) { asyncMisses_ = on; }
     ~SvgCache();
     SvgCache(const SvgCache&) = delete;
     SvgCache& operator=(const SvgCache&) = delete;
@@ -61,8 +64,8 @@ public:
     bool prefetchDone() const;
     // Blocks until the worker has nothing left to do.
     void waitIdle();
-    // Turns rasterised prefetch results into textures; main thread only.
-    void collectPrefetched();
+    // Turns rasterised prefetch results into textures; main thread only. True when it made any.
+    bool collectPrefetched();
 
     // Whether every pixel of the texture is opaque, so that drawing it needs no blending.
     bool opaque(SDL_Texture* t) const { return opaque_.count(t) != 0; }
@@ -108,6 +111,7 @@ private:
     using Map = std::unordered_map<Key, Entry, Hash, Eq>;
 
     SDL_Texture* insert(const std::string& path, SvgPixels&& px);
+    SDL_Texture* nearest(const std::string& path, int w, int h);
     void evictOver(std::size_t budget);
     void workerLoop();
 
@@ -129,6 +133,8 @@ private:
     std::deque<std::pair<std::string, std::pair<int, int>>> pending_;
     std::vector<std::pair<std::string, SvgPixels>> ready_;
     bool working_ = false;
+    bool asyncMisses_ = false;
+    std::pair<std::string, std::pair<int, int>> current_;  // being rasterised by the worker
     bool stop_ = false;
     std::thread worker_;
 };

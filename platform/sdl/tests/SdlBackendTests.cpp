@@ -345,6 +345,22 @@ TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
         EXPECT_TRUE(cache.rasterCount() == 6);
     }
     {
+        // A window's miss of a new size of a known sprite: the nearest size stands in at once
+        // and the worker makes the new one.
+        SvgCache cache(renderer);
+        cache.setAsyncMisses(true);
+        SDL_Texture* small = cache.get(halves, 64, 64);
+        EXPECT_TRUE(cache.rasterCount() == 1);
+        EXPECT_TRUE(cache.get(halves, 96, 96) == small && cache.rasterCount() == 1);
+        cache.waitIdle();
+        EXPECT_TRUE(cache.collectPrefetched());
+        SDL_Texture* big = cache.get(halves, 96, 96);
+        EXPECT_TRUE(big && big != small && cache.rasterCount() == 1 && cache.entries() == 2);
+        // A sprite never drawn before has no stand-in: it is drawn now, not left out.
+        std::string other = writeFile("other.svg", kHalves);
+        EXPECT_TRUE(cache.get(other, 32, 32) && cache.rasterCount() == 2);
+    }
+    {
         // Destroyed with work still queued: joins the worker without waiting for all of it.
         SvgCache cache(renderer);
         std::vector<std::pair<std::string, std::pair<int, int>>> many;

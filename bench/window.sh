@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Window figures of the game beside the bare SDL2 program (bench/sdl_floor), in one run so that
+# the ratios hold on a shared, noisy machine. Needs Xvfb (or a running display) and xdotool for
+# the minimised case. Usage: bench/window.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+build=${1:-build}
+runs=${2:-5}
+game=$build/cookaboo
+floor=$build/bench/sdl_floor
+size=1920x1280
+
+if [[ -z ${DISPLAY:-} ]]; then
+  export DISPLAY=:97
+  Xvfb "$DISPLAY" -screen 0 ${size}x24 >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb' EXIT
+  sleep 1
+fi
+
+# A data directory where the parent has already answered the pop-ups, so the title stands still.
+data=$(mktemp -d)
+echo '{"ConsentSet":1,"Consent":1,"IsWeRated":1}' >"$data/settings.json"
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+first_ms() { grep -o 'first frame presented after [0-9]*' | grep -o '[0-9]*$'; }
+
+# CPU of a process over a window of seconds after it settled, in % of one core; and its peak RSS.
+cpu_of() {
+  local warm=$1 measure=$2 minimise=$3
+  shift 3
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  sleep "$warm"
+  if [[ $minimise == 1 ]]; then
+    xdotool search --sync --pid "$pid" 2>/dev/null | head -1 | xargs -r xdotool windowminimize
+    sleep 1
+  fi
+  local t0 t1
+  t0=$(awk '{print $14+$15}' /proc/$pid/stat)
+  sleep "$measure"
+  t1=$(awk '{print $14+$15}' /proc/$pid/stat)
+  local hwm
+  hwm=$(awk '/VmHWM/{print $2}' /proc/$pid/status)
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  echo "$(((t1 - t0) * 100 / (measure * $(getconf CLK_TCK)))) $((hwm / 1024))"
+}
+
+echo "exec to first presented frame (ms), median of $runs, cold raster cache then warm:"
+rm -rf "${XDG_CACHE_HOME:-$HOME/.cache}/cookaboo/raster"
+for ((i = 0; i < runs; i++)); do
+  "$floor" ${size/x/ } 2>&1 | first_ms >>/tmp/window_floor.$$
+  rm -rf "${XDG_CACHE_HOME:-$HOME/.cache}/cookaboo/raster"
+  "$game" --size $size --frames 2 --trace --data-dir "$data" 2>&1 | first_ms >>/tmp/window_cold.$$
+  "$game" --size $size --frames 2 --trace --data-dir "$data" 2>&1 | first_ms >>/tmp/window_warm.$$
+done
+f=$(median </tmp/window_floor.$$) c=$(median </tmp/window_cold.$$) w=$(median </tmp/window_warm.$$)
+rm -f /tmp/window_*.$$
+echo "  floor $f  game $c ($(awk "BEGIN{printf \"%.2f\", $c/$f}")x)  warm cache $w ($(awk "BEGIN{printf \"%.2f\", $w/$f}")x)"
+
+read -r fcpu fmem < <(cpu_of 3 5 0 "$floor" ${size/x/ } 20)
+read -r tcpu tmem < <(cpu_of 8 10 0 "$game" --size $size --data-dir "$data")
+read -r scpu _ < <(cpu_of 8 10 0 "$game" --size $size --data-dir "$data" --scene 1)
+read -r mcpu _ < <(cpu_of 8 10 1 "$game" --size $size --data-dir "$data")
+echo "CPU while standing still (% of one core): title $tcpu, selection $scpu, minimised title $mcpu (floor idle $fcpu)"
+echo "resident memory (MB): floor $fmem, game on the title $tmem"
