@@ -38,9 +38,7 @@ struct Painter {
     bool showBoxes;
     int seq = 0;
 
-    Vec2 px(Vec3 w) const {
-        return {vr.x + vr.w * 0.5f + w.x * vr.ppu, vr.y + vr.h * 0.5f - w.y * vr.ppu};
-    }
+    Vec2 px(Vec3 w) const { return {vr.x + vr.w * 0.5f + w.x * vr.ppu, vr.y + vr.h * 0.5f - w.y * vr.ppu}; }
 
     // The visual matrix: the placement with the idle animation of the object applied. `raster`
     // follows the placement alone, grown to the largest size the animations reach, so that a
@@ -62,8 +60,8 @@ struct Painter {
         return m;
     }
 
-    DrawCommand quad(const std::string& image, const Vec3 c[4], Color color, bool flipX, bool flipY, Vec2 rasterSize,
-                     float fill = 1.0f) {
+    DrawCommand quad(const std::string& image, const Vec3 c[4], Color color, bool flipX, bool flipY,
+                     Vec2 rasterSize, float fill = 1.0f) {
         DrawCommand d;
         d.kind = DrawCommand::Sprite;
         d.sprite.image = spritesDir + image + ".svg";
@@ -119,7 +117,8 @@ struct Painter {
                 if (showBoxes && img->catchesTouches) outline(img->worldBox(), {0.2f, 0.6f, 1, 1});
                 if (!img->enabled || img->color.a <= 0.0f) continue;
                 float x0 = -img->size.x * 0.5f, x1 = -x0, y0 = -img->size.y * 0.5f, y1 = -y0;
-                Vec3 c[4] = {m.apply({x0, y1, 0}), m.apply({x1, y1, 0}), m.apply({x1, y0, 0}), m.apply({x0, y0, 0})};
+                Vec3 c[4] = {m.apply({x0, y1, 0}), m.apply({x1, y1, 0}), m.apply({x1, y0, 0}),
+                             m.apply({x0, y0, 0})};
                 Color col = img->color;
                 SceneObject o(n->shared_from_this());
                 if (auto b = o.get<UiButton>()) {
@@ -131,10 +130,12 @@ struct Painter {
                 }
                 Vec2 r{img->size.x * rasterLen(0) * vr.ppu, img->size.y * rasterLen(1) * vr.ppu};
                 if (img->sprite) {
-                    ui.push_back(quad(img->sprite.path, c, col, false, false, r, img->filled ? img->fillAmount : 1.0f));
-                    Vec3 cs[4] = {raster.apply({x0, y1, 0}), raster.apply({x1, y1, 0}), raster.apply({x1, y0, 0}),
-                                  raster.apply({x0, y0, 0})};
-                    still.push_back(quad(img->sprite.path, cs, col, false, false, r, img->filled ? img->fillAmount : 1.0f));
+                    ui.push_back(quad(img->sprite.path, c, col, false, false, r,
+                                      img->filled ? img->fillAmount : 1.0f));
+                    Vec3 cs[4] = {raster.apply({x0, y1, 0}), raster.apply({x1, y1, 0}),
+                                  raster.apply({x1, y0, 0}), raster.apply({x0, y0, 0})};
+                    still.push_back(quad(img->sprite.path, cs, col, false, false, r,
+                                         img->filled ? img->fillAmount : 1.0f));
                     if (decorated) still.back() = {};
                 } else {
                     Vec2 a = px(c[0]), z = px(c[2]);
@@ -154,7 +155,9 @@ struct Painter {
                 d.text.pixelHeight = t->fontSize * scale * vr.ppu;
                 d.text.color = t->color;
                 d.text.maxWidth = t->width * axisLen(0) * vr.ppu;
-                d.text.align = t->align == "left" ? TextAlign::Left : t->align == "right" ? TextAlign::Right : TextAlign::Center;
+                d.text.align = t->align == "left"    ? TextAlign::Left
+                               : t->align == "right" ? TextAlign::Right
+                                                     : TextAlign::Center;
                 if (d.text.maxWidth > 0 && d.text.align != TextAlign::Center) {
                     at.x += (d.text.align == TextAlign::Left ? -0.5f : 0.5f) * d.text.maxWidth;
                 }
@@ -175,7 +178,8 @@ struct Painter {
                     float largest = fx->size * (fx->kind == ParticleEffect::Steam ? 2.0f : 1.2f);
                     float rs = std::ceil(largest * vr.ppu / 8.0f) * 8.0f;
                     world.push_back({layerIndex(fx->sortingLayer), fx->sortingOrder, seq++,
-                                     quad(fx->spriteName(), c, {fx->color.r, fx->color.g, fx->color.b, fx->color.a * alpha}, false,
+                                     quad(fx->spriteName(), c,
+                                          {fx->color.r, fx->color.g, fx->color.b, fx->color.a * alpha}, false,
                                           false, {rs, rs})});
                     still.push_back(world.back().cmd);
                 }
@@ -196,10 +200,19 @@ void Engine::buildRenderList(RenderList& out) {
     out.clear = {0.08f, 0.1f, 0.14f, 1};
     out.background = scene_ ? scene_->background : Color{1, 0.957f, 0.878f, 1};
 
-    Painter p{*this, vr, static_cast<float>(video_->height()), opt_.contentDir + "/assets/sprites/", {}, {}, {}, {}, opt_.boxes};
+    Painter p{*this,
+              vr,
+              static_cast<float>(video_->height()),
+              opt_.contentDir + "/assets/sprites/",
+              {},
+              {},
+              {},
+              {},
+              opt_.boxes};
     if (im.drawing) {
         if (scene_)
-            for (size_t i = 0; i < scene_->roots.size(); ++i) p.walk(scene_->roots[i].get(), Affine{}, Affine{});
+            for (size_t i = 0; i < scene_->roots.size(); ++i)
+                p.walk(scene_->roots[i].get(), Affine{}, Affine{});
         for (size_t i = 0; i < persistent_.size(); ++i) p.walk(persistent_[i].get(), Affine{}, Affine{});
         std::stable_sort(p.world.begin(), p.world.end(), [](const WorldItem& a, const WorldItem& b) {
             if (a.layer != b.layer) return a.layer < b.layer;

@@ -16,6 +16,9 @@
 #include "SvgCache.h"
 
 namespace {
+// About one full-view sprite's pixels uploaded per frame while a scene loads.
+constexpr std::size_t kUploadsPerFrame = std::size_t(8) << 20;
+
 std::uint8_t to8(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color sdlColor(const Color& c) { return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)}; }
 
@@ -193,7 +196,7 @@ public:
         if (!drewOnce_) svg_->waitIdle();  // the first scene's sprites are nearly ready by now
         drewOnce_ = true;
         // New sprite sizes replace stand-ins that a retained picture still shows.
-        if (svg_->collectPrefetched()) newTextures_ = true;
+        if (svg_->collectPrefetched(kUploadsPerFrame)) newTextures_ = true;
         if (retained()) {
             renderRetained(list);
         } else {
@@ -233,6 +236,10 @@ public:
         // ABGR8888 is R, G, B, A in memory order on little-endian machines, RGBA8888 on big.
         Uint32 fmt = SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
         if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
+        if (canvas_ && canvasStale_) {
+            drawFrame(last_);
+            canvasStale_ = false;
+        }
         int read = SDL_RenderReadPixels(renderer_, nullptr, fmt, pixels_.data(), w * 4);
         if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
         if (read != 0) {
@@ -372,8 +379,8 @@ private:
 
     void renderRetained(const RenderList& list) {
         auto [ow, oh] = outputSize();
-        bool full = std::exchange(newTextures_, false) || !canvas_ || canvasW_ != ow || canvasH_ != oh || !haveLast_ ||
-                    !(list.view == last_.view) || !(list.clear == last_.clear) ||
+        bool full = std::exchange(newTextures_, false) || !canvas_ || canvasW_ != ow || canvasH_ != oh ||
+                    !haveLast_ || !(list.view == last_.view) || !(list.clear == last_.clear) ||
                     !(list.background == last_.background);
         if (!canvas_ || canvasW_ != ow || canvasH_ != oh) {
             if (canvas_) SDL_DestroyTexture(canvas_);
@@ -386,6 +393,7 @@ private:
                 changed_ = true;
                 return;
             }
+            canvasStale_ = true;
             SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
             SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
             canvasW_ = ow, canvasH_ = oh;
@@ -402,9 +410,20 @@ private:
         lastBoxes_ = std::move(boxes);
         if (damage.none() && !exposed_) return;
         exposed_ = false;
-        SDL_SetRenderTarget(renderer_, canvas_);
-        if (damage.full) {
+        if (damage.full || (damage.none() && canvasStale_)) {
+            // A whole frame goes straight to the window: copying it through the kept picture
+            // would cost one more full-view pass. The picture is brought up to date when a frame
+            // that changes only a part needs it.
+            SDL_SetRenderTarget(renderer_, nullptr);
             drawFrame(list);
+            canvasStale_ = true;
+            changed_ = true;
+            return;
+        }
+        SDL_SetRenderTarget(renderer_, canvas_);
+        if (canvasStale_) {
+            drawFrame(list);
+            canvasStale_ = false;
         } else {
             for (const DamageBox& b : damage.boxes) drawRegion(list, lastBoxes_, b);
         }
@@ -454,6 +473,7 @@ private:
     bool haveLast_ = false;
     bool drewOnce_ = false;
     bool newTextures_ = false;
+    bool canvasStale_ = true;  // the kept picture lags the window: the last frame went straight there
     bool fresh_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;

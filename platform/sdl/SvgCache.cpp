@@ -384,12 +384,16 @@ bool SvgCache::prefetchDone() const {
     return pending_.empty() && !working_;
 }
 
-bool SvgCache::collectPrefetched() {
+bool SvgCache::collectPrefetched(std::size_t bytes) {
     std::vector<std::pair<std::string, SvgPixels>> done;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (ready_.empty()) return false;
-        done.swap(ready_);
+        std::size_t taken = 0, n = 0;
+        while (n < ready_.size() && (n == 0 || taken < bytes)) taken += ready_[n++].second.argb.size() * 4;
+        if (n == 0) return false;
+        done.assign(std::make_move_iterator(ready_.begin()),
+                    std::make_move_iterator(ready_.begin() + long(n)));
+        ready_.erase(ready_.begin(), ready_.begin() + long(n));
     }
     bool made = false;
     for (auto& [path, px] : done)

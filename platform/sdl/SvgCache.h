@@ -64,8 +64,10 @@ public:
     bool prefetchDone() const;
     // Blocks until the worker has nothing left to do.
     void waitIdle();
-    // Turns rasterised prefetch results into textures; main thread only. True when it made any.
-    bool collectPrefetched();
+    // Turns rasterised prefetch results into textures, about `bytes` of them, so that a scene's
+    // uploads spread over the frames of the loading screen; main thread only. True when it made
+    // any.
+    bool collectPrefetched(std::size_t bytes = SIZE_MAX);
 
     // Whether every pixel of the texture is opaque, so that drawing it needs no blending.
     bool opaque(SDL_Texture* t) const { return opaque_.count(t) != 0; }
