@@ -256,7 +256,7 @@ bool MicrowaveFix::solder() {
             play(weldingSound);
             burst(this->*(weld->sparks));
             erase(Area, done);
-            hide(done);  // a soldered spot stops glowing
+            show(done);  // the soldered spot shows its weld
             startRoutine(Reverse());
         });
         return true;

@@ -135,7 +135,7 @@ void OvenFix::solderInOrder(bool secondFirst) {
         EXPECT_NEAR(st->soldering.localPosition().y, rest.y, 1e-4);
         EXPECT_EQ(h.played("oven_weld", at), 1);
         EXPECT_FALSE(Station::holds(st->Area, spot));
-        EXPECT_FALSE(spot.ownActive());  // a soldered spot stops glowing
+        EXPECT_TRUE(spot.ownActive());  // the weld shows where it was soldered
         ASSERT_TRUE(h.runUntil([&] { return !st->stop; }, 60));
         EXPECT_EQ(st->soldering.position(), home);
     }
