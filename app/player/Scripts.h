@@ -13,4 +13,6 @@ Routine cutVegetablesScript(Player& p);
 Routine fryingScript(Player& p);
 Routine assemblyScript(Player& p);
 Routine catchFoodScript(Player& p);
+Routine ovenFixScript(Player& p);
+Routine bakingScript(Player& p);
 Routine decorateScript(Player& p);
