@@ -305,9 +305,9 @@ void SushiMaking::OnTouchBegin() {
     grab(placeNori, nori1, Box::Sprite, Indicator2b);
     grab(noriPlaced, riceBowl2, Box::Sprite, Indicator3);
     if (riceOnNori && !riceBall.empty()) tapRiceBall();
-    if (riceSpread && !fish.empty()) grabFilling(fish);
-    if (fishSpread && !cucumber.empty()) grabFilling(cucumber);
-    if (cucumberSpread && !avacado.empty()) grabFilling(avacado);
+    if (riceSpread && !fish.empty()) grabFilling(fish, fishArea);
+    if (fishSpread && !cucumber.empty()) grabFilling(cucumber, cucumberArea);
+    if (cucumberSpread && !avacado.empty()) grabFilling(avacado, avacadoArea);
     // Touching the mat lifts its rolled edge, not the mat.
     if (avacadoSpread && pointInShape(mat, location)) {
         show(roll);
@@ -359,11 +359,14 @@ void SushiMaking::tapRiceBall() {
     }
 }
 
-void SushiMaking::grabFilling(std::vector<SceneObject>& pieces) {
+// The hint goes to a free place of the piece's kind: once the middle place is taken, a hint
+// left there would point at a drop that does nothing.
+void SushiMaking::grabFilling(std::vector<SceneObject>& pieces, const std::vector<SceneObject>& places) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!pointInSprite(pieces[i], location)) continue;
         index = static_cast<int>(i);
         pickUpInstead(pieces[i]);
+        if (Indicator4 && !places.empty()) Indicator4.setPosition(places.front().position());
         showIf(Indicator4, true);
         animateAll(pieces, false);
         return;

@@ -80,7 +80,7 @@ private:
     void grab(bool gate, SceneObject item, Box box, const SceneObject& hint);
     void grabSeasoning();
     void tapRiceBall();
-    void grabFilling(std::vector<SceneObject>& pieces);
+    void grabFilling(std::vector<SceneObject>& pieces, const std::vector<SceneObject>& places);
     void grabServing();
 
     // Where the held item goes this drag frame.

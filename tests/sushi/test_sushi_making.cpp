@@ -275,6 +275,14 @@ TEST_F(SushiCounter, EachKindOfFillingWaitsForTheOneBefore) {
         h.release();
         h.step();
     }
+    // The target hint points at a free place of the held piece's kind, not at one already filled.
+    h.drag(spriteCentre(st->fish.front()), spriteCentre(st->fishArea.back()), 20);
+    h.press(spriteCentre(st->fish.front()));
+    h.step();
+    EXPECT_TRUE(st->Indicator4.ownActive());
+    EXPECT_EQ(st->Indicator4.position(), st->fishArea.front().position());
+    h.release();
+    h.step();
     placeAll(st->fish, st->fishArea);
     EXPECT_TRUE(st->fishSpread);
     EXPECT_FALSE(st->plate.ownActive());
