@@ -422,11 +422,7 @@ bool SushiMaking::stepRule(SceneObject item) {
     if (name == spoon.name()) return when(shapesOverlap(riceBowl2, spoonCollider), [&] { mix(); });
     if (name == mat1.name()) {
         return when(spriteOverShape(item, matCollider), [&] {
-            hide(mat1);
-            showIf(Indicator2b, false);
-            show(mat);
-            burst(completePS3);
-            play(completeSound);
+            lay(mat1, mat);
             placeMat = false;
             selectedItem = {};
             startRoutine(delay());
@@ -434,11 +430,7 @@ bool SushiMaking::stepRule(SceneObject item) {
     }
     if (name == nori1.name()) {
         return when(spriteOverShape(item, noriCollider), [&] {
-            hide(nori1);
-            showIf(Indicator2b, false);
-            show(nori);
-            burst(completePS3);
-            play(completeSound);
+            lay(nori1, nori);
             placeNori = false;
             noriPlaced = true;
             animate(riceBowl2, true);
@@ -506,26 +498,12 @@ void SushiMaking::pourWater() {
     pour(jug, p);
 }
 
-// The pot's rice fades in as the bowl's fades out; the fades end together, so the chain goes
-// on once.
+// The rice boils in the pot from here on; `stop` holds until it is cooked.
 void SushiMaking::pourRice() {
     showIf(Indicator1, false);
     Pour p{kRiceBowlSpot, kRiceBowlTilt, false, {}, {}, {}};
     p.transfer = [this](std::function<void()> next) {
-        burst(ricePS);
-        play(riceSound);
-        for (auto& r : rice) fadeTo(r, 0, 1.0f);
-        Tween last;
-        for (auto& r : potRice) last = fadeTo(r, 1, 1.0f);
-        last.onComplete([this, next] {
-            quiet(ricePS);
-            if (!once) {
-                burst(completePS);
-                play(completeSound);
-                once = true;
-            }
-            next();
-        });
+        moveRice(ricePS, rice, potRice, 1.0f, &once, completePS, next);
     };
     p.finish = [this] {
         hide(riceBowl);
@@ -536,6 +514,28 @@ void SushiMaking::pourRice() {
         startRoutine(cook());
     };
     pour(riceBowl, p);
+}
+
+// The rice leaves one picture for others: the grains fall, the source fades out as the targets
+// fade in, and when they end (together, so the chain goes on once) the sparkle plays, once only
+// where a guard is given.
+void SushiMaking::moveRice(const Ref<ParticleEffect>& grains, const std::vector<SceneObject>& from,
+                           const std::vector<SceneObject>& to, float seconds, bool* once,
+                           const Ref<ParticleEffect>& sparkle, std::function<void()> next) {
+    burst(grains);
+    play(riceSound);
+    for (auto& o : from) fadeTo(o, 0, seconds);
+    Tween last;
+    for (auto& o : to) last = fadeTo(o, 1, seconds);
+    last.onComplete([this, grains, once, sparkle, next] {
+        quiet(grains);
+        if (!once || !*once) {
+            burst(sparkle);
+            play(completeSound);
+            if (once) *once = true;
+        }
+        next();
+    });
 }
 
 Routine SushiMaking::cook() {
@@ -562,15 +562,7 @@ void SushiMaking::pourPot() {
     showIf(Indicator2, false);
     Pour p{kPotSpot, kPotTilt, false, {}, {}, {}};
     p.transfer = [this](std::function<void()> next) {
-        burst(rice1PS);
-        play(riceSound);
-        fadeTo(rice2, 1, 1.0f);
-        fadeTo(cookedRice, 0, 1.0f).onComplete([this, next] {
-            quiet(rice1PS);
-            burst(completePS1);
-            play(completeSound);
-            next();
-        });
+        moveRice(rice1PS, {cookedRice}, {rice2}, 1.0f, nullptr, completePS1, next);
     };
     p.finish = [this] {
         hide(pot);
@@ -674,6 +666,15 @@ void SushiMaking::mix() {
 // ---------------------------------------------------------------------------------------------
 // Rolling.
 
+// The loose mat or sheet is replaced by the one lying in its place.
+void SushiMaking::lay(const SceneObject& loose, const SceneObject& placed) {
+    hide(loose);
+    showIf(Indicator2b, false);
+    show(placed);
+    burst(completePS3);
+    play(completeSound);
+}
+
 Routine SushiMaking::delay() {
     co_await wait(1.0f);
     Tween::move(nori1, kNoriIn, 1.0f).onComplete([this] {
@@ -687,20 +688,7 @@ void SushiMaking::riceOntoNori() {
     showIf(Indicator3, false);
     Pour p{kNoriPourSpot, kNoriPourTilt, false, {}, {}, {}};
     p.transfer = [this](std::function<void()> next) {
-        burst(rice2PS);
-        play(riceSound);
-        fadeTo(rice2, 0, 0.5f);
-        Tween last;
-        for (auto& ball : riceBall) last = fadeTo(ball, 1, 0.5f);
-        last.onComplete([this, next] {
-            quiet(rice2PS);
-            if (!once1) {
-                burst(completePS3);
-                play(completeSound);
-                once1 = true;
-            }
-            next();
-        });
+        moveRice(rice2PS, {rice2}, riceBall, 0.5f, &once1, completePS3, next);
     };
     p.finish = [this] {
         hide(riceBowl2);

@@ -99,11 +99,15 @@ private:
         std::function<void()> finish;
     };
     void pour(SceneObject item, Pour p);
+    void moveRice(const Ref<ParticleEffect>& grains, const std::vector<SceneObject>& from,
+                  const std::vector<SceneObject>& to, float seconds, bool* once,
+                  const Ref<ParticleEffect>& sparkle, std::function<void()> next);
     void pourWater();
     void pourRice();
     void pourPot();
     void pourSeasoning(SceneObject item);
     void mix();
+    void lay(const SceneObject& loose, const SceneObject& placed);
     void riceOntoNori();
     bool placeFilling(SceneObject piece);
     void rolled();
