@@ -40,6 +40,7 @@ std::map<std::string, SceneScript>& Player::scripts() {
         {SceneCatalogue::kFrying, fryingScript},
         {SceneCatalogue::kAssembly, assemblyScript},
         {SceneCatalogue::kBurgerGame, catchFoodScript},
+        {SceneCatalogue::kSushiMaking, sushiMakingScript},
         {SceneCatalogue::kOvenFix, ovenFixScript},
         {SceneCatalogue::kBaking, bakingScript},
         {SceneCatalogue::kDecoration, decorateScript},

@@ -15,4 +15,5 @@ Routine assemblyScript(Player& p);
 Routine catchFoodScript(Player& p);
 Routine ovenFixScript(Player& p);
 Routine bakingScript(Player& p);
+Routine sushiMakingScript(Player& p);
 Routine decorateScript(Player& p);
