@@ -321,6 +321,7 @@ void Engine::step(float realDt) {
     // Routines whose waits have elapsed, in the order they were started.
     for (size_t i = 0; i < im.routines.size(); ++i) {
         RoutineSlot& r = im.routines[i];
+        if (!r.handle) continue;  // stopped since the last frame
         auto owner = r.owner.lock();
         auto beh = r.behaviour.lock();
         if (!owner || owner->destroyed || !beh || beh->destroyed()) {
