@@ -12,6 +12,7 @@
 #include "player/Player.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Messages.h"
 #include "platform/Registration.h"
 #include "shell/SceneCatalogue.h"
 #include "shell/SelectFood.h"
@@ -53,6 +54,9 @@ int runGame(const CommandLine& c) {
     o.boxes = c.boxes;
     o.trace = c.trace;
 
+    const std::string catalogues = InstallPaths::localeDir();
+    Messages::useSystemLanguage(catalogues);
+
     InputScript script;
     if (!c.input.empty()) {
         std::string err;
@@ -65,6 +69,7 @@ int runGame(const CommandLine& c) {
     Engine engine(o);
     registration::registerAll(engine);
     Log::debug("content: " + o.contentDir);
+    Log::debug("messages: " + (catalogues.empty() ? std::string("the system's") : catalogues));
     std::unique_ptr<Player> player;
     if (!c.autoplay.empty()) player = std::make_unique<Player>(c.autoplay);
     Inputs inputs;

@@ -28,6 +28,7 @@ expected=(
   "./usr/share/metainfo/$id.metainfo.xml"
   "./usr/share/icons/hicolor/scalable/apps/$id.svg"
   ./usr/share/man/man6/cookaboo.6.gz
+  ./usr/share/locale/en/LC_MESSAGES/cookaboo.mo
 )
 for size in 48 64 128 256 512; do expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 for path in "${expected[@]}"; do
@@ -38,6 +39,8 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 out=$("$root/usr/games/cookaboo" --headless --frames 30 --trace --data-dir "$root/settings" 2>&1)
-grep -qxF "content: $root/usr/share/games/cookaboo" <<<"$out" ||
-  { echo "check-package: the unpacked game did not read its own data:" >&2; echo "$out" >&2; exit 1; }
+for line in "content: $root/usr/share/games/cookaboo" "messages: $root/usr/share/locale"; do
+  grep -qxF "$line" <<<"$out" ||
+    { echo "check-package: the unpacked game did not say '$line':" >&2; echo "$out" >&2; exit 1; }
+done
 echo "check-package: the unpacked game ran 30 frames from $root/usr/games"
