@@ -302,35 +302,36 @@ void FryingBunsAndPatties::OnTouchMoved() {
     missed();
 }
 
-// The pour is one chain: each tween starts when the one before it ends, and `stop` holds
-// from the pick-up to the last link.
+// The pour: each step starts when the one before it ends, and `stop` holds from the pick-up to
+// the last step.
 void FryingBunsAndPatties::pour() {
     SceneObject jug = oilPitcher;
-    Tween::move(jug, kPourSpot, 0.5f).onComplete([this, jug] {
-        Tween::rotate(jug, {0, 0, kPourTilt}, 0.5f, RotateMode::WorldAxisAdd).onComplete([this, jug] {
-            Tween::fade(oilInPitcher.get<SpriteView>(), 0.0f, 0.1f);
-            Tween::fade(pouringOil.get<SpriteView>(), 1.0f, 0.1f).onComplete([this, jug] {
-                burst(oilPS);
-                loop(oilSound);
-                Tween::fade(panOil.get<SpriteView>(), 1.0f, 2.0f).onComplete([this, jug] {
-                    hide(pouringOil);
-                    burst(completePS1);
-                    quiet(oilPS);
-                    stopLoop();
-                    play(completeSound);
-                    Tween::rotate(jug, {0, 0, 0}, 0.5f).onComplete([this, jug] {
-                        Tween::move(jug, previousPosition, 0.8f).onComplete([this, jug] {
-                            hide(jug);
-                            oilActive = false;
-                            stop = false;
-                            show(Indicator1);
-                            pickBun = true;
-                        });
-                    });
-                });
-            });
+    Sequence::on(jug)
+        .then(Tween::move(jug, kPourSpot, 0.5f))
+        .then(Tween::rotate(jug, {0, 0, kPourTilt}, 0.5f, RotateMode::WorldAxisAdd))
+        .then(Tween::fade(oilInPitcher.get<SpriteView>(), 0.0f, 0.1f))
+        .with(Tween::fade(pouringOil.get<SpriteView>(), 1.0f, 0.1f))
+        .call([this] {
+            burst(oilPS);
+            loop(oilSound);
+        })
+        .then(Tween::fade(panOil.get<SpriteView>(), 1.0f, 2.0f))
+        .call([this] {
+            hide(pouringOil);
+            burst(completePS1);
+            quiet(oilPS);
+            stopLoop();
+            play(completeSound);
+        })
+        .then(Tween::rotate(jug, {0, 0, 0}, 0.5f))
+        .then(Tween::move(jug, previousPosition, 0.8f))
+        .call([this, jug] {
+            hide(jug);
+            oilActive = false;
+            stop = false;
+            show(Indicator1);
+            pickBun = true;
         });
-    });
 }
 
 // The food stays on the drag layer and `stop` stays set while it fries.
@@ -364,20 +365,15 @@ void FryingBunsAndPatties::dropFries() {
     burst(steam);
     fries.setPosition(oil.position());
     fryFries = false;
-    Tween last;
+    Sequence cook = Sequence::on(object());
     for (size_t i = 0; i < cookedFries.size(); ++i) {
         hide(uncookedFries[i]);
-        last = Tween::fade(cookedFries[i].get<SpriteView>(), 1.0f, kCookFade);
+        cook.with(Tween::fade(cookedFries[i].get<SpriteView>(), 1.0f, kCookFade));
     }
-    // The fades end in one frame; the last callback runs after all of them.
-    auto ready = [this] {
+    cook.call([this] {
         useFriesClipper = true;
         show(Indicator3);
-    };
-    if (last)
-        last.onComplete(ready);
-    else
-        ready();
+    });
 }
 
 // True when the frame's step succeeded (the food was taken or served).
@@ -514,14 +510,13 @@ Routine FryingBunsAndPatties::bunCook() {
     co_await ::wait(kFryAfterFlip);
     hide(tempBun);
     if (cookedBuns.empty()) co_return;
-    Tween::fade(cookedBuns.front().get<SpriteView>(), 1.0f, kCookFade).onComplete([this] {
-        useClipper = true;
-        stop = false;
-        show(Indicator3);
-        quiet(steam);
-        burst(completePS1);
-        play(completeSound);
-    });
+    co_await Tween::fade(cookedBuns.front().get<SpriteView>(), 1.0f, kCookFade);
+    useClipper = true;
+    stop = false;
+    show(Indicator3);
+    quiet(steam);
+    burst(completePS1);
+    play(completeSound);
 }
 
 Routine FryingBunsAndPatties::waitPatty() {
@@ -538,26 +533,25 @@ Routine FryingBunsAndPatties::WaitToCook() {
     co_await ::wait(kFryAfterFlip);
     Tween::fade(tempPatty.get<SpriteView>(), 0.0f, kCookFade);
     if (cookedPatties.empty()) co_return;
-    Tween::fade(cookedPatties.front().get<SpriteView>(), 1.0f, kCookFade).onComplete([this] {
-        hide(tempPatty);
-        useSpachula = true;
-        stop = false;
-        show(Indicator3);
-        quiet(steam);
-        burst(completePS1);
-        play(completeSound);
-    });
+    co_await Tween::fade(cookedPatties.front().get<SpriteView>(), 1.0f, kCookFade);
+    hide(tempPatty);
+    useSpachula = true;
+    stop = false;
+    show(Indicator3);
+    quiet(steam);
+    burst(completePS1);
+    play(completeSound);
 }
 
-void FryingBunsAndPatties::slidePlates(std::function<void()> then) {
-    Tween::move(plates[static_cast<size_t>(s)], kRightOut, 0.5f).onComplete([this, then] {
-        Tween::move(plates[static_cast<size_t>(s - 1)], kLeftOut, 0.5f).onComplete([this, then] {
-            s += 2;
-            Tween::move(plates[static_cast<size_t>(s - 1)], kLeftIn, 0.5f).onComplete([this, then] {
-                Tween::move(plates[static_cast<size_t>(s)], kRightIn, 0.5f).onComplete(then);
-            });
-        });
-    });
+// The served plates leave, right then left, and the next two come in, left then right.
+Sequence FryingBunsAndPatties::slidePlates() {
+    size_t at = static_cast<size_t>(s);
+    return Sequence::on(object())
+        .then(Tween::move(plates[at], kRightOut, 0.5f))
+        .then(Tween::move(plates[at - 1], kLeftOut, 0.5f))
+        .call([this] { s += 2; })
+        .then(Tween::move(plates[at + 1], kLeftIn, 0.5f))
+        .then(Tween::move(plates[at + 2], kRightIn, 0.5f));
 }
 
 Routine FryingBunsAndPatties::nextPlate() {
@@ -565,11 +559,10 @@ Routine FryingBunsAndPatties::nextPlate() {
     stop = true;
     hide(clipper);
     show(spachula);
-    slidePlates([this] {
-        show(Indicator1);
-        Indicator3.setPosition({3.54f, -1.6f, 0});
-        stop = false;
-    });
+    co_await slidePlates();
+    show(Indicator1);
+    Indicator3.setPosition({3.54f, -1.6f, 0});
+    stop = false;
 }
 
 // No `stop` here: the raw patties are used up, so nothing can be taken until the switch.
@@ -581,10 +574,9 @@ Routine FryingBunsAndPatties::nextFrying() {
     show(stove2);
     hide(clipper);
     show(friesClipper);
-    slidePlates([this] {
-        pressedB = true;
-        animate(onButton, true);
-    });
+    co_await slidePlates();
+    pressedB = true;
+    animate(onButton, true);
 }
 
 COOKABOO_CONTROLLER(FryingBunsAndPatties);

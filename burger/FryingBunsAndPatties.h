@@ -69,7 +69,7 @@ private:
     void serveFries();
     void liftTool(SceneObject tool, bool holdsFood);
     // The four 0.5 s plate moves, one after the other, then `then`.
-    void slidePlates(std::function<void()> then);
+    Sequence slidePlates();
     static void animate(const SceneObject& o, bool on);
 
     Tween bunJiggle_, pattyJiggle_;

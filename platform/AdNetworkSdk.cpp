@@ -359,6 +359,14 @@ bool handlePointer(const InputEvent& e, float viewX, float viewY, float viewW, f
 
 bool fullScreenShowing() { return st().fullScreen != nullptr; }
 
+Showing showing() {
+    Showing out;
+    for (const Slot& slot : st().ads)
+        if (auto ad = slot.ad.lock(); ad && ad->kind() == "banner" && Sim::visible(*ad)) out.banner = true;
+    if (st().fullScreen) out.fullScreen = st().fullScreen->kind();
+    return out;
+}
+
 void draw(RenderList& list, const std::string& spritesDir) {
     State& s = st();
     const PixelRect v = list.view;

@@ -41,7 +41,7 @@ struct AdEvents {
     std::function<void()> closed;
     std::function<void()> leftApplication;
     std::function<void(const std::string&)> failedToShow;  // rewarded only
-    std::function<void()> earnedReward;                     // rewarded only
+    std::function<void()> earnedReward;                    // rewarded only
     void clear() { *this = AdEvents{}; }
 };
 
@@ -84,6 +84,12 @@ const std::vector<RequestRecord>& requests();
 void pump(float dt);
 bool handlePointer(const InputEvent& e, float viewX, float viewY, float viewW, float viewH);
 bool fullScreenShowing();
+// What is on screen now: a banner, and the kind of full-screen ad up ("" for none).
+struct Showing {
+    bool banner = false;
+    std::string fullScreen;
+};
+Showing showing();
 void draw(RenderList& list, const std::string& spritesDir);
 // For the built-in player and tests: where a person would press to close the ad on screen, in
 // view fractions (0..1 from the top left); false when nothing can be closed now.

@@ -43,6 +43,7 @@ Engine::Engine(EngineOptions o) : opt_(std::move(o)), impl_(std::make_unique<Imp
     impl_->rng.seed(opt_.seed);
     impl_->particleRng.seed(opt_.seed ^ 0x9e3779b9u);
     Log::setEcho(opt_.trace);
+    Log::setClock([this] { return frame_; });
     std::string dir = opt_.dataDir.empty() ? SettingsStore::defaultDir() : opt_.dataDir;
     impl_->settings = std::make_unique<SettingsStore>(dir);
     BackendOptions bo;
@@ -72,6 +73,7 @@ Engine::~Engine() {
     AdNetworkSdk::reset();
     audio_.reset();
     video_.reset();
+    Log::setClock(nullptr);
     gEngine = nullptr;
 }
 
@@ -81,6 +83,13 @@ bool Engine::exists() { return gEngine != nullptr; }
 void Engine::resetStatics() {
     for (auto& s : statics_)
         if (s.reset) s.reset();
+}
+
+void Engine::recordSound(SoundRecord r) {
+    sounds_.push_back(std::move(r));
+    if (sounds_.size() <= kKeptSounds) return;
+    sounds_.pop_front();
+    ++soundsDropped_;
 }
 
 void Engine::setMuted(bool m) {
@@ -132,8 +141,7 @@ SceneObject Engine::findByName(const std::string& name) const {
     SceneObject found;
     const_cast<Engine*>(this)->forEachNode(
         [&](Node* n) {
-            if (!found && n->name == name && n->effectiveActive())
-                found = SceneObject(n->shared_from_this());
+            if (!found && n->name == name && n->effectiveActive()) found = SceneObject(n->shared_from_this());
         },
         false);
     return found;
@@ -321,7 +329,7 @@ void Engine::step(float realDt) {
     // Routines whose waits have elapsed, in the order they were started.
     for (size_t i = 0; i < im.routines.size(); ++i) {
         RoutineSlot& r = im.routines[i];
-        if (!r.handle) continue;  // stopped since the last frame
+        if (!r.handle) continue;  // stopped, or ended where a tween resumed it
         auto owner = r.owner.lock();
         auto beh = r.behaviour.lock();
         if (!owner || owner->destroyed || !beh || beh->destroyed()) {
@@ -374,7 +382,8 @@ void Engine::endOfFrame() {
             auto& sib = n->parent->children;
             std::erase_if(sib, [n](const std::shared_ptr<Node>& c) { return c.get() == n; });
         } else if (!n->parent) {
-            if (scene_) std::erase_if(scene_->roots, [n](const std::shared_ptr<Node>& c) { return c.get() == n; });
+            if (scene_)
+                std::erase_if(scene_->roots, [n](const std::shared_ptr<Node>& c) { return c.get() == n; });
             std::erase_if(persistent_, [n](const std::shared_ptr<Node>& c) { return c.get() == n; });
         }
     }
@@ -387,10 +396,16 @@ void Engine::endOfFrame() {
 bool waitElapsed(Routine::promise_type& p) {
     using Clock = Routine::promise_type::Clock;
     switch (p.clock) {
-        case Clock::Scaled: return Time::time() - p.begun >= p.seconds - kEpsilon;
-        case Clock::Real: return Time::realTime() - p.begun >= p.seconds - kEpsilon;
-        case Clock::Frames: return static_cast<double>(Time::frameCount()) - p.begun >= p.seconds;
-        case Clock::Until: return !p.until || p.until();
+        case Clock::Scaled:
+            return Time::time() - p.begun >= p.seconds - kEpsilon;
+        case Clock::Real:
+            return Time::realTime() - p.begun >= p.seconds - kEpsilon;
+        case Clock::Frames:
+            return static_cast<double>(Time::frameCount()) - p.begun >= p.seconds;
+        case Clock::Until:
+            return !p.until || p.until();
+        case Clock::Signal:
+            return p.signalled;
     }
     return true;
 }
@@ -401,11 +416,48 @@ void RoutineWait::await_suspend(Routine::Handle h) const {
     p.seconds = amount;
     p.until = until;
     switch (clock) {
-        case Routine::promise_type::Clock::Scaled: p.begun = Time::time(); break;
-        case Routine::promise_type::Clock::Real: p.begun = Time::realTime(); break;
-        case Routine::promise_type::Clock::Frames: p.begun = static_cast<double>(Time::frameCount()); break;
-        case Routine::promise_type::Clock::Until: p.begun = 0; break;
+        case Routine::promise_type::Clock::Scaled:
+            p.begun = Time::time();
+            break;
+        case Routine::promise_type::Clock::Real:
+            p.begun = Time::realTime();
+            break;
+        case Routine::promise_type::Clock::Frames:
+            p.begun = static_cast<double>(Time::frameCount());
+            break;
+        case Routine::promise_type::Clock::Until:
+        case Routine::promise_type::Clock::Signal:
+            p.begun = 0;
+            break;
     }
+}
+
+namespace {
+RoutineSlot* slotOf(std::uint64_t id) {
+    if (!Engine::exists()) return nullptr;
+    for (auto& r : Engine::get().impl().routines)
+        if (r.handle && r.handle.promise().id == id) return &r;
+    return nullptr;
+}
+}  // namespace
+
+void resumeRoutineNow(std::uint64_t id) {
+    RoutineSlot* r = slotOf(id);
+    if (!r) return;
+    auto owner = r->owner.lock();
+    auto beh = r->behaviour.lock();
+    if (!owner || owner->destroyed || !beh || beh->destroyed()) return;  // the frame loop ends it
+    Routine::Handle h = r->handle;
+    h.promise().signalled = true;
+    h.resume();  // may start routines and move the slots: look the slot up again afterwards
+    if (!h.done()) return;
+    for (auto& s : Engine::get().impl().routines)
+        if (s.handle == h) s.handle = {};
+    h.destroy();
+}
+
+void releaseRoutine(std::uint64_t id) {
+    if (RoutineSlot* r = slotOf(id)) r->handle.promise().signalled = true;
 }
 
 void Behaviour::startRoutine(Routine r) {

@@ -1,6 +1,7 @@
 // The engine: scenes, the frame loop and everything that outlives a scene. One per process.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,12 +66,15 @@ public:
     virtual void feed(long frame, std::vector<InputEvent>& worldEvents) = 0;
 };
 
+// A sound started or stopped; only the last kKeptSounds are kept, with a count of the rest.
 struct SoundRecord {
     long frame;
     std::string clip;
     std::string object;
     bool loop;
+    bool stop = false;
 };
+constexpr size_t kKeptSounds = 4000;
 
 class Engine {
 public:
@@ -116,7 +120,9 @@ public:
     SceneObject findByName(const std::string& name) const;
     SceneObject findByPath(const std::string& path) const;
 
-    std::vector<SoundRecord>& soundsPlayed() { return sounds_; }
+    const std::deque<SoundRecord>& soundsPlayed() const { return sounds_; }
+    long soundsDropped() const { return soundsDropped_; }
+    void recordSound(SoundRecord r);
     std::vector<std::string>& urlsOpened() { return urls_; }
     std::string dumpJson();
 
@@ -150,7 +156,8 @@ private:
     bool quit_ = false;
     bool muted_ = false;
     std::string screenshotPath_;
-    std::vector<SoundRecord> sounds_;
+    std::deque<SoundRecord> sounds_;
+    long soundsDropped_ = 0;
     std::vector<std::string> urls_;
     std::unique_ptr<Impl> impl_;
 };

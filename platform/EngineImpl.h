@@ -49,7 +49,9 @@ struct Engine::Impl {
     std::unique_ptr<SettingsStore> settings;
     std::vector<Node*> graveyard;
     std::vector<Part*> partGraveyard;
-    std::set<std::pair<Part*, Part*>> touching;  // trigger pairs overlapping in the last frame
+    // Trigger pairs overlapping in the last frame. Handles, so that a shape freed meanwhile never
+    // matches a new one at the same address.
+    std::vector<std::pair<Ref<HitShape>, Ref<HitShape>>> touching;
     std::vector<std::shared_ptr<Behaviour>> scratch;
     bool drawing = false;
     bool minimized = false;

@@ -206,9 +206,9 @@ std::string clipFile(const SoundClip& c) {
     return Engine::get().options().contentDir + "/assets/sounds/" + c.path + ".ogg";
 }
 
-void record(const SoundClip& c, const Part& p, bool loop) {
+void record(const SoundClip& c, const Part& p, bool loop, bool stop = false) {
     Engine& e = Engine::get();
-    e.soundsPlayed().push_back({e.frame(), c.path, p.object().path(), loop});
+    e.recordSound({e.frame(), c.path, p.object().path(), loop, stop});
 }
 }  // namespace
 
@@ -222,14 +222,19 @@ void AudioOutput::playOneShot(const SoundClip& c, float volumeScale) {
 
 void AudioOutput::play() {
     auto* a = Engine::get().audio();
-    if (mainVoice_) a->stop(mainVoice_);
-    mainVoice_ = 0;
+    silence();
     if (!clip) return;
     record(clip, *this, loop);
     mainVoice_ = a->play(clipFile(clip), volume, loop);
 }
 
+// A stop that silences something is recorded like a play; a scene's end is not.
 void AudioOutput::stop() {
+    if (mainVoice_) record(clip, *this, loop, true);
+    silence();
+}
+
+void AudioOutput::silence() {
     if (mainVoice_) Engine::get().audio()->stop(mainVoice_);
     mainVoice_ = 0;
 }
@@ -250,7 +255,7 @@ void AudioOutput::onAttach() {
 void AudioOutput::onDetach() {
     auto* a = Engine::get().audio();
     if (!a) return;
-    stop();
+    silence();
     for (auto& s : shots_) a->stop(s.first);
     shots_.clear();
 }
@@ -286,14 +291,18 @@ void stepPhysics(float dt) {
         },
         false);
     // Trigger-enter: a pair starts overlapping, one of them carrying a body.
-    std::set<std::pair<Part*, Part*>> now;
+    std::vector<std::pair<Ref<HitShape>, Ref<HitShape>>> now;
+    auto wasTouching = [&e](const Ref<HitShape>& a, const Ref<HitShape>& b) {
+        for (auto& [p, q] : e.impl().touching)
+            if (p.get() == a.get() && q.get() == b.get()) return true;
+        return false;
+    };
     for (size_t i = 0; i < shapes.size(); ++i) {
         for (size_t j = i + 1; j < shapes.size(); ++j) {
             if (!moving[i] && !moving[j]) continue;
             if (!shapes[i]->worldBox().intersects(shapes[j]->worldBox())) continue;
-            auto key = std::make_pair<Part*, Part*>(shapes[i].get(), shapes[j].get());
-            now.insert(key);
-            if (e.impl().touching.count(key)) continue;
+            now.emplace_back(shapes[i], shapes[j]);
+            if (wasTouching(shapes[i], shapes[j])) continue;
             SceneObject a = shapes[i]->object(), b = shapes[j]->object();
             for (auto& p : a.node()->parts)
                 if (auto beh = std::dynamic_pointer_cast<Behaviour>(p);

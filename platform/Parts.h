@@ -119,6 +119,7 @@ public:
         : clip(o.clip), volume(o.volume), loop(o.loop), playOnAwake(o.playOnAwake) {}
 
 private:
+    void silence();
     int mainVoice_ = 0;
     std::vector<std::pair<int, float>> shots_;  // one-shot voices with their volume scale
 };
@@ -195,6 +196,8 @@ template <class Self>
 class BehaviourOf : public Behaviour {
 public:
     const char* typeName() const override { return Self::kTypeName; }
+    // A handle to this controller, for singletons and others that keep it across frames.
+    Ref<Self> self() { return Ref<Self>(std::static_pointer_cast<Self>(shared_from_this())); }
     std::shared_ptr<Part> clonePart() const override {
         return std::make_shared<Self>(static_cast<const Self&>(*this));
     }

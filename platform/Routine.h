@@ -8,6 +8,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -16,10 +17,15 @@
 class Routine {
 public:
     struct promise_type {
-        enum class Clock { Scaled, Real, Frames, Until } clock = Clock::Scaled;
+        // Signal: a tween or sequence it awaits ends and resumes it (see Tween.h).
+        enum class Clock { Scaled, Real, Frames, Until, Signal } clock = Clock::Scaled;
         double seconds = 0;  // or frames
         double begun = 0;
         std::function<bool()> until;
+        bool signalled = false;
+        // Names the routine to what it awaits, which may outlive it.
+        std::uint64_t id = nextId++;
+        static inline std::uint64_t nextId = 1;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -68,13 +74,15 @@ struct RoutineWait {
 // player resume their routines by this one rule.
 bool waitElapsed(Routine::promise_type& p);
 
+// For what a behaviour's routine awaits: resumes it now, where the awaited thing ended (so the
+// code after the `co_await` runs in that frame, like a completion callback), or lets the frame
+// loop resume it at its next pass. A routine that has ended meanwhile is left alone.
+void resumeRoutineNow(std::uint64_t id);
+void releaseRoutine(std::uint64_t id);
+
 // Scaled seconds: frozen while the time scale is 0.
-inline RoutineWait wait(float seconds) {
-    return {Routine::promise_type::Clock::Scaled, seconds, {}};
-}
-inline RoutineWait waitReal(float seconds) {
-    return {Routine::promise_type::Clock::Real, seconds, {}};
-}
+inline RoutineWait wait(float seconds) { return {Routine::promise_type::Clock::Scaled, seconds, {}}; }
+inline RoutineWait waitReal(float seconds) { return {Routine::promise_type::Clock::Real, seconds, {}}; }
 inline RoutineWait waitFrames(int frames) {
     return {Routine::promise_type::Clock::Frames, static_cast<double>(frames), {}};
 }

@@ -50,11 +50,32 @@ void SceneObject::setName(const std::string& s) {
     if (Node* n = node()) n->name = s;
 }
 
+namespace {
+// A name with "#2", "#3" … after it when earlier siblings bear the same name (clones stand beside
+// their originals), so that no two objects share a path.
+std::string ownName(const Node* n) {
+    const std::vector<std::shared_ptr<Node>>* siblings = nullptr;
+    if (n->parent)
+        siblings = &n->parent->children;
+    else if (n->scene)
+        siblings = &n->scene->roots;
+    else if (n->persistent && Engine::exists())
+        siblings = &Engine::get().persistent();
+    if (!siblings) return n->name;
+    int same = 0;
+    for (const auto& s : *siblings) {
+        if (s.get() == n) break;
+        if (s->name == n->name && !s->destroyed) ++same;
+    }
+    return same == 0 ? n->name : n->name + "#" + std::to_string(same + 1);
+}
+}  // namespace
+
 std::string SceneObject::path() const {
     Node* n = node();
     if (!n) return {};
-    std::string p = n->name;
-    for (Node* q = n->parent; q; q = q->parent) p = q->name + "/" + p;
+    std::string p = ownName(n);
+    for (Node* q = n->parent; q; q = q->parent) p = ownName(q) + "/" + p;
     return p;
 }
 

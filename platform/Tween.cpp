@@ -12,16 +12,25 @@ float easeOutQuad(float t) { return 1.0f - (1.0f - t) * (1.0f - t); }
 
 class TweenState {
 public:
+    virtual ~TweenState() { releaseAwaiting(); }
+
+    // Whatever still waits on a tween that ends without completing goes on at the next pass.
+    void releaseAwaiting() {
+        for (std::uint64_t id : awaiting) releaseRoutine(id);
+        awaiting.clear();
+    }
+
     std::weak_ptr<Node> target;
     std::weak_ptr<Part> part;  // for fades and colours
     bool needsPart = false;
     float duration = 0, elapsed = 0;
     int loops = 1, played = 0;
-    bool started = false, paused = false, killed = false;
+    bool started = false, paused = false, killed = false, ended = false;
     long createdFrame = 0;
-    std::function<void()> begin;         // captures the start value
-    std::function<void(float)> apply;    // eased progress 0..1
+    std::function<void()> begin;       // captures the start value
+    std::function<void(float)> apply;  // eased progress 0..1
     std::function<void()> completed;
+    std::vector<std::uint64_t> awaiting;  // routines suspended on this
 
     bool alive() const {
         if (killed) return false;
@@ -33,24 +42,131 @@ public:
         }
         return true;
     }
+
+    // One frame's progress; true in the frame in which the last play ends.
+    virtual bool advance(float dt) {
+        if (!started) {
+            started = true;
+            begin();
+        }
+        elapsed += dt;
+        if (elapsed + kEpsilon < duration) {
+            apply(easeOutQuad(elapsed / duration));
+            return false;
+        }
+        apply(1.0f);
+        ++played;
+        if (loops < 0 || played < loops) {
+            elapsed = 0;
+            apply(0.0f);  // each repeat restarts from the first start value
+            return false;
+        }
+        return true;
+    }
+
+    // The end of the last play: the callback, then the routines that awaited it.
+    void finish() {
+        killed = ended = true;
+        if (completed) {
+            auto cb = std::move(completed);
+            cb();
+        }
+        auto ids = std::move(awaiting);
+        awaiting.clear();
+        for (std::uint64_t id : ids) resumeRoutineNow(id);
+    }
 };
 
 namespace {
+// A step of a sequence: a callback, or tweens that run side by side (none: ends at once).
+struct Step {
+    std::function<void()> call;
+    std::vector<std::shared_ptr<TweenState>> tweens;
+    bool isCall = false;
+};
+
+class SequenceState : public TweenState {
+public:
+    std::vector<Step> steps;
+    size_t at = 0;
+
+    bool advance(float dt) override {
+        if (!started) {
+            started = true;
+            passReadySteps();
+        }
+        if (at == steps.size()) return true;
+        bool ended = true;
+        for (auto& t : steps[at].tweens) {
+            if (t->ended) continue;  // in an earlier frame
+            if (!t->alive()) {
+                killed = true;  // the chain is broken, as a dead tween's callback never comes
+                return false;
+            }
+            if (t->paused || !t->advance(dt)) {
+                ended = false;
+                continue;
+            }
+            t->finish();
+            if (!alive()) return false;  // its callback ended the sequence
+        }
+        if (!ended) return false;
+        ++at;
+        passReadySteps();
+        return at == steps.size();
+    }
+
+private:
+    // Callbacks and empty steps take no frame of their own.
+    void passReadySteps() {
+        while (at < steps.size() && (steps[at].isCall || steps[at].tweens.empty())) {
+            auto f = steps[at].call;
+            ++at;
+            if (f) f();
+            if (!alive()) return;
+        }
+    }
+};
+
 std::vector<std::shared_ptr<TweenState>>& all() {
     static std::vector<std::shared_ptr<TweenState>> tweens;
     return tweens;
 }
 
-Tween make(SceneObject o, float seconds, std::function<void(TweenState&)> setup) {
-    auto s = std::make_shared<TweenState>();
-    s->target = o.shared();
+void track(const std::shared_ptr<TweenState>& s, SceneObject target, float seconds) {
+    s->target = target.shared();
     s->duration = seconds;
     s->createdFrame = Time::frameCount();
-    setup(*s);
     all().push_back(s);
+}
+
+Tween make(SceneObject o, float seconds, std::function<void(TweenState&)> setup) {
+    auto s = std::make_shared<TweenState>();
+    setup(*s);
+    track(s, o, seconds);
     return Tween(s);
 }
+
+// A tween given to a sequence is played by the sequence from then on.
+std::shared_ptr<TweenState> adopt(const std::shared_ptr<TweenState>& t) {
+    if (t) std::erase(all(), t);
+    return t;
+}
+
+SequenceState* sequenceOf(const std::shared_ptr<TweenState>& s) {
+    return static_cast<SequenceState*>(s.get());
+}
 }  // namespace
+
+bool TweenAwait::await_ready() const noexcept { return !s || !s->alive(); }
+
+void TweenAwait::await_suspend(Routine::Handle h) const {
+    auto& p = h.promise();
+    p.clock = Routine::promise_type::Clock::Signal;
+    p.signalled = false;
+    p.begun = 0;
+    s->awaiting.push_back(p.id);
+}
 
 Tween& Tween::setLoops(int loops) {
     if (s_) s_->loops = loops;
@@ -67,7 +183,9 @@ void Tween::play() {
     if (s_) s_->paused = false;
 }
 void Tween::kill() {
-    if (s_) s_->killed = true;
+    if (!s_) return;
+    s_->killed = true;
+    s_->releaseAwaiting();
 }
 bool Tween::isActive() const { return s_ && s_->alive(); }
 bool Tween::isPlaying() const { return isActive() && !s_->paused; }
@@ -175,27 +293,70 @@ void Tween::advanceAll(float dt) {
     for (size_t i = 0; i < v.size(); ++i) {
         std::shared_ptr<TweenState> s = v[i];
         if (!s->alive() || s->paused || s->createdFrame >= frame) continue;
-        if (!s->started) {
-            s->started = true;
-            s->begin();
-        }
-        s->elapsed += dt;
-        if (s->elapsed + kEpsilon < s->duration) {
-            s->apply(easeOutQuad(s->elapsed / s->duration));
-            continue;
-        }
-        s->apply(1.0f);
-        ++s->played;
-        if (s->loops < 0 || s->played < s->loops) {
-            s->elapsed = 0;
-            s->apply(0.0f);  // each repeat restarts from the first start value
-            continue;
-        }
-        s->killed = true;
-        if (s->completed) {
-            auto cb = std::move(s->completed);
-            cb();
-        }
+        if (s->advance(dt)) s->finish();
     }
-    std::erase_if(v, [](const std::shared_ptr<TweenState>& s) { return !s->alive(); });
+    std::erase_if(v, [](const std::shared_ptr<TweenState>& s) {
+        if (s->alive()) return false;
+        s->releaseAwaiting();
+        return true;
+    });
 }
+
+// ---------------------------------------------------------------------------------------------
+// Sequences
+
+Sequence Sequence::on(SceneObject owner) {
+    auto s = std::make_shared<SequenceState>();
+    s->begin = [] {};
+    s->apply = [](float) {};
+    track(s, owner, 0);
+    return Sequence(s);
+}
+
+Sequence& Sequence::then(Tween t) {
+    if (!s_) return *this;
+    Step step;
+    if (auto a = adopt(t.s_)) step.tweens.push_back(a);
+    sequenceOf(s_)->steps.push_back(std::move(step));
+    return *this;
+}
+
+Sequence& Sequence::with(Tween t) {
+    if (!s_) return *this;
+    auto& steps = sequenceOf(s_)->steps;
+    if (steps.empty() || steps.back().isCall) return then(t);
+    if (auto a = adopt(t.s_)) steps.back().tweens.push_back(a);
+    return *this;
+}
+
+Sequence& Sequence::call(std::function<void()> f) {
+    if (!s_) return *this;
+    Step step;
+    step.call = std::move(f);
+    step.isCall = true;
+    sequenceOf(s_)->steps.push_back(std::move(step));
+    return *this;
+}
+
+Sequence& Sequence::wait(float seconds) {
+    if (!s_) return *this;
+    SceneObject owner(s_->target.lock());
+    return then(Tween::value(owner, 0, 0, seconds, [](float) {}));
+}
+
+Sequence& Sequence::onComplete(std::function<void()> f) {
+    if (s_) s_->completed = std::move(f);
+    return *this;
+}
+void Sequence::pause() {
+    if (s_) s_->paused = true;
+}
+void Sequence::play() {
+    if (s_) s_->paused = false;
+}
+void Sequence::kill() {
+    if (!s_) return;
+    s_->killed = true;
+    s_->releaseAwaiting();
+}
+bool Sequence::isActive() const { return s_ && s_->alive(); }

@@ -58,30 +58,24 @@ void MainMenu::start() {
 // Each piece starts moving when the one before has arrived: 5.4 s in all, and only then can the
 // play button be pressed.
 void MainMenu::intro() {
-    Tween::move(character, {2.98f, -0.28f, 0}, 1.0f).onComplete([this] {
-        enableAnimation(character, true);
-        Tween::move(title, {-2.645f, 0.67f, 0}, 1.0f).onComplete([this] {
-            Tween::move(fries, {3.8f, -2.23f, 0}, 0.6f).onComplete([this] {
-                Tween::move(plate, {-0.05f, -1.94f, 0}, 0.6f).onComplete([this] {
-                    enableAnimation(plate, true);
-                    Tween::move(sauce, {-2.37f, -1.87f, 0}, 0.6f).onComplete([this] {
-                        enableAnimation(sauce, true);
-                        Tween::move(ketchup, {-3.54f, -1.56f, 0}, 0.6f).onComplete([this] {
-                            enableAnimation(ketchup, true);
-                            Tween::fade(button.get<UiImage>(), 1.0f, 0.5f).onComplete([this] {
-                                enableAnimation(button, true);
-                                Tween::fade(spark.get<SpriteView>(), 1.0f, 0.5f).onComplete([this] {
-                                    Tween::rotate(spark, {0, 0, 360.0f}, 5.0f, RotateMode::WorldAxisAdd)
-                                        .setLoops(-1);
-                                    setInteractable(button, true);
-                                });
-                            });
-                        });
-                    });
-                });
-            });
+    Sequence::on(object())
+        .then(Tween::move(character, {2.98f, -0.28f, 0}, 1.0f))
+        .call([this] { enableAnimation(character, true); })
+        .then(Tween::move(title, {-2.645f, 0.67f, 0}, 1.0f))
+        .then(Tween::move(fries, {3.8f, -2.23f, 0}, 0.6f))
+        .then(Tween::move(plate, {-0.05f, -1.94f, 0}, 0.6f))
+        .call([this] { enableAnimation(plate, true); })
+        .then(Tween::move(sauce, {-2.37f, -1.87f, 0}, 0.6f))
+        .call([this] { enableAnimation(sauce, true); })
+        .then(Tween::move(ketchup, {-3.54f, -1.56f, 0}, 0.6f))
+        .call([this] { enableAnimation(ketchup, true); })
+        .then(Tween::fade(button.get<UiImage>(), 1.0f, 0.5f))
+        .call([this] { enableAnimation(button, true); })
+        .then(Tween::fade(spark.get<SpriteView>(), 1.0f, 0.5f))
+        .call([this] {
+            Tween::rotate(spark, {0, 0, 360.0f}, 5.0f, RotateMode::WorldAxisAdd).setLoops(-1);
+            setInteractable(button, true);
         });
-    });
 }
 
 void MainMenu::click() {

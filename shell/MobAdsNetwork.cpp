@@ -32,7 +32,7 @@ void MobAdsNetwork::methods(Methods& m) {
 void MobAdsNetwork::comeAlive() {
     if (!instance) {
         object().keepAcrossScenes();
-        instance = this;
+        instance = self();
     } else {
         duplicate_ = true;
         object().destroy();
@@ -48,11 +48,11 @@ void MobAdsNetwork::start() {
 }
 
 void MobAdsNetwork::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance.get() == this) instance = {};
 }
 
 void MobAdsNetwork::resetStatics() {
-    instance = nullptr;
+    instance = {};
     bannerView.reset();
     interstitial.reset();
     rewardedAd.reset();
@@ -194,7 +194,7 @@ COOKABOO_CONTROLLER(MobAdsNetwork);
 COOKABOO_STATICS(
     MobAdsNetwork,
     [](Fields& f) {
-        bool live = MobAdsNetwork::instance != nullptr;
+        bool live = static_cast<bool>(MobAdsNetwork::instance);
         f.field("instance", live);
     },
     [] { MobAdsNetwork::resetStatics(); });

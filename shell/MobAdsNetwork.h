@@ -12,7 +12,7 @@
 class MobAdsNetwork : public BehaviourOf<MobAdsNetwork> {
 public:
     static constexpr const char* kTypeName = "MobAdsNetwork";
-    static inline MobAdsNetwork* instance = nullptr;
+    static inline Ref<MobAdsNetwork> instance;
     static inline std::shared_ptr<AdNetworkSdk::Ad> bannerView, interstitial, rewardedAd;
 
     std::string BannerID = "test-banner-unit";

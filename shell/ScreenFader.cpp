@@ -11,10 +11,10 @@ void ScreenFader::fields(Fields& f) {
     f.field("FadingDirection", FadingDirection);
 }
 
-void ScreenFader::comeAlive() { instance = this; }
+void ScreenFader::comeAlive() { instance = self(); }
 
 void ScreenFader::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance.get() == this) instance = {};
 }
 
 // Advances with scaled time, so a frozen game (time scale 0) does not fade.
@@ -31,4 +31,4 @@ void ScreenFader::drawOverlay() {
 void ScreenFader::sceneLoaded(int direction) { FadingDirection = direction; }
 
 COOKABOO_CONTROLLER(ScreenFader);
-COOKABOO_STATICS(ScreenFader, nullptr, [] { ScreenFader::instance = nullptr; });
+COOKABOO_STATICS(ScreenFader, nullptr, [] { ScreenFader::instance = {}; });

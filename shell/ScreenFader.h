@@ -7,7 +7,7 @@
 class ScreenFader : public BehaviourOf<ScreenFader> {
 public:
     static constexpr const char* kTypeName = "ScreenFader";
-    static inline ScreenFader* instance = nullptr;
+    static inline Ref<ScreenFader> instance;
 
     Sprite FadingTexture;
     float FadingSpeed = 0.8f;

@@ -20,10 +20,10 @@ void SoundManager::methods(Methods& m) {
 }
 
 // No check for an existing instance: each scene has its own, and the newest is the current one.
-void SoundManager::comeAlive() { instance = this; }
+void SoundManager::comeAlive() { instance = self(); }
 
 void SoundManager::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance.get() == this) instance = {};
 }
 
 void SoundManager::PlayEffect(const SoundClip& x) {
@@ -45,4 +45,4 @@ void SoundManager::StopLoop() {
 }
 
 COOKABOO_CONTROLLER(SoundManager);
-COOKABOO_STATICS(SoundManager, nullptr, [] { SoundManager::instance = nullptr; });
+COOKABOO_STATICS(SoundManager, nullptr, [] { SoundManager::instance = {}; });

@@ -6,7 +6,7 @@
 class SoundManager : public BehaviourOf<SoundManager> {
 public:
     static constexpr const char* kTypeName = "SoundManager";
-    static inline SoundManager* instance = nullptr;
+    static inline Ref<SoundManager> instance;
 
     Ref<AudioOutput> effectSource;
     Ref<AudioOutput> loopSource;

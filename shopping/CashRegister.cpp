@@ -88,7 +88,6 @@ void CashRegister::fields(Fields& f) {
     static const size_t kBags[4] = {2, 2, 2, 1};
     const char* bagNames[4] = {"BagSet1", "BagSet2", "BagSet3", "BagSet4"};
     const char* tagNames[4] = {"TagSet1", "TagSet2", "TagSet3", "TagSet4"};
-    const std::vector<SceneObject>* hints[3] = {&Indicator1, &Indicator2, &Indicator3};
     for (int k = 1; k <= 4; ++k) {
         const auto& b = bags(k);
         const auto& t = tags(k);
@@ -103,7 +102,7 @@ void CashRegister::fields(Fields& f) {
             f.require(k == 1   ? "Indicator1"
                       : k == 2 ? "Indicator2"
                                : "Indicator3",
-                      hints[k - 1]->size() == b.size(), "needs one hint per bag");
+                      bagHints(k).size() == b.size(), "needs one hint per bag");
     }
     f.set("scanner", scanner);
     f.require("scanner", !scanner || scanner.get<HitShape>(), "needs a hit shape");
@@ -143,34 +142,26 @@ Routine CashRegister::Appear() {
 
     int set = chosenSet();
     auto& ride = bags(set);
-    for (size_t i = 0; i < ride.size() && i < 2; ++i) {
-        Tween move = Tween::move(ride[i], kBagStops[i], 3.0f);
-        if (i + 1 == std::min<size_t>(ride.size(), 2))
-            move.onComplete([this, set] {
-                for (Tween& t : spins_) t.pause();
-                showBagHints(set);
-                if (SoundManager::instance) SoundManager::instance->StopLoop();
-            });
-    }
+    Sequence belt = Sequence::on(object());
+    for (size_t i = 0; i < ride.size() && i < 2; ++i) belt.with(Tween::move(ride[i], kBagStops[i], 3.0f));
     stop = false;  // a bag may be taken while it still rides in
+    co_await belt;
+    for (Tween& t : spins_) t.pause();
+    showBagHints(set, true);
+    if (SoundManager::instance) SoundManager::instance->StopLoop();
 }
 
-void CashRegister::showBagHints(int set) {
-    if (set == 4) {
-        if (Indicator4) show(Indicator4);
-        return;
-    }
+// The hints over a set's bags: a list for the first three sets, one hint for the croissant's.
+std::vector<SceneObject>& CashRegister::bagHints(int set) {
     std::vector<SceneObject>* lists[3] = {&Indicator1, &Indicator2, &Indicator3};
-    for (const SceneObject& h : *lists[set - 1]) show(h);
+    return *lists[std::clamp(set, 1, 3) - 1];
 }
 
-void CashRegister::hideBagHints(int set) {
-    if (set == 4) {
-        if (Indicator4) hide(Indicator4);
-        return;
-    }
-    std::vector<SceneObject>* lists[3] = {&Indicator1, &Indicator2, &Indicator3};
-    for (const SceneObject& h : *lists[set - 1]) hide(h);
+void CashRegister::showBagHints(int set, bool on) {
+    if (set == 4)
+        showIf(Indicator4, on);
+    else
+        showAll(bagHints(set), on);
 }
 
 void CashRegister::OnTouchBegin() {
@@ -181,7 +172,7 @@ void CashRegister::OnTouchBegin() {
         auto& set = bags(k);
         for (size_t i = 0; i < set.size(); ++i) {
             if (!pointInSprite(set[i], location)) continue;
-            hideBagHints(k);
+            showBagHints(k, false);
             show(Indicator5);
             pickUpInstead(set[i]);
             index = static_cast<int>(i);
@@ -246,8 +237,7 @@ void CashRegister::scan(int set, size_t bag) {
     if (set == 4) {
         Indicator4 = {};
     } else {
-        std::vector<SceneObject>* lists[3] = {&Indicator1, &Indicator2, &Indicator3};
-        auto& hints = *lists[set - 1];
+        auto& hints = bagHints(set);
         if (bag < hints.size()) hints.erase(hints.begin() + static_cast<long>(bag));
     }
     selectedItem = {};
@@ -261,7 +251,7 @@ Routine CashRegister::Reset() {
         tmp.setPosition(previousPosition);
         setLayer(tmp, "Default_Layer");
     }
-    showBagHints(chosenSet());
+    showBagHints(chosenSet(), true);
     for (int k = 1; k <= 4; ++k) {
         if (!bags(k).empty()) continue;
         show(coin);
@@ -309,7 +299,7 @@ void CashRegister::pay() {
 
 void CashRegister::OnTouchEnded() {
     if (!selectedItem) return;
-    showBagHints(chosenSet());
+    showBagHints(chosenSet(), true);
     hide(Indicator5);
     if (Indicator6) show(Indicator6);
     hide(Indicator7);

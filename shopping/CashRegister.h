@@ -46,8 +46,8 @@ public:
     std::vector<SceneObject>& tags(int set);
 
 private:
-    void showBagHints(int set);
-    void hideBagHints(int set);
+    std::vector<SceneObject>& bagHints(int set);
+    void showBagHints(int set, bool on);
     void scan(int set, size_t bag);
     void pay();
     void setText(const std::string& s);

@@ -7,7 +7,7 @@
 #include "shell/SelectFood.h"
 
 namespace {
-constexpr int kCartHint = 15;
+constexpr size_t kCartHint = 15;
 
 // What each dish buys on the shelf: the shelf indices whose hints are shown, and the list
 // entry each dropped item crosses off by its name. `other` is the burger's second item,
@@ -25,31 +25,16 @@ const ShoppingList kLists[4] = {
 const ShoppingList& dishList() { return kLists[dishRow(SelectFood::choice)]; }
 }  // namespace
 
+Shopping1::Shopping1() : AisleOf(kCartHint) {}
+
 void Shopping1::fields(Fields& f) {
     f.field("arrayOfItems", arrayOfItems);
     f.field("selection1", selection1);
     f.field("selection2", selection2);
     f.field("selection3", selection3);
     f.field("selection4", selection4);
-    f.field("Cart", Cart);
-    f.field("minX", minX);
-    f.field("maxX", maxX);
-    f.field("minY", minY);
-    f.field("maxY", maxY);
-    f.field("Indicator", Indicator);
-    f.field("nextButton", button);
-    f.field("cartSound", cartSound);
-    f.field("cartPS", cartPS);
-    f.field("selectedItem", selectedItem);
-    f.field("previousPosition", previousPosition);
-    f.field("stop", stop);
-    f.field("location", location);
-    f.field("lastPosition", lastPosition);
-    f.field("tempValue", tempValue);
-    f.field("itemCount", itemCount);
-    f.field("maxCount", maxCount);
-    f.field("index", index);
     f.field("dialogueBox", dialogueBox);
+    bindAisle(f);
 
     // Every dish's indices must exist: the shelf is shared by all four.
     f.atLeast("arrayOfItems", arrayOfItems, 15);
@@ -61,10 +46,6 @@ void Shopping1::fields(Fields& f) {
     f.atLeast("selection2", selection2, 1);
     f.atLeast("selection3", selection3, 5);
     f.atLeast("selection4", selection4, 7);
-    f.atLeast("Indicator", Indicator, 16);
-    f.set("Cart", Cart);
-    f.require("Cart", !Cart || Cart.get<HitShape>(), "needs a hit shape");
-    f.set("nextButton", button);
 }
 
 void Shopping1::methods(Methods& m) {
@@ -98,24 +79,10 @@ const std::vector<SceneObject>& Shopping1::entries(int choice) const {
     return *lists[dishRow(choice)];
 }
 
-void Shopping1::showNeededHints() {
-    for (int i : dishList().hints)
-        if (SceneObject hint = Indicator[static_cast<size_t>(i)]) show(hint);
-}
-
 void Shopping1::OnTouchBegin() {
     refreshLocation();
     if (stop || arrayOfItems.empty()) return;
-    // The whole list is scanned: of two items under the finger, the later one is held.
-    for (size_t i = 0; i < arrayOfItems.size(); ++i) {
-        const SceneObject& hint = Indicator[i];
-        if (!pointInShape(arrayOfItems[i], location) || !hint || !hint.ownActive()) continue;
-        hide(hint);
-        pickUpInstead(arrayOfItems[i]);
-        index = static_cast<int>(i);
-        tempValue = index;
-        show(Indicator[kCartHint]);
-    }
+    pickFromShelf(arrayOfItems, arrayOfItems, arrayOfItems.size(), pointInShape);
 }
 
 void Shopping1::OnTouchMoved() {
@@ -126,43 +93,21 @@ void Shopping1::OnTouchMoved() {
         missed();
 }
 
+// The cart is recorded for the second aisle: which item, where, and its drawing order.
 void Shopping1::intoCart(SceneObject item) {
-    selectedItem = {};
-    Indicator[static_cast<size_t>(index)] = {};  // bought: never pickable or hinted again
-
-    float x = Random::range(minX, maxX);
-    float y = Random::range(minY, maxY);
-    item.setPosition({x, y, 0});
-    item.setLocalScale({1.5f, 1.5f, 0});
-    play(cartSound);
-    if (cartPS) cartPS->play();
-    hide(Indicator[kCartHint]);
-
-    setLayer(item, "Default_Layer");
-    item.get<SpriteView>()->sortingOrder = highestOrder + 1;
-    sortOrder.push_back(highestOrder);
-    highestOrder += 1;
+    int order = highestOrder;
+    dropInCart(item, 1.5f, "Default_Layer", highestOrder);
+    sortOrder.push_back(order);
     number.push_back(tempValue);
     value.push_back(item.position());
-
-    itemCount += 1;
-    int entry = dishList().entryFor(item.name());
-    const auto& list = entries(SelectFood::choice);
-    if (entry >= 0 && static_cast<size_t>(entry) < list.size()) hide(list[static_cast<size_t>(entry)]);
+    crossOff(dishList(), entries(SelectFood::choice), item.name());
     if (itemCount == maxCount) show(button);
-
-    stop = false;
-    maxY -= 0.2f;
-    // A second item touched together with this one had its hint hidden too; bring it back, or
-    // the last item on the list could never be picked up again.
-    showNeededHints();
+    readyForNext(dishList());
 }
 
 void Shopping1::OnTouchEnded() {
     if (!selectedItem) return;
-    showNeededHints();
-    hide(Indicator[kCartHint]);
-    snapBack();
+    putBack(dishList());
 }
 
 void Shopping1::OnPressed() {

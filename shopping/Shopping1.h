@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "shell/Station.h"
+#include "Aisle.h"
 
-class Shopping1 : public StationOf<Shopping1> {
+class Shopping1 : public AisleOf<Shopping1> {
 public:
     static constexpr const char* kTypeName = "Shopping1";
 
@@ -19,14 +19,9 @@ public:
 
     std::vector<SceneObject> arrayOfItems;
     std::vector<SceneObject> selection1, selection2, selection3, selection4;
-    SceneObject Cart;
-    float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    std::vector<SceneObject> Indicator;  // 0..14 over the items, 15 over the cart
-    SoundClip cartSound;
-    Ref<ParticleEffect> cartPS;
-    int tempValue = 0;
-    int itemCount = 0;
-    int maxCount = 0;
+    // Indicator: 0..14 over the items, 15 over the cart.
+
+    Shopping1();
 
     void fields(Fields& f) override;
     void methods(Methods& m) override;
@@ -45,5 +40,4 @@ public:
 
 private:
     void intoCart(SceneObject item);
-    void showNeededHints();
 };

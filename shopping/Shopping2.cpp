@@ -29,29 +29,12 @@ void Shopping2::fields(Fields& f) {
     f.field("selection1", selection1);
     f.field("selection2", selection2);
     f.field("selection3", selection3);
-    f.field("Cart", Cart);
     f.field("number", number);
-    f.field("minX", minX);
-    f.field("maxX", maxX);
-    f.field("minY", minY);
-    f.field("maxY", maxY);
-    f.field("Indicator", Indicator);
-    f.field("cartSound", cartSound);
     f.field("endSound", endSound);
-    f.field("cartPS", cartPS);
     f.field("endPS", endPS);
     f.field("Items", Items);
-    f.field("nextButton", button);
-    f.field("selectedItem", selectedItem);
-    f.field("previousPosition", previousPosition);
-    f.field("stop", stop);
-    f.field("location", location);
-    f.field("lastPosition", lastPosition);
-    f.field("tempValue", tempValue);
-    f.field("index", index);
-    f.field("itemCount", itemCount);
-    f.field("maxCount", maxCount);
     f.field("highestOrder", highestOrder);
+    bindAisle(f);
 
     f.atLeast("arrayOfItems", arrayOfItems, kTargets);
     f.atLeast("arrayOfItems2", arrayOfItems2, kTargets);
@@ -65,10 +48,6 @@ void Shopping2::fields(Fields& f) {
     f.atLeast("selection1", selection1, 1);
     f.atLeast("selection2", selection2, 2);
     f.atLeast("selection3", selection3, 2);
-    f.atLeast("Indicator", Indicator, kCartHint + 1);
-    f.set("Cart", Cart);
-    f.require("Cart", !Cart || Cart.get<HitShape>(), "needs a hit shape");
-    f.set("nextButton", button);
 }
 
 void Shopping2::start() {
@@ -119,24 +98,13 @@ const std::vector<SceneObject>& Shopping2::entries(int choice) const {
     return *lists[dishRow(choice)];
 }
 
-void Shopping2::showTargetHints() {
-    for (int i : dishList().hints)
-        if (SceneObject hint = Indicator[static_cast<size_t>(i)]) show(hint);
-}
+Shopping2::Shopping2() : AisleOf(kCartHint) {}
 
+// The crate is touched, its vegetable is held.
 void Shopping2::OnTouchBegin() {
     refreshLocation();
     if (stop || arrayOfItems.empty()) return;
-    // The crate is touched, its vegetable is held; of two crates, the later one wins.
-    for (size_t i = 0; i < std::min(arrayOfItems.size(), kTargets); ++i) {
-        const SceneObject& hint = Indicator[i];
-        if (!pointInSprite(arrayOfItems[i], location) || !hint || !hint.ownActive()) continue;
-        hide(hint);
-        pickUpInstead(arrayOfItems2[i]);
-        index = static_cast<int>(i);
-        tempValue = index;
-        show(Indicator[kCartHint]);
-    }
+    pickFromShelf(arrayOfItems, arrayOfItems2, kTargets, pointInSprite);
 }
 
 void Shopping2::OnTouchMoved() {
@@ -150,41 +118,20 @@ void Shopping2::OnTouchMoved() {
         missed();
 }
 
+// Above everything the first aisle put in the cart.
 void Shopping2::intoCart(SceneObject vegetable) {
-    selectedItem = {};
-    Indicator[static_cast<size_t>(index)] = {};
-
-    float x = Random::range(minX, maxX);
-    float y = Random::range(minY, maxY);
-    vegetable.setPosition({x, y, 0});
-    vegetable.setLocalScale({2, 2, 0});
-    play(cartSound);
-    if (cartPS) cartPS->play();
-    hide(Indicator[kCartHint]);
-
-    // Above everything the first aisle put in the cart.
-    setLayer(vegetable, "Item2_Layer");
-    vegetable.get<SpriteView>()->sortingOrder = highestOrder + 1;
-    highestOrder += 1;
-
-    int entry = dishList().entryFor(vegetable.name());
-    const auto& list = entries(SelectFood::choice);
-    if (entry >= 0 && static_cast<size_t>(entry) < list.size()) hide(list[static_cast<size_t>(entry)]);
-    itemCount += 1;
+    dropInCart(vegetable, 2.0f, "Item2_Layer", highestOrder);
+    crossOff(dishList(), entries(SelectFood::choice), vegetable.name());
     if (itemCount == maxCount) {
         TaskComplete();
         show(button);
     }
-    stop = false;
-    maxY -= 0.2f;
-    showTargetHints();  // a crate touched together with this one had its hint hidden too
+    readyForNext(dishList());
 }
 
 void Shopping2::OnTouchEnded() {
     if (!selectedItem) return;
-    showTargetHints();
-    hide(Indicator[kCartHint]);
-    snapBack();
+    putBack(dishList());
 }
 
 COOKABOO_CONTROLLER(Shopping2);

@@ -4,26 +4,21 @@
 
 #include <vector>
 
-#include "shell/Station.h"
+#include "Aisle.h"
 
-class Shopping2 : public StationOf<Shopping2> {
+class Shopping2 : public AisleOf<Shopping2> {
 public:
     static constexpr const char* kTypeName = "Shopping2";
 
     std::vector<SceneObject> arrayOfItems;   // the crates touched
     std::vector<SceneObject> arrayOfItems2;  // the vegetable each crate hands out
     std::vector<SceneObject> selection1, selection2, selection3;
-    SceneObject Cart;
     std::vector<int> number;  // scratch list of the rebuild
-    float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    std::vector<SceneObject> Indicator;  // 0..3 over the crates, 4 over the cart
-    SoundClip cartSound;
-    Ref<ParticleEffect> cartPS;
+    // Indicator: 0..3 over the crates, 4 over the cart.
     std::vector<SceneObject> Items;  // the shelf's items, same order and names
-    int tempValue = 0;
-    int itemCount = 0;
-    int maxCount = 0;
     int highestOrder = 0;
+
+    Shopping2();
 
     void fields(Fields& f) override;
     void start() override;
@@ -38,5 +33,4 @@ public:
 private:
     void rebuildCart();
     void intoCart(SceneObject vegetable);
-    void showTargetHints();
 };

@@ -132,7 +132,7 @@ SceneObject Harness::find(const std::string& n) const {
 int Harness::played(const std::string& clip, long since) const {
     int k = 0;
     for (auto& s : engine_->soundsPlayed())
-        if (s.clip == clip && s.frame >= since) ++k;
+        if (!s.stop && s.clip == clip && s.frame >= since) ++k;
     return k;
 }
 

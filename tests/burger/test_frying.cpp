@@ -99,16 +99,22 @@ TEST_F(Frying, ThePourIsOneChainThatHoldsInputUntilItEnds) {
     h.stepSeconds(0.15f);
     EXPECT_FLOAT_EQ(alpha(st->pouringOil), 1.0f);
     EXPECT_FLOAT_EQ(alpha(st->oilInPitcher), 0.0f);
-    EXPECT_GE(h.played("pour_loop", hit), 1);
+    EXPECT_EQ(h.played("pour_loop", hit), 1);
 
-    // A press during the pour takes nothing, not even the first bun.
-    h.tap(centre(st->uncookedBuns.front()));
-    EXPECT_FALSE(st->selectedItem);
+    // A press during the pour takes nothing, neither the first bun nor a patty (checked before
+    // the release, which would clear it anyway).
+    for (Vec3 at : {centre(st->uncookedBuns.front()), centre(st->uncookedPatties.front())}) {
+        h.press(at);
+        h.step();
+        EXPECT_FALSE(st->selectedItem);
+        h.release();
+        h.step();
+    }
 
     h.stepSeconds(2.0f);
     EXPECT_FLOAT_EQ(alpha(st->panOil), 1.0f);
     EXPECT_FALSE(st->pouringOil.ownActive());
-    EXPECT_GE(h.played("success", hit), 1);
+    EXPECT_EQ(h.played("success", hit), 1);
     EXPECT_TRUE(st->stop);
     ASSERT_TRUE(h.runUntil([&] { return !st->oilPitcher.ownActive(); }, 200));
     EXPECT_NEAR(jug.rotation().z, 0.0f, 0.05f);
@@ -182,10 +188,14 @@ TEST_F(Frying, TapsOnTheFoodAreIgnoredWhileItFries) {
     // After the turn nothing answers until the cooked bun has faded in, 3 s + 3 s later.
     SceneObject next = st->uncookedBuns.front();
     for (int i = 0; i < 10; ++i) {
-        h.tap(centre(next));
-        h.tap(st->clipper.position());
+        for (Vec3 at : {centre(next), st->clipper.position()}) {
+            h.press(at);
+            h.step();
+            EXPECT_FALSE(st->selectedItem) << i;
+            h.release();
+            h.step();
+        }
         h.stepSeconds(0.5f);
-        EXPECT_FALSE(st->selectedItem);
     }
     EXPECT_FALSE(st->useClipper);
     ASSERT_TRUE(h.runUntil([&] { return st->useClipper; }, 60));
@@ -261,7 +271,6 @@ TEST_F(Frying, TheFriesFinishTheStation) {
     ASSERT_TRUE(h.runUntil([&] { return st->useFriesClipper; }, 200));
     for (auto& f : st->cookedFries) EXPECT_FLOAT_EQ(alpha(f), 1.0f);
 
-    size_t logged = Log::lines().size();
     long before = h.frame();
     carry(st->friesClipper, st->friesClipperCollider);
     EXPECT_TRUE(st->friesOnPlate.ownActive());
@@ -269,7 +278,9 @@ TEST_F(Frying, TheFriesFinishTheStation) {
     EXPECT_FALSE(st->cookedFries1.ownActive());
     EXPECT_TRUE(st->stop);
     EXPECT_EQ(h.played("end", before), 1);
-    EXPECT_GT(std::count(Log::lines().begin() + static_cast<long>(logged), Log::lines().end(), "here"), 0);
+    EXPECT_GT(std::count_if(Log::entries().begin(), Log::entries().end(),
+                            [&](const Log::Entry& e) { return e.frame > before && e.text == "here"; }),
+              0);
     EXPECT_FALSE(st->button.ownActive());
     h.stepSeconds(1.05f);
     EXPECT_TRUE(st->button.ownActive());

@@ -23,12 +23,8 @@ const json* objectAt(const json& dump, const std::string& path) {
 
 // Shown on screen: the object and every parent on its path are active.
 bool shown(const json& dump, const std::string& path) {
-    for (size_t cut = path.find('/'); cut != std::string::npos; cut = path.find('/', cut + 1)) {
-        const json* parent = objectAt(dump, path.substr(0, cut));
-        if (!parent || !parent->value("active", false)) return false;
-    }
     const json* o = objectAt(dump, path);
-    return o && o->value("active", false);
+    return o && o->value("shown", false);
 }
 
 }  // namespace

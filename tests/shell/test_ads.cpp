@@ -59,7 +59,7 @@ TEST(Ads, InterstitialUnitsRotateOnFailureAndOnClose) {
     }
     Harness h;
     title(h);
-    auto* ads = static_cast<MobAdsNetwork*>(nullptr);
+    Ref<MobAdsNetwork> ads;
     ASSERT_TRUE(h.runUntil(
         [&] {
             ads = MobAdsNetwork::instance;
@@ -118,7 +118,7 @@ TEST(Ads, BeforeInitialisationEverythingIsSafeAndTheVideoFails) {
     Harness h(o);
     title(h);
     h.step(30);
-    MobAdsNetwork* ads = MobAdsNetwork::instance;
+    Ref<MobAdsNetwork> ads = MobAdsNetwork::instance;
     ASSERT_TRUE(ads);
     EXPECT_FALSE(ads->initialized);
     ads->showBanner();

@@ -4,8 +4,8 @@
 #include "platform/Log.h"
 #include "shell/GameManager.h"
 #include "shell/LoadingScene.h"
-#include "shell/ScreenFader.h"
 #include "shell/SceneCatalogue.h"
+#include "shell/ScreenFader.h"
 #include "tests/Harness.h"
 #include "tests/platform/Fixture.h"
 
@@ -28,7 +28,7 @@ TEST(LoadingScreen, GenericButtonFadesOutThenLoadsWithTheLabelAtZero) {
     // The button waits FadingSpeed real seconds before it asks for the loading screen.
     long clicked = h.frame();
     ASSERT_TRUE(h.runUntil([] { return LoadingScene::showVideoAd; }));
-    EXPECT_NEAR(static_cast<double>(h.frame() - clicked), 0.8 * 60, 2);
+    EXPECT_EQ(h.frame() - clicked, 48);  // 0.8 s
     ASSERT_TRUE(h.runUntilScene(SceneCatalogue::kLoadingScene));
     EXPECT_EQ(LoadingScene::SceneNumber, 3);
     // Its first frame: one frame of filling, and a fader that opened covered.
@@ -48,7 +48,7 @@ TEST(LoadingScreen, FillsInAboutOneAndTwoThirdSecondsThenLoadsTheTarget) {
         ++frames;
         highest = labelOf(h);
     }
-    EXPECT_NEAR(frames, 100, 1);  // 1 / 0.6 s
+    EXPECT_EQ(frames, 101);  // 0.6 a second in float steps of 0.01 falls just short of 1 after 100
     EXPECT_EQ(highest, "Loading: 100%");
     // The end-of-loading work runs in the first frame after the bar is full.
     EXPECT_FALSE(h.controller<LoadingScene>()->barFilled);

@@ -207,5 +207,5 @@ TEST(Title, BackKeyAndExitButtonAskBeforeQuitting) {
     ASSERT_TRUE(h.find("ExitPopBg").ownActive());
     ASSERT_TRUE(h.click("ExitPopBg/Yes"));
     EXPECT_TRUE(App::quitRequested());
-    EXPECT_GE(h.played("click"), 2);
+    EXPECT_EQ(h.played("click"), 2);
 }

@@ -12,7 +12,6 @@
 #include "tests/Harness.h"
 #include "tests/Process.h"
 
-
 namespace {
 // The title starts the ads; then the selection scene opens with the facade ready.
 void selectionWithAds(Harness& h) {
@@ -105,6 +104,7 @@ TEST(Selection, AWatchedVideoUnlocksItsDishAndTheOfferIsModal) {
     EXPECT_FALSE(h.find("SecondVideoBtn").ownActive());
     EXPECT_TRUE(h.find("FirstVideoBtn").ownActive());
     EXPECT_TRUE(dishesReact(h));
+    ASSERT_TRUE(AdNetworkSdk::fullScreenShowing());  // the earned video waits to be closed
     h.tap(adClosePoint());
     EXPECT_FALSE(AdNetworkSdk::fullScreenShowing());
     ASSERT_TRUE(h.click("Dishes/Dish3"));

@@ -192,7 +192,7 @@ TEST(Shelf, NextButtonLeavesAfterOneSecondWithoutAFade) {
         int direction = ScreenFader::instance->FadingDirection;
         ASSERT_TRUE(h.click("NextButton"));
         long frames = framesUntilLoading(h);
-        EXPECT_NEAR(frames, 60, 2) << c.dish;
+        EXPECT_EQ(frames, 60) << c.dish;
         EXPECT_EQ(LoadingScene::SceneNumber, c.scene);
         EXPECT_FALSE(LoadingScene::showVideoAd);
         EXPECT_EQ(ScreenFader::instance->FadingDirection, direction);

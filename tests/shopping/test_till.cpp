@@ -156,7 +156,7 @@ TEST(Till, CroissantPaysOneCoinThenLeavesForTheDoughAfterOneSecond) {
     h.step();
     int direction = ScreenFader::instance->FadingDirection;
     ASSERT_TRUE(h.click("NextButton"));
-    EXPECT_NEAR(framesUntilLoading(h), 60, 2);
+    EXPECT_EQ(framesUntilLoading(h), 60);
     EXPECT_EQ(LoadingScene::SceneNumber, 13);
     EXPECT_FALSE(LoadingScene::showVideoAd);
     EXPECT_EQ(ScreenFader::instance->FadingDirection, direction);
@@ -173,7 +173,7 @@ TEST(Till, BurgerLeavesForTheCuttingBoard) {
     payCoin(h, s, s->coin1);
     ASSERT_TRUE(on(s->button));
     ASSERT_TRUE(h.click("NextButton"));
-    EXPECT_NEAR(framesUntilLoading(h), 60, 2);
+    EXPECT_EQ(framesUntilLoading(h), 60);
     EXPECT_EQ(LoadingScene::SceneNumber, 5);
 }
 

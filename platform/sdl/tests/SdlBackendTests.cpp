@@ -1,6 +1,7 @@
 // Checks of the SDL backend that need no display or sound card: the PNG encoder, headless
 // drawing read back through savePng, the sprite cache, and voice bookkeeping.
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,15 +22,6 @@
 #include "../SvgCache.h"
 
 namespace fs = std::filesystem;
-
-static int gFailures = 0;
-#define CHECK(cond)                                                                       \
-    do {                                                                                  \
-        if (!(cond)) {                                                                    \
-            std::fprintf(stderr, "%s:%d: CHECK failed: %s\n", __FILE__, __LINE__, #cond); \
-            ++gFailures;                                                                  \
-        }                                                                                 \
-    } while (0)
 
 namespace {
 fs::path gDir;
@@ -142,11 +134,27 @@ const char* kHalves =
     "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20' viewBox='0 0 40 20'>"
     "<rect width='20' height='20' fill='#ff0000'/><rect x='20' width='20' height='20' fill='#0000ff'/></svg>";
 
-void testChecksumsAndPng() {
+}  // namespace
+
+// Each test gets a scratch directory and a fresh log, since some count warnings.
+class SdlBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gDir = fs::temp_directory_path() / ("cookaboo-sdl-" + std::to_string(::getpid()));
+        fs::create_directories(gDir);
+        Log::clear();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(gDir, ec);
+    }
+};
+
+TEST_F(SdlBackend, ChecksumsAndPngRoundTrip) {
     const std::uint8_t digits[] = "123456789";
-    CHECK(png::crc32(digits, 9) == 0xCBF43926u);
+    EXPECT_TRUE(png::crc32(digits, 9) == 0xCBF43926u);
     const std::uint8_t wiki[] = "Wikipedia";
-    CHECK(png::adler32(wiki, 9) == 0x11E60398u);
+    EXPECT_TRUE(png::adler32(wiki, 9) == 0x11E60398u);
     // Adler32 reduces in blocks; a long run of 0xFF is where an overflow would show.
     std::vector<std::uint8_t> ones(100000, 0xFF);
     std::uint32_t a = 1, b = 0;
@@ -154,7 +162,7 @@ void testChecksumsAndPng() {
         a = (a + v) % 65521;
         b = (b + a) % 65521;
     }
-    CHECK(png::adler32(ones.data(), ones.size()) == (b << 16 | a));
+    EXPECT_TRUE(png::adler32(ones.data(), ones.size()) == (b << 16 | a));
 
     // Several stored blocks, a stride wider than the row, and an odd size.
     for (auto [w, h] : {std::pair{1, 1}, std::pair{203, 101}, std::pair{16384, 2}}) {
@@ -162,27 +170,27 @@ void testChecksumsAndPng() {
         std::vector<std::uint8_t> px(std::size_t(stride) * std::size_t(h));
         for (std::size_t i = 0; i < px.size(); ++i) px[i] = std::uint8_t(i * 7 + i / 251);
         Image img;
-        CHECK(decodePng(png::encodeRgba(px.data(), w, h, stride), img));
-        CHECK(img.w == w && img.h == h);
+        EXPECT_TRUE(decodePng(png::encodeRgba(px.data(), w, h, stride), img));
+        EXPECT_TRUE(img.w == w && img.h == h);
         bool same = img.rgba.size() == std::size_t(w) * std::size_t(h) * 4;
         for (int y = 0; same && y < h; ++y)
             same = std::memcmp(&img.rgba[std::size_t(y) * std::size_t(w) * 4],
                                &px[std::size_t(y) * std::size_t(stride)], std::size_t(w) * 4) == 0;
-        CHECK(same);
+        EXPECT_TRUE(same);
     }
     std::uint8_t one[4] = {1, 2, 3, 4};
-    CHECK(png::encodeRgba(one, 0, 1, 4).empty());
-    CHECK(!png::writeRgba((gDir / "no-such-dir" / "x.png").string(), one, 1, 1, 4));
+    EXPECT_TRUE(png::encodeRgba(one, 0, 1, 4).empty());
+    EXPECT_TRUE(!png::writeRgba((gDir / "no-such-dir" / "x.png").string(), one, 1, 1, 4));
 }
 
-void testHeadlessDrawing() {
+TEST_F(SdlBackend, HeadlessDrawingReadsBackThroughSavePng) {
     BackendOptions o;
     o.headless = true;
     o.width = 96;
     o.height = 64;
     auto video = makeVideoBackend(o);
-    CHECK(video->width() == 96 && video->height() == 64);
-    CHECK(!video->savePng((gDir / "early.png").string()));  // nothing rendered yet
+    EXPECT_TRUE(video->width() == 96 && video->height() == 64);
+    EXPECT_TRUE(!video->savePng((gDir / "early.png").string()));  // nothing rendered yet
 
     std::string halves = writeFile("halves.svg", kHalves);
     std::string broken = writeFile("broken.svg", "<svg this is not xml");
@@ -216,41 +224,38 @@ void testHeadlessDrawing() {
 
     video->render(l);
     std::string shot = (gDir / "shot.png").string();
-    CHECK(video->savePng(shot));
+    EXPECT_TRUE(video->savePng(shot));
     video->present();
     Image img;
-    CHECK(readPng(shot, img));
-    if (img.w != 96 || img.h != 64) {
-        CHECK(false);
-        return;
-    }
-    CHECK(near(img.at(2, 2), 0, 0, 0));          // outside the view: clear colour
-    CHECK(near(img.at(90, 62), 0, 0, 0));        // the rect is clipped to the view
-    CHECK(near(img.at(87, 59), 0, 255, 0));      // ... and drawn inside it
-    CHECK(near(img.at(45, 2), 0, 0, 0));         // above the view
-    CHECK(near(img.at(45, 10), 255, 255, 255));  // background between sprites
-    CHECK(near(img.at(14, 10), 255, 0, 0));
-    CHECK(near(img.at(38, 10), 0, 0, 255));
-    CHECK(near(img.at(54, 10), 255, 0, 0));
-    CHECK(near(img.at(62, 10), 255, 0, 0));
-    CHECK(near(img.at(66, 24), 128, 128, 255, 10));
-    CHECK(near(img.at(14, 24), 0, 0, 255));
-    CHECK(near(img.at(38, 24), 255, 0, 0));
+    EXPECT_TRUE(readPng(shot, img));
+    ASSERT_TRUE(img.w == 96 && img.h == 64);
+    EXPECT_TRUE(near(img.at(2, 2), 0, 0, 0));          // outside the view: clear colour
+    EXPECT_TRUE(near(img.at(90, 62), 0, 0, 0));        // the rect is clipped to the view
+    EXPECT_TRUE(near(img.at(87, 59), 0, 255, 0));      // ... and drawn inside it
+    EXPECT_TRUE(near(img.at(45, 2), 0, 0, 0));         // above the view
+    EXPECT_TRUE(near(img.at(45, 10), 255, 255, 255));  // background between sprites
+    EXPECT_TRUE(near(img.at(14, 10), 255, 0, 0));
+    EXPECT_TRUE(near(img.at(38, 10), 0, 0, 255));
+    EXPECT_TRUE(near(img.at(54, 10), 255, 0, 0));
+    EXPECT_TRUE(near(img.at(62, 10), 255, 0, 0));
+    EXPECT_TRUE(near(img.at(66, 24), 128, 128, 255, 10));
+    EXPECT_TRUE(near(img.at(14, 24), 0, 0, 255));
+    EXPECT_TRUE(near(img.at(38, 24), 255, 0, 0));
     const std::uint8_t* ph = img.at(26, 46);  // placeholder: a grey, neither white nor magenta
-    CHECK(std::abs(ph[0] - ph[1]) < 8 && std::abs(ph[1] - ph[2]) < 8 && ph[0] > 120 && ph[0] < 235);
+    EXPECT_TRUE(std::abs(ph[0] - ph[1]) < 8 && std::abs(ph[1] - ph[2]) < 8 && ph[0] > 120 && ph[0] < 235);
 
     // A screenshot asked for after present still shows the frame.
-    CHECK(video->savePng(shot));
+    EXPECT_TRUE(video->savePng(shot));
     Image again;
-    CHECK(readPng(shot, again) && again.rgba == img.rgba);
+    EXPECT_TRUE(readPng(shot, again) && again.rgba == img.rgba);
 
     // A broken file is reported once, not every frame nor at every size.
     l.commands.push_back(sprite(broken, 50, 34, 60, 44));
     video->render(l);
-    CHECK(countWarnings("broken.svg") == 1);
+    EXPECT_TRUE(countWarnings("broken.svg") == 1);
 }
 
-void testTextAnchors() {
+TEST_F(SdlBackend, TextSitsOnItsAnchor) {
     BackendOptions o;
     o.headless = true;
     o.width = 200;
@@ -275,7 +280,7 @@ void testTextAnchors() {
         video->render(l);
         std::string shot = (gDir / "text.png").string();
         Image img;
-        CHECK(video->savePng(shot) && readPng(shot, img));
+        EXPECT_TRUE(video->savePng(shot) && readPng(shot, img));
         int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
         for (int y = 0; y < img.h; ++y)
             for (int x = 0; x < img.w; ++x)
@@ -283,15 +288,23 @@ void testTextAnchors() {
                     minX = std::min(minX, x), maxX = std::max(maxX, x);
                     minY = std::min(minY, y), maxY = std::max(maxY, y);
                 }
-        CHECK(maxX > minX && maxX - minX < 100);
-        if (c.align == TextAlign::Left) CHECK(minX >= 20 && minX < 26);
-        if (c.align == TextAlign::Right) CHECK(maxX <= 180 && maxX > 174);
-        if (c.align == TextAlign::Center) CHECK(std::abs((minX + maxX) / 2 - 100) <= 2);
-        CHECK(minY > 10 && maxY < 50 && minY < 30 && maxY > 30);  // "Mmm" sits on the middle line
+        EXPECT_TRUE(maxX > minX && maxX - minX < 100);
+        switch (c.align) {
+            case TextAlign::Left:
+                EXPECT_TRUE(minX >= 20 && minX < 26) << minX;
+                break;
+            case TextAlign::Right:
+                EXPECT_TRUE(maxX <= 180 && maxX > 174) << maxX;
+                break;
+            case TextAlign::Center:
+                EXPECT_LE(std::abs((minX + maxX) / 2 - 100), 2);
+                break;
+        }
+        EXPECT_TRUE(minY > 10 && maxY < 50 && minY < 30 && maxY > 30);  // "Mmm" sits on the middle line
     }
 }
 
-void testSvgCache() {
+TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
     struct Q {
         int w, h, qw, qh;
     };
@@ -299,7 +312,7 @@ void testSvgCache() {
          {Q{1, 1, 4, 4}, Q{4, 5, 4, 8}, Q{0, -7, 4, 4}, Q{4095, 9000, 4096, 4096}, Q{101, 64, 104, 64}}) {
         int w = q.w, h = q.h;
         SvgCache::quantise(w, h);
-        CHECK(w == q.qw && h == q.qh);
+        EXPECT_TRUE(w == q.qw && h == q.qh);
     }
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -309,27 +322,27 @@ void testSvgCache() {
         // Room for three 64 x 64 textures.
         SvgCache cache(renderer, 3 * 64 * 64 * 4);
         cache.prefetch({{halves, {64, 64}}, {halves, {64, 56}}, {halves, {56, 64}}});
-        CHECK(waitFor([&] { return cache.prefetchDone(); }, 5000));
+        EXPECT_TRUE(waitFor([&] { return cache.prefetchDone(); }, 5000));
         cache.collectPrefetched();
-        CHECK(cache.entries() == 3);
-        CHECK(cache.get(halves, 64, 64) && cache.get(halves, 63, 53) && cache.get(halves, 56, 64));
-        CHECK(cache.rasterCount() == 0);  // all came from the worker
+        EXPECT_TRUE(cache.entries() == 3);
+        EXPECT_TRUE(cache.get(halves, 64, 64) && cache.get(halves, 63, 53) && cache.get(halves, 56, 64));
+        EXPECT_TRUE(cache.rasterCount() == 0);  // all came from the worker
         cache.beginFrame();
-        cache.beginFrame();               // two frames later: nothing of these is being drawn
-        cache.get(halves, 64, 64);        // most recently used from here on
-        cache.get(halves, 32, 64);        // evicts the least recently used, 64 x 56
-        CHECK(cache.entries() == 3 && cache.bytes() <= 3 * 64 * 64 * 4);
+        cache.beginFrame();         // two frames later: nothing of these is being drawn
+        cache.get(halves, 64, 64);  // most recently used from here on
+        cache.get(halves, 32, 64);  // evicts the least recently used, 64 x 56
+        EXPECT_TRUE(cache.entries() == 3 && cache.bytes() <= 3 * 64 * 64 * 4);
         cache.get(halves, 64, 64);
-        CHECK(cache.rasterCount() == 1);
+        EXPECT_TRUE(cache.rasterCount() == 1);
         cache.get(halves, 64, 56);
-        CHECK(cache.rasterCount() == 2);
+        EXPECT_TRUE(cache.rasterCount() == 2);
         // What one frame draws stays, even beyond the budget: no re-rasterising within a frame.
         cache.beginFrame();
         cache.beginFrame();
         for (int w : {60, 52, 48, 44}) cache.get(halves, w, 64);
-        CHECK(cache.entries() == 4);
+        EXPECT_TRUE(cache.entries() == 4);
         for (int w : {60, 52, 48, 44}) cache.get(halves, w, 64);
-        CHECK(cache.rasterCount() == 6);
+        EXPECT_TRUE(cache.rasterCount() == 6);
     }
     {
         // Destroyed with work still queued: joins the worker without waiting for all of it.
@@ -342,6 +355,7 @@ void testSvgCache() {
     SDL_FreeSurface(surface);
 }
 
+namespace {
 std::string wav(const std::string& name, int ms) {
     const int rate = 22050, n = rate * ms / 1000;
     std::string d = "RIFF";
@@ -360,59 +374,38 @@ std::string wav(const std::string& name, int ms) {
     for (int i = 0; i < n; ++i) u16(std::uint16_t(std::int16_t(3000 * std::sin(i * 0.05))));
     return writeFile(name, d);
 }
+}  // namespace
 
-void testSilentAudio() {
+TEST_F(SdlBackend, SilentAudioKeepsItsVoices) {
     auto audio = makeAudioBackend(true);
     std::string clip = wav("tick.wav", 20);
     int once = audio->play(clip, 1, false), loop = audio->play(clip, 0.5f, true);
-    CHECK(once > 0 && loop > 0 && once != loop);
-    CHECK(!audio->playing(once) && audio->playing(loop));
+    EXPECT_TRUE(once > 0 && loop > 0 && once != loop);
+    EXPECT_TRUE(!audio->playing(once) && audio->playing(loop));
     audio->stop(loop);
-    CHECK(!audio->playing(loop));
+    EXPECT_TRUE(!audio->playing(loop));
     std::string missing = (gDir / "gone.ogg").string();
-    CHECK(audio->play(missing, 1, true) == 0 && audio->play(missing, 1, true) == 0);
-    CHECK(countWarnings("gone.ogg") == 1);
+    EXPECT_TRUE(audio->play(missing, 1, true) == 0 && audio->play(missing, 1, true) == 0);
+    EXPECT_TRUE(countWarnings("gone.ogg") == 1);
 }
 
-void testMixerVoices() {
+TEST_F(SdlBackend, MixerVoicesOnTheDummyDriver) {
     // The dummy driver plays in real time without a sound card.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto audio = makeAudioBackend(false);
     unsetenv("SDL_AUDIODRIVER");
     std::string shortClip = wav("short.wav", 30), longClip = wav("long.wav", 2000);
     int first = audio->play(shortClip, 1, false);
-    if (first == 0) {
-        std::fprintf(stderr, "note: no dummy audio driver, mixer voices not checked\n");
-        return;
-    }
-    CHECK(waitFor([&] { return !audio->playing(first); }, 3000));
+    if (first == 0) GTEST_SKIP() << "no dummy audio driver";
+    EXPECT_TRUE(waitFor([&] { return !audio->playing(first); }, 3000));
     int second = audio->play(longClip, 1, true);  // takes the channel the first sound left
-    CHECK(second > 0 && second != first);
+    EXPECT_TRUE(second > 0 && second != first);
     audio->stop(first);
     audio->setVolume(first, 0);
-    CHECK(audio->playing(second));
+    EXPECT_TRUE(audio->playing(second));
     audio->stop(second);
-    CHECK(!audio->playing(second));
-    CHECK(audio->play((gDir / "gone.wav").string(), 1, false) == 0);
+    EXPECT_TRUE(!audio->playing(second));
+    EXPECT_TRUE(audio->play((gDir / "gone.wav").string(), 1, false) == 0);
     audio->preload((gDir / "gone.wav").string());
-    CHECK(countWarnings("gone.wav") == 1);
-}
-}  // namespace
-
-int main() {
-    gDir = fs::temp_directory_path() / ("cookaboo-sdl-" + std::to_string(::getpid()));
-    fs::create_directories(gDir);
-    testChecksumsAndPng();
-    testHeadlessDrawing();
-    testTextAnchors();
-    testSvgCache();
-    testSilentAudio();
-    testMixerVoices();
-    std::error_code ec;
-    fs::remove_all(gDir, ec);
-    if (gFailures)
-        std::fprintf(stderr, "%d check(s) failed\n", gFailures);
-    else
-        std::printf("sdl backend: all checks passed\n");
-    return gFailures ? 1 : 0;
+    EXPECT_TRUE(countWarnings("gone.wav") == 1);
 }

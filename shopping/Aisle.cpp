@@ -1,0 +1,82 @@
+#include "Aisle.h"
+
+void Aisle::bindAisle(Fields& f) {
+    f.field("Cart", Cart);
+    f.field("minX", minX);
+    f.field("maxX", maxX);
+    f.field("minY", minY);
+    f.field("maxY", maxY);
+    f.field("Indicator", Indicator);
+    f.field("nextButton", button);
+    f.field("cartSound", cartSound);
+    f.field("cartPS", cartPS);
+    f.field("selectedItem", selectedItem);
+    f.field("previousPosition", previousPosition);
+    f.field("stop", stop);
+    f.field("location", location);
+    f.field("lastPosition", lastPosition);
+    f.field("tempValue", tempValue);
+    f.field("index", index);
+    f.field("itemCount", itemCount);
+    f.field("maxCount", maxCount);
+
+    f.atLeast("Indicator", Indicator, cartHint_ + 1);
+    f.set("Cart", Cart);
+    f.require("Cart", !Cart || Cart.get<HitShape>(), "needs a hit shape");
+    f.set("nextButton", button);
+}
+
+void Aisle::pickFromShelf(const std::vector<SceneObject>& touched, const std::vector<SceneObject>& handed,
+                          size_t count, bool (*hit)(const SceneObject&, Vec3)) {
+    for (size_t i = 0; i < count && i < touched.size() && i < handed.size(); ++i) {
+        const SceneObject& hint = Indicator[i];
+        if (!hit(touched[i], location) || !hint || !hint.ownActive()) continue;
+        hide(hint);
+        pickUpInstead(handed[i]);
+        index = static_cast<int>(i);
+        tempValue = index;
+        show(Indicator[cartHint_]);
+    }
+}
+
+void Aisle::dropInCart(SceneObject item, float scale, const char* layer, int& highestOrder) {
+    selectedItem = {};
+    if (index >= 0 && static_cast<size_t>(index) < Indicator.size())
+        Indicator[static_cast<size_t>(index)] = {};
+
+    float x = Random::range(minX, maxX);
+    float y = Random::range(minY, maxY);
+    item.setPosition({x, y, 0});
+    item.setLocalScale({scale, scale, 0});
+    play(cartSound);
+    burst(cartPS);
+    hide(Indicator[cartHint_]);
+
+    setLayer(item, layer);
+    if (auto view = item.get<SpriteView>()) view->sortingOrder = highestOrder + 1;
+    highestOrder += 1;
+}
+
+void Aisle::crossOff(const ShoppingList& list, const std::vector<SceneObject>& entries,
+                     const std::string& name) {
+    itemCount += 1;
+    int entry = list.entryFor(name);
+    if (entry >= 0 && static_cast<size_t>(entry) < entries.size()) hide(entries[static_cast<size_t>(entry)]);
+}
+
+void Aisle::readyForNext(const ShoppingList& list) {
+    stop = false;
+    maxY -= 0.2f;
+    showListHints(list);
+}
+
+void Aisle::putBack(const ShoppingList& list) {
+    showListHints(list);
+    hide(Indicator[cartHint_]);
+    snapBack();
+}
+
+void Aisle::showListHints(const ShoppingList& list) {
+    for (int i : list.hints)
+        if (SceneObject hint = Indicator[static_cast<size_t>(i)]) show(hint);
+}
