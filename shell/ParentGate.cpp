@@ -44,6 +44,7 @@ void ParentGate::onDestroy() {
 // The ring is one authored piece at the top, copied clockwise round the padlock.
 void ParentGate::start() {
     segments = std::max(segments, 1);
+    holdSeconds = std::max(holdSeconds, 1.0f);  // a gate that a tap could pass is no gate
     pieces_.clear();
     for (int i = 0; i < segments; ++i) {
         SceneObject piece = i == 0 ? segment : SceneObject::clone(segment, segment.position());
