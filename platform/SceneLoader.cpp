@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Log.h"
+#include "Messages.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -302,7 +303,7 @@ struct Build {
     std::shared_ptr<UiText> text(const json& o, const std::string& w) {
         onlyKeys(o, {"text", "size", "color", "align", "width"}, w);
         auto t = std::make_shared<UiText>();
-        if (o.contains("text")) t->text = str(o["text"], w + ": 'text'");
+        if (o.contains("text")) t->text = Messages::translate(str(o["text"], w + ": 'text'"));
         if (o.contains("size")) t->fontSize = num(o["size"], w + ": 'size'");
         if (o.contains("color")) t->color = parseColor(o["color"], w + ": 'color'");
         if (o.contains("align")) t->align = str(o["align"], w + ": 'align'");
