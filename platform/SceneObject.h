@@ -63,6 +63,10 @@ public:
 
     // An active object of the loaded scenes by exact, case-sensitive name.
     static SceneObject find(const std::string& name);
+    // The first part of type T on an active object of the loaded scenes, in scene order: how a
+    // part attached at run time finds the controller it reports to.
+    template <class T>
+    static Ref<T> findPart();
     // A copy of an object and all below it, at a world position with identity rotation, placed
     // beside the original. Its parts come alive at once.
     static SceneObject clone(SceneObject original, Vec3 position);
@@ -81,6 +85,8 @@ public:
     std::shared_ptr<Node> shared() const { return node_.lock(); }
 
 private:
+    // Visits the active objects of the loaded scenes in scene order until `f` returns true.
+    static void visitActive(const std::function<bool(const SceneObject&)>& f);
     std::weak_ptr<Node> node_;
 };
 
@@ -133,7 +139,11 @@ public:
 
 // Which kinds of parts a node holds, so that the frame's passes skip nodes without them.
 enum PartKind : unsigned {
-    KindBehaviour = 1, KindBody = 2, KindShape = 4, KindAnimation = 8, KindParticles = 16,
+    KindBehaviour = 1,
+    KindBody = 2,
+    KindShape = 4,
+    KindAnimation = 8,
+    KindParticles = 16,
 };
 unsigned partKindBits(const Part* p);  // defined with the parts
 
@@ -158,9 +168,7 @@ struct Node : std::enable_shared_from_this<Node> {
         return true;
     }
     Affine localMatrix() const { return Affine::trs(localPos, localRot, localScale); }
-    Affine worldMatrix() const {
-        return parent ? parent->worldMatrix() * localMatrix() : localMatrix();
-    }
+    Affine worldMatrix() const { return parent ? parent->worldMatrix() * localMatrix() : localMatrix(); }
     Quat worldRot() const { return parent ? parent->worldRot() * localRot : localRot; }
     void addPart(std::shared_ptr<Part> p) {
         p->owner_ = weak_from_this();
@@ -191,6 +199,16 @@ Ref<T> SceneObject::add() {
     n->addPart(p);
     partAttachedAtRunTime(n, p);
     return Ref<T>(p);
+}
+
+template <class T>
+Ref<T> SceneObject::findPart() {
+    Ref<T> found;
+    visitActive([&found](const SceneObject& o) {
+        found = o.get<T>();
+        return static_cast<bool>(found);
+    });
+    return found;
 }
 
 template <class T>
