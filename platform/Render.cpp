@@ -1,6 +1,5 @@
 // Building one frame's drawing: world sprites (and images placed among them) by sorting layer
-// and order, then the UI canvas in scene order, then the overlay pass (the fader), then the simulated ads
-// over everything.
+// and order, then the UI canvas in scene order, then the overlay pass (the fader), then the simulated ads over everything.
 #include <algorithm>
 
 #include "AdNetworkSdk.h"
@@ -37,7 +36,9 @@ struct Painter {
     bool showBoxes;
     int seq = 0;
 
-    Vec2 px(Vec3 w) const { return {vr.x + vr.w * 0.5f + w.x * vr.ppu, vr.y + vr.h * 0.5f - w.y * vr.ppu}; }
+    Vec2 px(Vec3 w) const {
+        return {vr.x + vr.w * 0.5f + w.x * vr.ppu, vr.y + vr.h * 0.5f - w.y * vr.ppu};
+    }
 
     // The visual matrix: the placement with the idle animation of the object applied.
     Affine visual(Node* n, const Affine& parentVisual) const {
@@ -75,8 +76,8 @@ struct Painter {
         }
     }
 
-    DrawCommand quad(const std::string& image, const Vec3 c[4], Color color, bool flipX, bool flipY,
-                     Vec2 rasterSize, float fill = 1.0f, UiImage::FillOrigin origin = UiImage::Left) {
+    DrawCommand quad(const std::string& image, const Vec3 c[4], Color color, bool flipX, bool flipY, Vec2 rasterSize,
+                     float fill = 1.0f, UiImage::FillOrigin origin = UiImage::Left) {
         DrawCommand d;
         d.kind = DrawCommand::Sprite;
         d.sprite.image = spritesDir + image + ".svg";
@@ -120,8 +121,7 @@ struct Painter {
                 if (showBoxes && img->catchesTouches) outline(img->worldBox(), {0.2f, 0.6f, 1, 1});
                 if (!img->enabled || img->color.a <= 0.0f) continue;
                 float x0 = -img->size.x * 0.5f, x1 = -x0, y0 = -img->size.y * 0.5f, y1 = -y0;
-                Vec3 c[4] = {m.apply({x0, y1, 0}), m.apply({x1, y1, 0}), m.apply({x1, y0, 0}),
-                             m.apply({x0, y0, 0})};
+                Vec3 c[4] = {m.apply({x0, y1, 0}), m.apply({x1, y1, 0}), m.apply({x1, y0, 0}), m.apply({x0, y0, 0})};
                 Color col = img->color;
                 SceneObject o(n->shared_from_this());
                 if (auto b = o.get<UiButton>()) {
@@ -157,9 +157,7 @@ struct Painter {
                 d.text.pixelHeight = t->fontSize * scale * vr.ppu;
                 d.text.color = t->color;
                 d.text.maxWidth = t->width * axisLen(0) * vr.ppu;
-                d.text.align = t->align == "left"    ? TextAlign::Left
-                               : t->align == "right" ? TextAlign::Right
-                                                     : TextAlign::Center;
+                d.text.align = t->align == "left" ? TextAlign::Left : t->align == "right" ? TextAlign::Right : TextAlign::Center;
                 if (d.text.maxWidth > 0 && d.text.align != TextAlign::Center) {
                     at.x += (d.text.align == TextAlign::Left ? -0.5f : 0.5f) * d.text.maxWidth;
                 }
@@ -176,8 +174,7 @@ struct Painter {
                                  q.pos + rot.rotate({h, -h, 0}), q.pos + rot.rotate({-h, -h, 0})};
                     float rs = std::ceil(q.size * vr.ppu / 8.0f) * 8.0f;
                     world.push_back({layerIndex(fx->sortingLayer), fx->sortingOrder, seq++,
-                                     quad(fx->spriteName(), c,
-                                          {fx->color.r, fx->color.g, fx->color.b, fx->color.a * alpha}, false,
+                                     quad(fx->spriteName(), c, {fx->color.r, fx->color.g, fx->color.b, fx->color.a * alpha}, false,
                                           false, {rs, rs})});
                 }
             } else if (auto* h = dynamic_cast<HitShape*>(p.get()); h && showBoxes && h->enabled) {
@@ -197,9 +194,7 @@ void Engine::buildRenderList(RenderList& out) {
     out.clear = {0.08f, 0.1f, 0.14f, 1};
     out.background = scene_ ? scene_->background : Color{1, 0.957f, 0.878f, 1};
 
-    Painter p{
-        *this, vr,        static_cast<float>(video_->height()), opt_.contentDir + "/assets/sprites/", {}, {},
-        {},    opt_.boxes};
+    Painter p{*this, vr, static_cast<float>(video_->height()), opt_.contentDir + "/assets/sprites/", {}, {}, {}, opt_.boxes};
     if (im.drawing) {
         if (scene_)
             for (size_t i = 0; i < scene_->roots.size(); ++i) p.walk(scene_->roots[i].get(), Affine{});

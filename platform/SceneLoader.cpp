@@ -58,9 +58,7 @@ Color parseColor(const json& v, const std::string& where) {
     if (v.is_string()) {
         std::string s = v;
         if (s.size() >= 7 && s[0] == '#') {
-            auto hex = [&](size_t i) {
-                return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
-            };
+            auto hex = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
             try {
                 Color c{hex(1), hex(3), hex(5), s.size() >= 9 ? hex(7) : 1.0f};
                 return c;
@@ -70,9 +68,7 @@ Color parseColor(const json& v, const std::string& where) {
     } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         bool nums = true;
         for (auto& x : v) nums = nums && x.is_number();
-        if (nums)
-            return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                    v.size() == 4 ? v[3].get<float>() : 1.0f};
+        if (nums) return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
     }
     throw Refusal{where + ": expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]"};
 }
@@ -123,10 +119,8 @@ struct Build {
     std::string prefix(const std::string& obj) const { return p.file + ": object '" + obj + "'"; }
 
     void asset(const std::string& kind, const std::string& name, const std::string& where) {
-        std::string rel =
-            kind == "sprite" ? "assets/sprites/" + name + ".svg" : "assets/sounds/" + name + ".ogg";
-        if (!fs::exists(contentDir + "/" + rel))
-            throw Refusal{where + ": " + kind + " '" + name + "': no such file " + rel};
+        std::string rel = kind == "sprite" ? "assets/sprites/" + name + ".svg" : "assets/sounds/" + name + ".ogg";
+        if (!fs::exists(contentDir + "/" + rel)) throw Refusal{where + ": " + kind + " '" + name + "': no such file " + rel};
     }
 
     std::shared_ptr<Node> object(const json& j, Node* parent, const std::string& parentPath) {
@@ -135,9 +129,8 @@ struct Build {
         if (name.empty()) throw Refusal{p.file + ": an object under '" + parentPath + "' has no name"};
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         std::string where = prefix(path);
-        onlyKeys(j,
-                 {"name", "active", "position", "rotation", "scale", "sprite", "shape", "body", "animation",
-                  "particles", "audio", "image", "button", "text", "controllers", "children", "comment"},
+        onlyKeys(j, {"name", "active", "position", "rotation", "scale", "sprite", "shape", "body", "animation",
+                     "particles", "audio", "image", "button", "text", "controllers", "children", "comment"},
                  where);
         auto n = std::make_shared<Node>();
         n->name = name;
@@ -147,8 +140,7 @@ struct Build {
         if (j.contains("position")) n->localPos = parseVec(j["position"], where + ": 'position'");
         if (j.contains("rotation")) {
             const json& r = j["rotation"];
-            n->localRot =
-                Quat::euler(r.is_number() ? Vec3{0, 0, r.get<float>()} : parseVec(r, where + ": 'rotation'"));
+            n->localRot = Quat::euler(r.is_number() ? Vec3{0, 0, r.get<float>()} : parseVec(r, where + ": 'rotation'"));
         }
         if (j.contains("scale")) n->localScale = parseVec(j["scale"], where + ": 'scale'", 1);
         if (j.contains("sprite")) n->addPart(sprite(j["sprite"], where + ": sprite"));
@@ -157,10 +149,8 @@ struct Build {
             auto b = std::make_shared<Body2D>();
             const json& o = j["body"];
             onlyKeys(o, {"gravityScale", "simulated"}, where + ": body");
-            if (o.contains("gravityScale"))
-                b->gravityScale = num(o["gravityScale"], where + ": body: 'gravityScale'");
-            if (o.contains("simulated"))
-                b->simulated = boolean(o["simulated"], where + ": body: 'simulated'");
+            if (o.contains("gravityScale")) b->gravityScale = num(o["gravityScale"], where + ": body: 'gravityScale'");
+            if (o.contains("simulated")) b->simulated = boolean(o["simulated"], where + ": body: 'simulated'");
             n->addPart(b);
         }
         if (j.contains("animation")) n->addPart(animation(j["animation"], where + ": animation"));
@@ -223,8 +213,7 @@ struct Build {
         auto s = std::make_shared<HitShape>();
         if (o.contains("box")) s->size = parseVec2(o["box"], w + ": 'box'");
         if (o.contains("polygon")) {
-            if (!o["polygon"].is_array() || o["polygon"].size() < 3)
-                throw Refusal{w + ": 'polygon' needs three points or more"};
+            if (!o["polygon"].is_array() || o["polygon"].size() < 3) throw Refusal{w + ": 'polygon' needs three points or more"};
             s->kind = HitShape::Polygon;
             for (auto& pt : o["polygon"]) s->points.push_back(parseVec2(pt, w + ": 'polygon'"));
         }
@@ -247,16 +236,15 @@ struct Build {
     }
 
     std::shared_ptr<ParticleEffect> particles(const json& o, const std::string& w) {
-        onlyKeys(o,
-                 {"kind", "burst", "rate", "lifetime", "speed", "size", "loop", "playOnAwake", "layer",
-                  "order", "color"},
+        onlyKeys(o, {"kind", "burst", "rate", "lifetime", "speed", "size", "loop", "playOnAwake", "layer", "order", "color"},
                  w);
         auto e = std::make_shared<ParticleEffect>();
         if (o.contains("kind")) {
             static const std::map<std::string, ParticleEffect::Kind> kinds{
                 {"sparkles", ParticleEffect::Sparkles}, {"stars", ParticleEffect::Stars},
                 {"steam", ParticleEffect::Steam},       {"bubbles", ParticleEffect::Bubbles},
-                {"drops", ParticleEffect::Drops},       {"grains", ParticleEffect::Grains}};
+                {"drops", ParticleEffect::Drops},
+                {"grains", ParticleEffect::Grains}};
             std::string k = str(o["kind"], w + ": 'kind'");
             if (!kinds.count(k)) throw Refusal{w + ": 'kind': unknown particle kind '" + k + "'"};
             e->kind = kinds.at(k);
@@ -288,9 +276,8 @@ struct Build {
     }
 
     std::shared_ptr<UiImage> image(const json& o, const std::string& w) {
-        onlyKeys(o,
-                 {"sprite", "size", "color", "fill", "filled", "fillFrom", "catchesTouches", "enabled",
-                  "layer", "order"},
+        onlyKeys(o, {"sprite", "size", "color", "fill", "filled", "fillFrom", "catchesTouches", "enabled", "layer",
+                     "order"},
                  w);
         auto img = std::make_shared<UiImage>();
         if (o.contains("sprite")) {
@@ -302,18 +289,15 @@ struct Build {
         if (o.contains("fill")) img->setFill(num(o["fill"], w + ": 'fill'"));
         if (o.contains("filled")) img->filled = boolean(o["filled"], w + ": 'filled'");
         if (o.contains("fillFrom")) {
-            static const std::map<std::string, UiImage::FillOrigin> sides{{"left", UiImage::Left},
-                                                                          {"right", UiImage::Right},
-                                                                          {"bottom", UiImage::Bottom},
-                                                                          {"top", UiImage::Top}};
+            static const std::map<std::string, UiImage::FillOrigin> sides{
+                {"left", UiImage::Left}, {"right", UiImage::Right}, {"bottom", UiImage::Bottom}, {"top", UiImage::Top}};
             std::string side = str(o["fillFrom"], w + ": 'fillFrom'");
             if (!sides.count(side)) throw Refusal{w + ": 'fillFrom': expected left, right, bottom or top"};
             img->fillOrigin = sides.at(side);
         }
         if (o.contains("layer")) img->sortingLayer = str(o["layer"], w + ": 'layer'");
         if (o.contains("order")) img->sortingOrder = static_cast<int>(num(o["order"], w + ": 'order'"));
-        if (o.contains("catchesTouches"))
-            img->catchesTouches = boolean(o["catchesTouches"], w + ": 'catchesTouches'");
+        if (o.contains("catchesTouches")) img->catchesTouches = boolean(o["catchesTouches"], w + ": 'catchesTouches'");
         if (o.contains("enabled")) img->enabled = boolean(o["enabled"], w + ": 'enabled'");
         return img;
     }
@@ -345,8 +329,7 @@ struct Build {
         if (auto it = byPath.find(ref); it != byPath.end()) return it->second;
         auto it = byName.find(ref);
         if (it == byName.end()) throw Refusal{where + ": no object '" + ref + "' in the scene"};
-        if (it->second.size() > 1)
-            throw Refusal{where + ": several objects are named '" + ref + "'; give its path"};
+        if (it->second.size() > 1) throw Refusal{where + ": several objects are named '" + ref + "'; give its path"};
         return it->second.front();
     }
 };
@@ -421,16 +404,14 @@ public:
         }
     }
     void partListField(const char* n, const char*, size_t& count, std::function<void(size_t)> resize,
-                       std::function<bool(size_t, SceneObject)> set,
-                       std::function<SceneObject(size_t)>) override {
+                       std::function<bool(size_t, SceneObject)> set, std::function<SceneObject(size_t)>) override {
         if (auto* x = take(n)) {
             if (!x->is_array()) throw Refusal{at(n) + ": expected a list"};
             resize(x->size());
             count = x->size();
             for (size_t i = 0; i < x->size(); ++i) {
                 SceneObject o = obj((*x)[i], at(n));
-                if (o && !set(i, o))
-                    throw Refusal{at(n) + ": object '" + o.path() + "' lacks the part this list holds"};
+                if (o && !set(i, o)) throw Refusal{at(n) + ": object '" + o.path() + "' lacks the part this list holds"};
             }
         }
     }
@@ -547,8 +528,7 @@ void bindClicks(Build& b, Node& n, const json& j, const std::string& where) {
             break;
         }
         if (!found)
-            throw Refusal{w + ": object '" + target->name + "' has no controller with a button method '" +
-                          method + "'"};
+            throw Refusal{w + ": object '" + target->name + "' has no controller with a button method '" + method + "'"};
     }
 }
 
@@ -562,11 +542,10 @@ void collectSprites(const json& o, float scale, float ppu, const std::string& co
     auto add = [&](const json& part, const char* key) {
         if (!part.is_object() || !part.contains(key) || !part[key].is_string()) return;
         Vec2 size{1, 1};
-        if (part.contains("size") && part["size"].is_array() && part["size"].size() >= 2 &&
-            part["size"][0].is_number() && part["size"][1].is_number())
+        if (part.contains("size") && part["size"].is_array() && part["size"].size() >= 2 && part["size"][0].is_number() &&
+            part["size"][1].is_number())
             size = {part["size"][0].get<float>(), part["size"][1].get<float>()};
-        int w = static_cast<int>(std::lround(size.x * s * ppu)),
-            h = static_cast<int>(std::lround(size.y * s * ppu));
+        int w = static_cast<int>(std::lround(size.x * s * ppu)), h = static_cast<int>(std::lround(size.y * s * ppu));
         if (w > 0 && h > 0)
             out.push_back({contentDir + "/assets/sprites/" + part[key].get<std::string>() + ".svg", {w, h}});
     };
@@ -609,12 +588,9 @@ std::unique_ptr<Scene> buildScene(const ParsedScene& p, const ControllerRegistry
     try {
         onlyKeys(p.doc, {"name", "background", "objects", "comment"}, p.file);
         if (p.doc.contains("name") && p.doc["name"] != p.name)
-            throw Refusal{p.file + ": 'name' says '" + p.doc["name"].dump() + "', the file is for '" +
-                          p.name + "'"};
-        if (p.doc.contains("background"))
-            scene->background = parseColor(p.doc["background"], p.file + ": 'background'");
-        if (!p.doc.contains("objects") || !p.doc["objects"].is_array())
-            throw Refusal{p.file + ": needs an \"objects\" list"};
+            throw Refusal{p.file + ": 'name' says '" + p.doc["name"].dump() + "', the file is for '" + p.name + "'"};
+        if (p.doc.contains("background")) scene->background = parseColor(p.doc["background"], p.file + ": 'background'");
+        if (!p.doc.contains("objects") || !p.doc["objects"].is_array()) throw Refusal{p.file + ": needs an \"objects\" list"};
         for (auto& o : p.doc["objects"]) scene->roots.push_back(b.object(o, nullptr, ""));
         // Fields and clicks refer to any object of the scene, so they are bound last.
         for (auto& [node, j] : b.nodes) {

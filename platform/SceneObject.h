@@ -139,11 +139,7 @@ public:
 
 // Which kinds of parts a node holds, so that the frame's passes skip nodes without them.
 enum PartKind : unsigned {
-    KindBehaviour = 1,
-    KindBody = 2,
-    KindShape = 4,
-    KindAnimation = 8,
-    KindParticles = 16,
+    KindBehaviour = 1, KindBody = 2, KindShape = 4, KindAnimation = 8, KindParticles = 16,
 };
 unsigned partKindBits(const Part* p);  // defined with the parts
 
@@ -168,7 +164,9 @@ struct Node : std::enable_shared_from_this<Node> {
         return true;
     }
     Affine localMatrix() const { return Affine::trs(localPos, localRot, localScale); }
-    Affine worldMatrix() const { return parent ? parent->worldMatrix() * localMatrix() : localMatrix(); }
+    Affine worldMatrix() const {
+        return parent ? parent->worldMatrix() * localMatrix() : localMatrix();
+    }
     Quat worldRot() const { return parent ? parent->worldRot() * localRot : localRot; }
     void addPart(std::shared_ptr<Part> p) {
         p->owner_ = weak_from_this();
