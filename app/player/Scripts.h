@@ -13,4 +13,6 @@ Routine cutVegetablesScript(Player& p);
 Routine fryingScript(Player& p);
 Routine assemblyScript(Player& p);
 Routine catchFoodScript(Player& p);
+Routine noodleMachineScript(Player& p);
+Routine noodleMakingScript(Player& p);
 Routine decorateScript(Player& p);
