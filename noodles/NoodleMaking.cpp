@@ -111,19 +111,26 @@ void NoodleMaking::fields(Fields& f) {
     f.atLeast("sauce", sauce, 3);
     f.atLeast("vegeObject", vegeObject, 1);
     const std::pair<const char*, SceneObject> faded[] = {
-        {"noodle1", noodle1},         {"potNoodle", potNoodle},   {"cookedNoodle", cookedNoodle},
+        {"noodle1", noodle1},           {"potNoodle", potNoodle},   {"cookedNoodle", cookedNoodle},
         {"oilInPitcher", oilInPitcher}, {"pouringOil", pouringOil}, {"panOil", panOil},
-        {"noodle2", noodle2},         {"noodle3", noodle3},       {"cookedNoodles", cookedNoodles},
-        {"noodle4", noodle4},         {"water", water},           {"redSauce", redSauce},
-        {"brownSauce", brownSauce},   {"pinkSauce", pinkSauce},   {"noodleBowl", noodleBowl},
-        {"oilPitcher", oilPitcher},   {"vegeBowl", vegeBowl},     {"noodleBowl2", noodleBowl2},
-        {"sauceBottle", sauceBottle}, {"spachula", spachula}};
-    for (auto& [name, o] : faded) f.require(name, o && o.get<SpriteView>(), "must name an object with a sprite");
-    const std::pair<const char*, SceneObject> shaped[] = {
-        {"water", water},           {"noodleFork", noodleFork},   {"forkCollider", forkCollider},
-        {"fryingPanCollider", fryingPanCollider}, {"panOil", panOil}, {"sauceBottle", sauceBottle},
-        {"spachulaCollider", spachulaCollider}, {"fryingPan", fryingPan}, {"noodleBowl3", noodleBowl3}};
-    for (auto& [name, o] : shaped) f.require(name, o && o.get<HitShape>(), "must name an object with a hit shape");
+        {"noodle2", noodle2},           {"noodle3", noodle3},       {"cookedNoodles", cookedNoodles},
+        {"noodle4", noodle4},           {"water", water},           {"redSauce", redSauce},
+        {"brownSauce", brownSauce},     {"pinkSauce", pinkSauce},   {"noodleBowl", noodleBowl},
+        {"oilPitcher", oilPitcher},     {"vegeBowl", vegeBowl},     {"noodleBowl2", noodleBowl2},
+        {"sauceBottle", sauceBottle},   {"spachula", spachula}};
+    for (auto& [name, o] : faded)
+        f.require(name, o && o.get<SpriteView>(), "must name an object with a sprite");
+    const std::pair<const char*, SceneObject> shaped[] = {{"water", water},
+                                                          {"noodleFork", noodleFork},
+                                                          {"forkCollider", forkCollider},
+                                                          {"fryingPanCollider", fryingPanCollider},
+                                                          {"panOil", panOil},
+                                                          {"sauceBottle", sauceBottle},
+                                                          {"spachulaCollider", spachulaCollider},
+                                                          {"fryingPan", fryingPan},
+                                                          {"noodleBowl3", noodleBowl3}};
+    for (auto& [name, o] : shaped)
+        f.require(name, o && o.get<HitShape>(), "must name an object with a hit shape");
     bool lists = true;
     for (auto& v : veges) lists = lists && v && v.get<SpriteView>();
     for (auto& v : vegeObject) lists = lists && v && v.get<SpriteView>();
@@ -131,9 +138,15 @@ void NoodleMaking::fields(Fields& f) {
     bool buttons = oilButton && oilButton.get<UiButton>();
     for (auto& b : sauceButton) buttons = buttons && b && b.get<UiButton>();
     f.require("sauceButton", buttons, "the sauce buttons and the oil button need a UI button");
-    for (auto [name, o] : {std::pair{"pot", pot}, {"stovefire", stovefire}, {"noodle2", noodle2},
-                           {"leftVegeObject", leftVegeObject}, {"rightVegeObject", rightVegeObject},
-                           {"stovefire1", stovefire1}, {"stove", stove}, {"panel", panel}, {"button", button}})
+    for (auto [name, o] : {std::pair{"pot", pot},
+                           {"stovefire", stovefire},
+                           {"noodle2", noodle2},
+                           {"leftVegeObject", leftVegeObject},
+                           {"rightVegeObject", rightVegeObject},
+                           {"stovefire1", stovefire1},
+                           {"stove", stove},
+                           {"panel", panel},
+                           {"button", button}})
         f.set(name, o);
     // The drag rules tell the items apart by name.
     std::set<std::string> names;
@@ -141,7 +154,8 @@ void NoodleMaking::fields(Fields& f) {
     for (const SceneObject& o :
          {noodleBowl, noodleFork, oilPitcher, vegeBowl, noodleBowl2, sauceBottle, spachula, fryingPan})
         if (o) ++items, names.insert(o.name());
-    f.require("fryingPan", names.size() == static_cast<size_t>(items), "the eight dragged items need eight names");
+    f.require("fryingPan", names.size() == static_cast<size_t>(items),
+              "the eight dragged items need eight names");
 }
 
 void NoodleMaking::methods(Methods& m) {
@@ -189,9 +203,11 @@ std::vector<NoodleMaking::Candidate> NoodleMaking::groupA() {
         {&noodleBowl, &cooked, true, false, [this] { showIf(Indicator1, false), showIf(Indicator2, true); }},
         {&noodleFork, &cooker, false, true,
          [this] { showIf(Indicator3, false), showIf(forkUsed ? Indicator5 : Indicator4, true); }},
-        {&oilPitcher, &oilActive, false, false, [this] { showIf(Indicator7, false), showIf(Indicator8, true); }},
+        {&oilPitcher, &oilActive, false, false,
+         [this] { showIf(Indicator7, false), showIf(Indicator8, true); }},
         {&vegeBowl, &oilPut, false, false, [this] { showIf(Indicator9, false), showIf(Indicator10, true); }},
-        {&noodleBowl2, &vegePut, false, false, [this] { showIf(Indicator11, false), showIf(Indicator12, true); }},
+        {&noodleBowl2, &vegePut, false, false,
+         [this] { showIf(Indicator11, false), showIf(Indicator12, true); }},
         {&sauceBottle, &bottleActive, false, false,
          [this] {
              showIf(Indicator13, false), showIf(Indicator12, true);
@@ -202,8 +218,10 @@ std::vector<NoodleMaking::Candidate> NoodleMaking::groupA() {
 
 std::vector<NoodleMaking::Candidate> NoodleMaking::groupB() {
     return {
-        {&spachula, &useSpactula, false, false, [this] { showIf(Indicator14, false), showIf(Indicator12, true); }},
-        {&fryingPan, &noodleCooked, false, true, [this] { showIf(Indicator15, false), showIf(Indicator16, true); }},
+        {&spachula, &useSpactula, false, false,
+         [this] { showIf(Indicator14, false), showIf(Indicator12, true); }},
+        {&fryingPan, &noodleCooked, false, true,
+         [this] { showIf(Indicator15, false), showIf(Indicator16, true); }},
     };
 }
 
@@ -270,8 +288,9 @@ void NoodleMaking::runPour(SceneObject item, const Pour& p) {
             p.transfer([item, p, home] {
                 p.feedback();
                 // Back through the same angle it tipped by, never a shorter way round.
-                Tween untilt = p.untiltToZero ? Tween::rotate(item, {0, 0, 0}, 0.5f, RotateMode::Beyond360)
-                                              : Tween::rotate(item, {0, 0, -p.tilt}, 0.5f, RotateMode::WorldAxisAdd);
+                Tween untilt = p.untiltToZero
+                                   ? Tween::rotate(item, {0, 0, 0}, 0.5f, RotateMode::Beyond360)
+                                   : Tween::rotate(item, {0, 0, -p.tilt}, 0.5f, RotateMode::WorldAxisAdd);
                 untilt.onComplete([item, p, home] {
                     if (p.beforeHome) p.beforeHome();
                     Tween::move(item, home, 0.8f).onComplete(p.finish);
@@ -289,7 +308,10 @@ NoodleMaking::Pour NoodleMaking::pourFor(const SceneObject& item) {
         retire(Indicator1);
         boiling = true;
         // Into the pot it dips behind the pot's rim, and comes out above it again.
-        p = {kOverThePot, kTipIn, true, [this] { setLayer(noodleBowl, "Default_Layer"); },
+        p = {kOverThePot,
+             kTipIn,
+             true,
+             [this] { setLayer(noodleBowl, "Default_Layer"); },
              [this] { setLayer(noodleBowl, "Drag_Layer"); },
              [this](std::function<void()> then) {
                  Tween::move(noodle1, potNoodle.position(), 1.0f).onComplete([this, then] {
@@ -308,7 +330,11 @@ NoodleMaking::Pour NoodleMaking::pourFor(const SceneObject& item) {
     } else if (item == oilPitcher) {
         showIf(Indicator8, false);
         retire(Indicator7);
-        p = {kOilOverThePan, kTipIn, true, {}, {},
+        p = {kOilOverThePan,
+             kTipIn,
+             true,
+             {},
+             {},
              [this](std::function<void()> then) {
                  fade(oilInPitcher, 0, 0.1f);
                  fade(pouringOil, 1, 0.1f).onComplete([this, then] {
@@ -332,7 +358,11 @@ NoodleMaking::Pour NoodleMaking::pourFor(const SceneObject& item) {
     } else if (item == vegeBowl) {
         showIf(Indicator10, false);
         retire(Indicator9);
-        p = {kVegetablesOverThePan, kTipIn, true, {}, {},
+        p = {kVegetablesOverThePan,
+             kTipIn,
+             true,
+             {},
+             {},
              [this](std::function<void()> then) {
                  for (auto& v : veges) fade(v, 0, 1.0f);
                  Tween last;
@@ -355,7 +385,11 @@ NoodleMaking::Pour NoodleMaking::pourFor(const SceneObject& item) {
     } else if (item == noodleBowl2) {
         showIf(Indicator12, false);
         retire(Indicator11);
-        p = {kNoodlesOverThePan, kTipIn, true, {}, {},
+        p = {kNoodlesOverThePan,
+             kTipIn,
+             true,
+             {},
+             {},
              [this](std::function<void()> then) {
                  Tween::move(noodle2, fryingPanCollider.position(), 1.0f).onComplete([this, then] {
                      fade(noodle2, 0, 1.0f);
@@ -372,7 +406,11 @@ NoodleMaking::Pour NoodleMaking::pourFor(const SceneObject& item) {
              }};
     } else {  // the frying pan
         showIf(Indicator16, false);
-        p = {kPanOverTheBowl, kTipPan, false, {}, {},
+        p = {kPanOverTheBowl,
+             kTipPan,
+             false,
+             {},
+             {},
              [this](std::function<void()> then) {
                  Tween::scale(cookedNoodles, {0.5f, 0.5f, 0.5f}, 1.0f);
                  Tween::move(cookedNoodles, noodle4.position(), 1.0f).onComplete([this, then] {
@@ -459,7 +497,8 @@ bool NoodleMaking::stirRule() {
     retire(Indicator14);
     if (!once) {
         showAll(vegeObject, false);
-        for (const SceneObject& s : {brownSauce, redSauce, pinkSauce}) s.get<SpriteView>()->color = {0, 0, 0, 0};
+        for (const SceneObject& s : {brownSauce, redSauce, pinkSauce})
+            s.get<SpriteView>()->color = {0, 0, 0, 0};
         hide(noodle3);
         for (auto& b : sauceButton) setButton(b, false, false);
         hide(panel);
@@ -502,10 +541,10 @@ bool NoodleMaking::stirRule() {
 
 void NoodleMaking::OnTouchEnded() {
     if (!selectedItem) return;
-    const std::pair<bool, SceneObject> open[] = {
-        {!cooked, Indicator1},       {cooker, Indicator3},        {oilActive, Indicator7},
-        {oilPut, Indicator9},        {vegePut, Indicator11},      {bottleActive, Indicator13},
-        {useSpactula, Indicator14},  {noodleCooked, Indicator15}};
+    const std::pair<bool, SceneObject> open[] = {{!cooked, Indicator1},      {cooker, Indicator3},
+                                                 {oilActive, Indicator7},    {oilPut, Indicator9},
+                                                 {vegePut, Indicator11},     {bottleActive, Indicator13},
+                                                 {useSpactula, Indicator14}, {noodleCooked, Indicator15}};
     for (auto& [on, hint] : open)
         if (on) showIf(hint, true);
     for (const SceneObject& hint :

@@ -24,8 +24,9 @@ public:
     SceneObject sauceBottle, redSauce, brownSauce, pinkSauce, panel;
     SceneObject spachula, spachulaCollider, leftVegeObject, rightVegeObject, stovefire1;
     SceneObject cookedNoodles, fryingPan, noodleBowl3, noodle4, stove;
-    SceneObject Indicator1, Indicator2, Indicator3, Indicator4, Indicator5, Indicator6, Indicator7, Indicator8,
-        Indicator9, Indicator10, Indicator11, Indicator12, Indicator13, Indicator14, Indicator15, Indicator16;
+    SceneObject Indicator1, Indicator2, Indicator3, Indicator4, Indicator5, Indicator6, Indicator7,
+        Indicator8, Indicator9, Indicator10, Indicator11, Indicator12, Indicator13, Indicator14, Indicator15,
+        Indicator16;
     SoundClip fireSound, waterBoilingSound, oilSound, bottleSqueezeSound;
     Ref<ParticleEffect> steamPS, steamPS2, oilPS, completePS1, completePS2;
 
@@ -62,7 +63,7 @@ private:
     struct Candidate {
         SceneObject* item;
         bool* gate;
-        bool negate;  // the gate holds while the flag is false
+        bool negate;   // the gate holds while the flag is false
         bool byShape;  // point in its hit shape box, else in its sprite box
         std::function<void()> hints;
     };

@@ -32,14 +32,20 @@ void NoodleMiniGame::fields(Fields& f) {
     f.field("dialogueBox", dialogueBox);
 
     f.atLeast("dough", dough, 1);
-    for (auto [name, o] : {std::pair{"plater", plater}, {"handle", handle}, {"rod", rod}, {"indicator1", indicator1},
-                           {"noodleBunch", noodleBunch}, {"noodleBunch1", noodleBunch1}, {"button", button}})
+    for (auto [name, o] : {std::pair{"plater", plater},
+                           {"handle", handle},
+                           {"rod", rod},
+                           {"indicator1", indicator1},
+                           {"noodleBunch", noodleBunch},
+                           {"noodleBunch1", noodleBunch1},
+                           {"button", button}})
         f.set(name, o);
     f.require("plater", !plater || plater.get<UiImage>(), "needs an image (its fill is the dough left)");
     bool strands = true;
     for (auto& n : noodle) strands = strands && n && n.get<UiImage>();
     f.require("noodle", strands, "every strand needs an image (its fill grows)");
-    f.require("handle", !handle || handle.get<HitShape>(), "needs a hit shape (the crank is turned through it)");
+    f.require("handle", !handle || handle.get<HitShape>(),
+              "needs a hit shape (the crank is turned through it)");
     f.require("rod", !rod || rod.get<SpriteView>(), "needs a sprite (its box takes the dough)");
     bool balls = true;
     for (auto& b : dough) balls = balls && b && b.get<SpriteView>();

@@ -15,8 +15,8 @@ public:
     static inline float change1 = 0.0f;
     static inline bool anticlockwise = false;  // crank steps count only while set
 
-    std::vector<SceneObject> dough;  // balls waiting; a ball leaves the list when it goes in
-    SceneObject plater;              // the dough inside the machine (an image that shrinks)
+    std::vector<SceneObject> dough;   // balls waiting; a ball leaves the list when it goes in
+    SceneObject plater;               // the dough inside the machine (an image that shrinks)
     std::vector<SceneObject> noodle;  // the strands coming out (images that grow)
     SceneObject handle;               // the crank, with the hit shape the crank part listens on
     SceneObject rod;                  // the intake: the drop target

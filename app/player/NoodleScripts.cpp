@@ -25,7 +25,8 @@ std::vector<Vec3> crankTurns(const SceneObject& crank, int frames) {
     float a = std::atan2(r.y, r.x);
     constexpr float kRadius = 1.1f, kStep = 0.2f;  // radians per frame
     std::vector<Vec3> pts;
-    for (int i = 0; i <= frames; ++i, a += kStep) pts.push_back(pivot + Vec3(std::cos(a), std::sin(a), 0) * kRadius);
+    for (int i = 0; i <= frames; ++i, a += kStep)
+        pts.push_back(pivot + Vec3(std::cos(a), std::sin(a), 0) * kRadius);
     return pts;
 }
 
@@ -68,7 +69,9 @@ std::vector<Vec3> path(Vec3 from, Vec3 a, Vec3 b, int frames) {
 
 // Where to hold a tool by its pivot so that a part of it (offset `part`) lands on `target`.
 Vec3 holdFor(Vec3 target, Vec3 part) { return target - part; }
-Vec3 offsetOf(const SceneObject& part, const SceneObject& tool) { return flat(part.position() - tool.position()); }
+Vec3 offsetOf(const SceneObject& part, const SceneObject& tool) {
+    return flat(part.position() - tool.position());
+}
 
 Routine noodleMaking(Player& p) {
     NoodleMaking* st = nullptr;
@@ -77,7 +80,8 @@ Routine noodleMaking(Player& p) {
     auto ready = [st] { return !st->stop && !st->selectedItem; };
 
     p.step("tip the noodles into the pot");
-    while (!st->boiling && !st->cooked) co_await p.drag(spriteCentre(st->noodleBowl), shapeCentre(st->water), 24);
+    while (!st->boiling && !st->cooked)
+        co_await p.drag(spriteCentre(st->noodleBowl), shapeCentre(st->water), 24);
     p.step("wait for the noodles to boil");
     co_await waitUntil([=] { return st->cooker && !st->stop; });
 
@@ -119,7 +123,9 @@ Routine noodleMaking(Player& p) {
         // Held, the bottle turns nozzle down; the nozzle is its hit shape.
         auto nozzle = st->sauceBottle.get<HitShape>();
         Vec3 off = Quat::euler(Vec3(0, 0, -135)).rotate({nozzle->offset.x, nozzle->offset.y, 0});
-        SceneObject target = st->choice == 2 ? st->pinkSauce : st->choice == 1 ? st->brownSauce : st->redSauce;
+        SceneObject target = st->choice == 2   ? st->pinkSauce
+                             : st->choice == 1 ? st->brownSauce
+                                               : st->redSauce;
         co_await p.stroke(path(spriteCentre(st->sauceBottle), holdFor(spriteCentre(target), off), 20, 120));
         co_await waitFrames(2);
     }
