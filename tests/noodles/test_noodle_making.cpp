@@ -70,7 +70,7 @@ protected:
         letGo();
     }
     void oilVegetablesAndNoodles() {
-        ASSERT_TRUE(h->click("Canvas/OilButton"));
+        ASSERT_TRUE(h->click("Stove/OilButton"));
         ASSERT_TRUE(st->oilActive);
         h->drag(spriteCentre(st->oilPitcher), flat(st->fryingPanCollider.position()), 12);
         until([&] { return st->oilPut && ready(); });
@@ -122,14 +122,14 @@ TEST_F(NoodleMakingTest, APressOnALaterStepsItemDoesNothing) {
     nothingTaken("the fork before the noodles are in");
     h->drag(shapeCentre(st->fryingPan), {3.6f, -1.9f, 0}, 8);
     nothingTaken("the pan before the stirring");
-    h->click("Canvas/OilButton");
+    h->click("Stove/OilButton");
     nothingTaken("the oil button before the fork");
     h->click("Canvas/SaucePanel/PinkButton");
     EXPECT_FALSE(st->bottleActive);
 
     boil();
     EXPECT_TRUE(st->Indicator3.ownActive());
-    h->click("Canvas/OilButton");
+    h->click("Stove/OilButton");
     EXPECT_FALSE(st->oilActive) << "the oil button waits for the fork";
     h->drag(spriteCentre(st->noodleBowl2), flat(st->fryingPanCollider.position()), 8);
     EXPECT_FALSE(st->stop) << "the second bowl waits for the vegetables";
