@@ -111,3 +111,16 @@ TEST_F(WorldImage, FindPartTakesTheFirstActiveObjectInSceneOrder) {
     h->find("Later").setActive(false);
     EXPECT_FALSE(SceneObject::findPart<Marker>());
 }
+
+TEST(WorldImageFiles, AnUnknownFillEdgeIsRefused) {
+    ScratchContent content;
+    content.scene("Broken",
+                  R"({"objects": [{"name": "A", "image": {"filled": true, "fillFrom": "middle"}}]})");
+    HarnessOptions o;
+    o.contentDir = content.dir();
+    Harness h(o);
+    std::string error;
+    EXPECT_FALSE(h.loadByName("Broken", &error));
+    EXPECT_EQ(error,
+              "scenes/Broken.json: object 'A': image: 'fillFrom': expected left, right, bottom or top");
+}
