@@ -40,6 +40,8 @@ std::map<std::string, SceneScript>& Player::scripts() {
         {SceneCatalogue::kFrying, fryingScript},
         {SceneCatalogue::kAssembly, assemblyScript},
         {SceneCatalogue::kBurgerGame, catchFoodScript},
+        {SceneCatalogue::kNoodleMachine, noodleMachineScript},
+        {SceneCatalogue::kNoodleMaking, noodleMakingScript},
         {SceneCatalogue::kSushiMaking, sushiMakingScript},
         {SceneCatalogue::kOvenFix, ovenFixScript},
         {SceneCatalogue::kBaking, bakingScript},

@@ -16,4 +16,6 @@ Routine catchFoodScript(Player& p);
 Routine ovenFixScript(Player& p);
 Routine bakingScript(Player& p);
 Routine sushiMakingScript(Player& p);
+Routine noodleMachineScript(Player& p);
+Routine noodleMakingScript(Player& p);
 Routine decorateScript(Player& p);
