@@ -13,4 +13,5 @@ Routine cutVegetablesScript(Player& p);
 Routine fryingScript(Player& p);
 Routine assemblyScript(Player& p);
 Routine catchFoodScript(Player& p);
+Routine fishingScript(Player& p);
 Routine decorateScript(Player& p);
