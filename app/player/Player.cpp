@@ -42,6 +42,7 @@ std::map<std::string, SceneScript>& Player::scripts() {
         {SceneCatalogue::kBurgerGame, catchFoodScript},
         {SceneCatalogue::kNoodleMachine, noodleMachineScript},
         {SceneCatalogue::kNoodleMaking, noodleMakingScript},
+        {SceneCatalogue::kFishCatching, fishingScript},
         {SceneCatalogue::kSushiMaking, sushiMakingScript},
         {SceneCatalogue::kOvenFix, ovenFixScript},
         {SceneCatalogue::kBaking, bakingScript},

@@ -18,4 +18,5 @@ Routine bakingScript(Player& p);
 Routine sushiMakingScript(Player& p);
 Routine noodleMachineScript(Player& p);
 Routine noodleMakingScript(Player& p);
+Routine fishingScript(Player& p);
 Routine decorateScript(Player& p);
