@@ -391,7 +391,7 @@ TEST(SushiMiniGame, FishAndJellyfishInOneFrameAreBothCaught) {
         EXPECT_EQ(t.h.played("catch", at), 1);
         EXPECT_EQ(t.h.played("fish_jelly", at), 1);
         EXPECT_EQ(t.h.played("fish_reel", at), 1);
-        auto& log = Log::lines();
+        std::vector<std::string> log = Log::lines();
         auto f1 = std::find(log.begin(), log.end(), "fish1"), f2 = std::find(log.begin(), log.end(), "fish2");
         EXPECT_LT(f1, f2);
         EXPECT_NE(f2, log.end());
