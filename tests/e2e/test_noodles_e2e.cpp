@@ -37,6 +37,7 @@ TEST(NoodlesEndToEnd, PlaysThroughTheNoodleMachineAndTheWokToTheDecorationScene)
     EXPECT_EQ(dump["statics"]["handleRotation"]["count"], 101);
     // Every squeeze frame restarts the squeeze sound: a full sauce is 101 of them.
     int squeezes = 0;
-    for (auto& s : dump["sounds"]) squeezes += s.value("clip", "") == "squeeze_loop";
+    for (auto& s : dump["sounds"])
+        squeezes += s.value("clip", "") == "squeeze_loop" && s.value("event", "") == "play";
     EXPECT_EQ(squeezes, 101);
 }
