@@ -2,22 +2,21 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
 #include <unistd.h>
 
 #include "InputScript.h"
+#include "InstallPaths.h"
 #include "player/Player.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Messages.h"
 #include "platform/Registration.h"
 #include "ExecClock.h"
 #include "shell/SceneCatalogue.h"
 #include "shell/SelectFood.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
@@ -40,28 +39,10 @@ bool writeFile(const std::string& path, const std::string& text, bool append) {
 }
 }  // namespace
 
-std::string defaultContentDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    std::vector<fs::path> candidates;
-    if (!ec) {
-        candidates.push_back(exe.parent_path().parent_path() / "share" / "cookaboo");
-        candidates.push_back(exe.parent_path().parent_path());  // build/ inside the source tree
-        candidates.push_back(exe.parent_path());
-    }
-#ifdef COOKABOO_SOURCE_DIR
-    candidates.push_back(COOKABOO_SOURCE_DIR);
-#endif
-    candidates.push_back(fs::current_path(ec));
-    for (auto& c : candidates)
-        if (fs::exists(c / "scenes" / "LoadingScene.json", ec)) return c.string();
-    return ".";
-}
-
 int runGame(const CommandLine& c) {
     EngineOptions o;
     o.headless = c.headless;
-    o.contentDir = c.content.empty() ? defaultContentDir() : c.content;
+    o.contentDir = c.content.empty() ? InstallPaths::contentDir() : c.content;
     o.dataDir = c.dataDir;
     o.offline = c.offline;
     o.ads = c.ads;
@@ -74,6 +55,9 @@ int runGame(const CommandLine& c) {
     o.trace = c.trace;
     o.firstScene = SceneCatalogue::name(c.scene >= 0 ? c.scene : 0);
 
+    const std::string catalogues = InstallPaths::localeDir();
+    Messages::useSystemLanguage(catalogues);
+
     InputScript script;
     if (!c.input.empty()) {
         std::string err;
@@ -85,6 +69,8 @@ int runGame(const CommandLine& c) {
 
     Engine engine(o);
     registration::registerAll(engine);
+    Log::debug("content: " + o.contentDir);
+    Log::debug("messages: " + (catalogues.empty() ? std::string("the system's") : catalogues));
     std::unique_ptr<Player> player;
     if (!c.autoplay.empty()) player = std::make_unique<Player>(c.autoplay);
     Inputs inputs;

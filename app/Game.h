@@ -5,5 +5,3 @@
 #include "CommandLine.h"
 
 int runGame(const CommandLine& c);
-// Where scenes/ and assets/ are found when --content is not given.
-std::string defaultContentDir();

@@ -129,13 +129,21 @@ private:
 class UiImage : public PartOf<UiImage> {
 public:
     static constexpr const char* kTypeName = "UiImage";
+    // The edge a filled image grows from: a bar fills from the left, strands pushed out of a
+    // machine grow from the top down, dough sinking into it keeps its bottom.
+    enum FillOrigin { Left, Right, Bottom, Top };
     Sprite sprite;
     Vec2 size{1, 1};
     Color color;
-    float fillAmount = 1.0f;  // 0..1, filled from the left
+    float fillAmount = 1.0f;  // 0..1, filled from `fillOrigin`
     bool filled = false;
+    FillOrigin fillOrigin = Left;
     bool catchesTouches = true;  // catches touches, so buttons behind it do not get them
     bool enabled = true;
+    // Drawn among the world sprites on this sorting layer and order instead of on the UI canvas
+    // above them; empty = the canvas.
+    std::string sortingLayer;
+    int sortingOrder = 0;
 
     void setFill(float f) { fillAmount = math::clamp01(f); }
     Aabb worldBox() const;

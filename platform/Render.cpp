@@ -1,5 +1,6 @@
-// Building one frame's drawing: world sprites by sorting layer and order, then the UI canvas in
-// scene order, then the overlay pass (the fader), then the simulated ads over everything.
+// Building one frame's drawing: world sprites (and images placed among them) by sorting layer
+// and order, then the UI canvas in scene order, then the overlay pass (the fader), then the simulated ads
+// over everything.
 #include <algorithm>
 
 #include "AdNetworkSdk.h"
@@ -60,17 +61,34 @@ struct Painter {
         return m;
     }
 
+    // Crops the corners (top-left, top-right, bottom-right, bottom-left) and the texture range
+    // to the part of a filled image that shows: the `fill` share next to its origin edge.
+    static void cropToFill(Vec3 c[4], DrawSprite& s, UiImage::FillOrigin origin, float fill) {
+        if (fill >= 1.0f) return;
+        Vec3 o[4] = {c[0], c[1], c[2], c[3]};
+        switch (origin) {
+            case UiImage::Left:
+                c[1] = Vec3::lerp(o[0], o[1], fill), c[2] = Vec3::lerp(o[3], o[2], fill), s.u1 = fill;
+                break;
+            case UiImage::Right:
+                c[0] = Vec3::lerp(o[1], o[0], fill), c[3] = Vec3::lerp(o[2], o[3], fill), s.u0 = 1.0f - fill;
+                break;
+            case UiImage::Top:
+                c[3] = Vec3::lerp(o[0], o[3], fill), c[2] = Vec3::lerp(o[1], o[2], fill), s.v1 = fill;
+                break;
+            case UiImage::Bottom:
+                c[0] = Vec3::lerp(o[3], o[0], fill), c[1] = Vec3::lerp(o[2], o[1], fill), s.v0 = 1.0f - fill;
+                break;
+        }
+    }
+
     DrawCommand quad(const std::string& image, const Vec3 c[4], Color color, bool flipX, bool flipY,
-                     Vec2 rasterSize, float fill = 1.0f) {
+                     Vec2 rasterSize, float fill = 1.0f, UiImage::FillOrigin origin = UiImage::Left) {
         DrawCommand d;
         d.kind = DrawCommand::Sprite;
         d.sprite.image = spritesDir + image + ".svg";
         Vec3 cc[4] = {c[0], c[1], c[2], c[3]};
-        if (fill < 1.0f) {  // crop from the right: bars fill from the left
-            cc[1] = Vec3::lerp(c[0], c[1], fill);
-            cc[2] = Vec3::lerp(c[3], c[2], fill);
-            d.sprite.u1 = fill;
-        }
+        cropToFill(cc, d.sprite, origin, fill);
         for (int i = 0; i < 4; ++i) d.sprite.corners[i] = px(cc[i]);
         if (flipX) std::swap(d.sprite.u0, d.sprite.u1);
         if (flipY) std::swap(d.sprite.v0, d.sprite.v1);
@@ -90,6 +108,7 @@ struct Painter {
 
     void walk(Node* n, const Affine& parentVisual, const Affine& parentRaster, bool decorated = false) {
         if (n->destroyed || !n->active) return;
+        // A tween that repeats forever is decoration, as an idle animation is.
         decorated = decorated || Tween::endlessOn(n);
         Affine raster;
         Affine m = visual(n, parentVisual, parentRaster, raster);
@@ -111,8 +130,8 @@ struct Painter {
                 world.push_back({layerIndex(s->sortingLayer), s->sortingOrder, seq++,
                                  quad(s->sprite.path, c, s->color, s->flipX, s->flipY, r)});
                 s->corners(raster, c);
-                still.push_back(quad(s->sprite.path, c, s->color, s->flipX, s->flipY, r));
-                if (decorated) still.back() = {};
+                still.push_back(decorated ? DrawCommand{}
+                                          : quad(s->sprite.path, c, s->color, s->flipX, s->flipY, r));
             } else if (auto* img = dynamic_cast<UiImage*>(p.get())) {
                 if (showBoxes && img->catchesTouches) outline(img->worldBox(), {0.2f, 0.6f, 1, 1});
                 if (!img->enabled || img->color.a <= 0.0f) continue;
@@ -129,22 +148,27 @@ struct Painter {
                     }
                 }
                 Vec2 r{img->size.x * rasterLen(0) * vr.ppu, img->size.y * rasterLen(1) * vr.ppu};
+                float fill = img->filled ? img->fillAmount : 1.0f;
+                DrawCommand d;
                 if (img->sprite) {
-                    ui.push_back(quad(img->sprite.path, c, col, false, false, r,
-                                      img->filled ? img->fillAmount : 1.0f));
+                    d = quad(img->sprite.path, c, col, false, false, r, fill, img->fillOrigin);
                     Vec3 cs[4] = {raster.apply({x0, y1, 0}), raster.apply({x1, y1, 0}),
                                   raster.apply({x1, y0, 0}), raster.apply({x0, y0, 0})};
-                    still.push_back(quad(img->sprite.path, cs, col, false, false, r,
-                                         img->filled ? img->fillAmount : 1.0f));
-                    if (decorated) still.back() = {};
+                    still.push_back(
+                        decorated ? DrawCommand{}
+                                  : quad(img->sprite.path, cs, col, false, false, r, fill, img->fillOrigin));
                 } else {
+                    DrawSprite crop;
+                    cropToFill(c, crop, img->fillOrigin, fill);
                     Vec2 a = px(c[0]), z = px(c[2]);
-                    float w = (z.x - a.x) * (img->filled ? img->fillAmount : 1.0f);
-                    DrawCommand d;
                     d.kind = DrawCommand::Rect;
-                    d.rect = {{a.x, a.y, w, z.y - a.y}, col, true};
-                    ui.push_back(d);
+                    d.rect = {{a.x, a.y, z.x - a.x, z.y - a.y}, col, true};
+                    still.push_back(d);
                 }
+                if (img->sortingLayer.empty())
+                    ui.push_back(d);
+                else
+                    world.push_back({layerIndex(img->sortingLayer), img->sortingOrder, seq++, d});
             } else if (auto* t = dynamic_cast<UiText*>(p.get())) {
                 if (t->text.empty() || t->color.a <= 0.0f) continue;
                 DrawCommand d;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Log.h"
+#include "Messages.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -276,7 +277,9 @@ struct Build {
     }
 
     std::shared_ptr<UiImage> image(const json& o, const std::string& w) {
-        onlyKeys(o, {"sprite", "size", "color", "fill", "filled", "catchesTouches", "enabled"}, w);
+        onlyKeys(o, {"sprite", "size", "color", "fill", "filled", "fillFrom", "catchesTouches", "enabled", "layer",
+                     "order"},
+                 w);
         auto img = std::make_shared<UiImage>();
         if (o.contains("sprite")) {
             img->sprite.path = str(o["sprite"], w + ": 'sprite'");
@@ -286,6 +289,15 @@ struct Build {
         if (o.contains("color")) img->color = parseColor(o["color"], w + ": 'color'");
         if (o.contains("fill")) img->setFill(num(o["fill"], w + ": 'fill'"));
         if (o.contains("filled")) img->filled = boolean(o["filled"], w + ": 'filled'");
+        if (o.contains("fillFrom")) {
+            static const std::map<std::string, UiImage::FillOrigin> sides{
+                {"left", UiImage::Left}, {"right", UiImage::Right}, {"bottom", UiImage::Bottom}, {"top", UiImage::Top}};
+            std::string side = str(o["fillFrom"], w + ": 'fillFrom'");
+            if (!sides.count(side)) throw Refusal{w + ": 'fillFrom': expected left, right, bottom or top"};
+            img->fillOrigin = sides.at(side);
+        }
+        if (o.contains("layer")) img->sortingLayer = str(o["layer"], w + ": 'layer'");
+        if (o.contains("order")) img->sortingOrder = static_cast<int>(num(o["order"], w + ": 'order'"));
         if (o.contains("catchesTouches")) img->catchesTouches = boolean(o["catchesTouches"], w + ": 'catchesTouches'");
         if (o.contains("enabled")) img->enabled = boolean(o["enabled"], w + ": 'enabled'");
         return img;
@@ -302,7 +314,7 @@ struct Build {
     std::shared_ptr<UiText> text(const json& o, const std::string& w) {
         onlyKeys(o, {"text", "size", "color", "align", "width"}, w);
         auto t = std::make_shared<UiText>();
-        if (o.contains("text")) t->text = str(o["text"], w + ": 'text'");
+        if (o.contains("text")) t->text = Messages::translate(str(o["text"], w + ": 'text'"));
         if (o.contains("size")) t->fontSize = num(o["size"], w + ": 'size'");
         if (o.contains("color")) t->color = parseColor(o["color"], w + ": 'color'");
         if (o.contains("align")) t->align = str(o["align"], w + ": 'align'");

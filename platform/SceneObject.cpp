@@ -219,6 +219,15 @@ SceneObject SceneObject::findChild(const std::string& name) const {
 
 SceneObject SceneObject::find(const std::string& name) { return Engine::get().findByName(name); }
 
+void SceneObject::visitActive(const std::function<bool(const SceneObject&)>& f) {
+    bool done = false;
+    Engine::get().forEachNode(
+        [&](Node* n) {
+            if (!done && n->effectiveActive()) done = f(SceneObject(n->shared_from_this()));
+        },
+        false);
+}
+
 SceneObject SceneObject::clone(SceneObject original, Vec3 position) {
     Node* src = original.node();
     if (!src) return {};

@@ -63,6 +63,10 @@ public:
 
     // An active object of the loaded scenes by exact, case-sensitive name.
     static SceneObject find(const std::string& name);
+    // The first part of type T on an active object of the loaded scenes, in scene order: how a
+    // part attached at run time finds the controller it reports to.
+    template <class T>
+    static Ref<T> findPart();
     // A copy of an object and all below it, at a world position with identity rotation, placed
     // beside the original. Its parts come alive at once.
     static SceneObject clone(SceneObject original, Vec3 position);
@@ -81,6 +85,8 @@ public:
     std::shared_ptr<Node> shared() const { return node_.lock(); }
 
 private:
+    // Visits the active objects of the loaded scenes in scene order until `f` returns true.
+    static void visitActive(const std::function<bool(const SceneObject&)>& f);
     std::weak_ptr<Node> node_;
 };
 
@@ -191,6 +197,16 @@ Ref<T> SceneObject::add() {
     n->addPart(p);
     partAttachedAtRunTime(n, p);
     return Ref<T>(p);
+}
+
+template <class T>
+Ref<T> SceneObject::findPart() {
+    Ref<T> found;
+    visitActive([&found](const SceneObject& o) {
+        found = o.get<T>();
+        return static_cast<bool>(found);
+    });
+    return found;
 }
 
 template <class T>

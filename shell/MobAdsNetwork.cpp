@@ -1,5 +1,6 @@
 #include "MobAdsNetwork.h"
 
+#include "ParentGate.h"
 #include "platform/Log.h"
 #include "platform/Registration.h"
 #include "platform/Services.h"
@@ -187,7 +188,7 @@ void MobAdsNetwork::endReward(bool earned) {
     if (run) run();
 }
 
-void MobAdsNetwork::RateUs() { App::openUrl("market://details?id=" + PackageName); }
+void MobAdsNetwork::RateUs() { ParentGate::open("market://details?id=" + PackageName); }
 
 COOKABOO_CONTROLLER(MobAdsNetwork);
 COOKABOO_STATICS(

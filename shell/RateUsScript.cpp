@@ -1,5 +1,6 @@
 #include "RateUsScript.h"
 
+#include "ParentGate.h"
 #include "platform/Registration.h"
 #include "platform/Services.h"
 #include "platform/Tween.h"
@@ -32,7 +33,7 @@ void RateUsScript::ShowRateUsPopUp() {
 void RateUsScript::rateUsButton() {
     Time::setTimeScale(1);
     Settings::setInt("IsWeRated", 1);
-    App::openUrl("market://details?id=" + rateUsLink);
+    ParentGate::open("market://details?id=" + rateUsLink);
     hide();
 }
 

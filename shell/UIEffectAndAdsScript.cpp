@@ -4,6 +4,7 @@
 
 #include "GameManager.h"
 #include "MobAdsNetwork.h"
+#include "ParentGate.h"
 #include "SceneCatalogue.h"
 #include "platform/Engine.h"
 #include "platform/Registration.h"
@@ -84,7 +85,7 @@ void UIEffectAndAdsScript::PrivacyPolicyButtonPressed() {
     if (exitPopUp) exitPopUp.setActive(false);
 }
 
-void UIEffectAndAdsScript::WebsiteButtonPressed() { App::openUrl(websiteLink); }
+void UIEffectAndAdsScript::WebsiteButtonPressed() { ParentGate::open(websiteLink); }
 
 void UIEffectAndAdsScript::hideButtons() {
     for (size_t i = 0; i < UIButtons.size(); ++i) {

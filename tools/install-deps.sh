@@ -9,9 +9,11 @@ packages=(
   fonts-comic-neue fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  # icons, message catalogues, the menu entry's and software-centre page's validators, the package
+  librsvg2-bin gettext desktop-file-utils appstream dpkg-dev
 )
-# Only needed to remake the sounds with tools/make_sounds.sh.
-if [[ "${COOKABOO_ASSET_TOOLS:-0}" == 1 ]]; then packages+=(sox libsox-fmt-all espeak-ng); fi
+# Only needed to remake the sounds (tools/make_sounds.sh) and screenshots (tools/make_screenshots.sh).
+if [[ "${COOKABOO_ASSET_TOOLS:-0}" == 1 ]]; then packages+=(sox libsox-fmt-all espeak-ng optipng); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -40,6 +40,12 @@ std::map<std::string, SceneScript>& Player::scripts() {
         {SceneCatalogue::kFrying, fryingScript},
         {SceneCatalogue::kAssembly, assemblyScript},
         {SceneCatalogue::kBurgerGame, catchFoodScript},
+        {SceneCatalogue::kNoodleMachine, noodleMachineScript},
+        {SceneCatalogue::kNoodleMaking, noodleMakingScript},
+        {SceneCatalogue::kFishCatching, fishingScript},
+        {SceneCatalogue::kSushiMaking, sushiMakingScript},
+        {SceneCatalogue::kOvenFix, ovenFixScript},
+        {SceneCatalogue::kBaking, bakingScript},
         {SceneCatalogue::kDecoration, decorateScript},
     };
     static std::map<std::string, SceneScript> s = [] {

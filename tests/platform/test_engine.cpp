@@ -141,6 +141,19 @@ TEST_F(EngineTest, TimeScaleZeroFreezesTweensAndScaledWaitsButNotRealOnes) {
     EXPECT_FALSE(t.isActive());
 }
 
+TEST_F(EngineTest, StoppedRoutinesNeverResume) {
+    h->step();
+    int hits = 0;
+    probe().startRoutine(probe().waitScaled(0.1f, &hits));
+    probe().startRoutine(probe().waitRealTime(0.1f, &hits));
+    probe().stopAllRoutines();
+    h->step(30);
+    EXPECT_EQ(hits, 0);
+    probe().startRoutine(probe().waitScaled(0.1f, &hits));  // a new one after the stop runs
+    h->step(6);
+    EXPECT_EQ(hits, 1);
+}
+
 TEST_F(EngineTest, PausedTweenHoldsAndDiesWithItsTarget) {
     SceneObject a = h->find("A");
     Tween t = Tween::move(a, {5, 2, 0}, 0.5f);

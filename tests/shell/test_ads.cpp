@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "shell/AdsCallingScript.h"
 #include "shell/MobAdsNetwork.h"
+#include "shell/ParentGate.h"
 #include "tests/Harness.h"
 
 namespace {
@@ -133,7 +134,9 @@ TEST(Ads, BeforeInitialisationEverythingIsSafeAndTheVideoFails) {
     h.step(40);
     EXPECT_EQ(requestsOf("banner"), 1);
     EXPECT_EQ(requestsOf("rewarded"), 1);
-    ads->RateUs();
-    EXPECT_EQ(h.engine().urlsOpened().back(), "market://details?id=com.cookaboo.kitchen");
+    ads->RateUs();  // the store page waits behind the grown-ups' gate
+    EXPECT_TRUE(h.engine().urlsOpened().empty());
+    ASSERT_TRUE(ParentGate::instance);
+    EXPECT_EQ(ParentGate::instance->waitingUrl, "market://details?id=com.cookaboo.kitchen");
     EXPECT_TRUE(logged("Package Name IS :com.cookaboo.kitchen"));
 }

@@ -6,6 +6,7 @@
 #include "shell/GameManager.h"
 #include "shell/LoadingScene.h"
 #include "shell/MainMenu.h"
+#include "shell/ParentGate.h"
 #include "shell/SceneCatalogue.h"
 #include "tests/Harness.h"
 
@@ -185,9 +186,10 @@ TEST(Title, PrivacyPanelOpensAndClosesOverTheTitle) {
     EXPECT_FALSE(h.find("PrivacyPolicy").ownActive());
     EXPECT_TRUE(h.find("PlayButton").ownActive());
     EXPECT_TRUE(h.find("ExitButton").ownActive());
-    ASSERT_TRUE(h.click("WebsiteButton"));
-    ASSERT_FALSE(h.engine().urlsOpened().empty());
-    EXPECT_EQ(h.engine().urlsOpened().back(), "https://cookaboo.example/");
+    ASSERT_TRUE(h.click("WebsiteButton"));  // the website waits behind the grown-ups' gate
+    EXPECT_TRUE(h.engine().urlsOpened().empty());
+    ASSERT_TRUE(ParentGate::instance);
+    EXPECT_EQ(ParentGate::instance->waitingUrl, "https://cookaboo.example/");
 }
 
 TEST(Title, BackKeyAndExitButtonAskBeforeQuitting) {

@@ -3,6 +3,7 @@
 
 #include "platform/AdNetworkSdk.h"
 #include "shell/MobAdsNetwork.h"
+#include "shell/ParentGate.h"
 #include "tests/Harness.h"
 
 namespace {
@@ -39,9 +40,10 @@ TEST(RateUs, LaterUnfreezesAndAsksAgainNextVisitRatedNeverAsksAgain) {
     ASSERT_TRUE(first.find("RateUsPopUp").ownActive());
     ASSERT_TRUE(first.click("RateUsPopUp/Rate"));
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_EQ(Settings::getInt("IsWeRated"), 1);
-    ASSERT_FALSE(first.engine().urlsOpened().empty());
-    EXPECT_EQ(first.engine().urlsOpened().back(), "market://details?id=com.cookaboo.kitchen");
+    EXPECT_EQ(Settings::getInt("IsWeRated"), 1);  // written at once; only the link waits for the gate
+    EXPECT_TRUE(first.engine().urlsOpened().empty());
+    ASSERT_TRUE(ParentGate::instance);
+    EXPECT_EQ(ParentGate::instance->waitingUrl, "market://details?id=com.cookaboo.kitchen");
     ASSERT_TRUE(first.load(0));
     first.step(60);
     EXPECT_FALSE(first.find("RateUsPopUp").ownActive());

@@ -1,0 +1,189 @@
+#include "CrossiantBaking.h"
+
+#include "platform/Registration.h"
+#include "platform/Tween.h"
+#include "shell/SoundManager.h"
+
+void CrossiantBaking::fields(Fields& f) {
+    f.field("tray", tray);
+    f.field("tray1", tray1);
+    f.field("tray2", tray2);
+    f.field("crossiants", crossiants);
+    f.field("cookedCrossiants", cookedCrossiants);
+    f.field("microwave", microwave);
+    f.field("closeDoor", closeDoor);
+    f.field("openDoor", openDoor);
+    f.field("microButton", microButton);
+    f.field("openDoorSound", openDoorSound);
+    f.field("closeDoorSound", closeDoorSound);
+    f.field("microwaveSound", microwaveSound);
+    f.field("ding", ding);
+    f.field("endSound", endSound);
+    f.field("completeSound", completeSound);
+    f.field("completePS1", completePS1);
+    f.field("endPS", endPS);
+    f.field("indicator1", indicator1);
+    f.field("indicator2", indicator2);
+    f.field("indicator3", indicator3);
+    f.field("indicator4", indicator4);
+    f.field("indicator5", indicator5);
+    f.field("doorOpened", doorOpened);
+    f.field("doorOpened2", doorOpened2);
+    f.field("selectedItem", selectedItem);
+    f.field("previousPosition", previousPosition);
+    f.field("stop", stop);
+    f.field("location", location);
+    f.field("lastPosition", lastPosition);
+    f.field("button", button);
+    f.field("microwaveButton", microwaveButton);
+    f.field("crossput", crossput);
+    f.field("doorclose", doorclose);
+    f.field("buttonActive", buttonActive);
+    f.field("ovenLight", ovenLight);
+
+    for (auto [name, o] : {std::pair<const char*, SceneObject*>{"tray1", &tray1},
+                           {"tray2", &tray2},
+                           {"microwave", &microwave},
+                           {"microwaveButton", &microwaveButton},
+                           {"button", &button}})
+        f.set(name, *o);
+    f.require("tray1", !tray1 || tray1.get<SpriteView>(), "needs a sprite (its box takes the tray)");
+    f.require("microButton", !microButton || microButton.get<HitShape>(),
+              "needs a hit shape (the press area)");
+    f.atLeast("cookedCrossiants", cookedCrossiants, crossiants.size());
+    bool sprites = true;
+    for (size_t i = 0; i < crossiants.size() && i < cookedCrossiants.size(); ++i)
+        sprites = sprites && crossiants[i] && crossiants[i].get<SpriteView>() && cookedCrossiants[i] &&
+                  cookedCrossiants[i].get<SpriteView>();
+    f.require("crossiants", sprites, "every raw and baked croissant needs a sprite (they fade)");
+}
+
+void CrossiantBaking::methods(Methods& m) {
+    m.method("ButtonClicked", [this] { ButtonClicked(); });
+}
+
+// `stop` keeps the scene's value.
+void CrossiantBaking::start() {
+    beginStation(true);
+    doorOpened = doorOpened2 = buttonActive = crossput = doorclose = false;
+    startRoutine(Appear());
+}
+
+Routine CrossiantBaking::Appear() {
+    co_await wait(1.5f);
+    stop = false;
+}
+
+void CrossiantBaking::ButtonClicked() {
+    showIf(indicator1, true);
+    show(microwave);
+    hide(microwaveButton);
+    burst(completePS1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer down: only the first open step is tried, so nothing answers before the door is opened.
+
+void CrossiantBaking::OnTouchBegin() {
+    refreshLocation();
+    if (stop) return;
+    if (closeDoor && !doorOpened) {
+        if (!pointInSprite(closeDoor, location)) return;
+        play(openDoorSound);
+        hide(closeDoor);
+        showIf(openDoor, true);
+        showIf(indicator1, false);
+        showIf(indicator2, true);
+        doorOpened = true;
+    } else if (tray && !crossput) {
+        if (!pointInSprite(tray, location)) return;
+        showIf(indicator2, false);
+        showIf(indicator3, true);
+        // The tray is carried with `stop` left clear.
+        bool was = stop;
+        pickUp(tray);
+        stop = was;
+    } else if (openDoor && doorclose) {
+        if (!pointInSprite(openDoor, location)) return;
+        play(closeDoorSound);
+        showIf(closeDoor, true);
+        hide(openDoor);
+        doorclose = false;
+        buttonActive = true;
+        showIf(indicator4, false);
+        showIf(indicator5, true);
+    } else if (microButton && buttonActive) {
+        if (!pointInShape(microButton, location)) return;
+        bake();
+    } else if (closeDoor && doorOpened2) {
+        if (!pointInSprite(closeDoor, location)) return;
+        play(openDoorSound);
+        hide(closeDoor);
+        showIf(openDoor, true);
+        doorOpened2 = false;
+        showIf(indicator1, false);
+        startRoutine(done());
+    }
+}
+
+// The switch works once. Every baked croissant rings the bell as its fade ends, all in one frame.
+void CrossiantBaking::bake() {
+    buttonActive = false;
+    showIf(indicator5, false);
+    if (SoundManager::instance) play(SoundManager::instance->buttonClick);
+    loop(microwaveSound);
+    showIf(ovenLight, true);
+    for (size_t i = 0; i < crossiants.size(); ++i) {
+        Tween::fade(crossiants[i].get<SpriteView>(), 0.0f, kBakeSeconds);
+        Tween::fade(cookedCrossiants[i].get<SpriteView>(), 1.0f, kBakeSeconds).onComplete([this] {
+            stopLoop();
+            play(ding);
+            showIf(ovenLight, false);
+            showIf(indicator1, true);
+            doorOpened2 = true;
+        });
+    }
+}
+
+Routine CrossiantBaking::done() {
+    co_await wait(1.0f);
+    hide(microwave);
+    show(tray2);
+    TaskComplete();
+    startRoutine(nextScene());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tray: into the oven when it touches the tray place inside.
+
+void CrossiantBaking::OnTouchMoved() {
+    if (!selectedItem) return;
+    if (!followPointer()) {
+        missed();
+        return;
+    }
+    if (selectedItem.name() == tray.name() && spritesOverlap(tray1, selectedItem)) {
+        selectedItem = {};
+        // Its hint is done with: a later release must not bring it back.
+        showIf(indicator2, false);
+        indicator2 = {};
+        showIf(indicator3, false);
+        hide(tray);
+        show(tray1);
+        crossput = true;
+        doorclose = true;
+        showIf(indicator4, true);
+        stop = false;
+        return;
+    }
+    missed();
+}
+
+void CrossiantBaking::OnTouchEnded() {
+    if (!selectedItem) return;
+    showIf(indicator2, true);
+    showIf(indicator3, false);
+    snapBack();
+}
+
+COOKABOO_CONTROLLER(CrossiantBaking);

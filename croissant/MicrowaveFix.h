@@ -1,0 +1,64 @@
+// Scene 14, the broken oven: the child opens the oven, opens its door, taps the crack, and in
+// the repair pop-up solders two spots with the iron and then sticks two crossed strips of tape
+// over each spot. Then the pop-up closes on a mended oven and the next button appears.
+#pragma once
+
+#include "shell/Station.h"
+
+class MicrowaveFix : public StationOf<MicrowaveFix> {
+public:
+    static constexpr const char* kTypeName = "MicrowaveFix";
+
+    // The second strip on a spot crosses the first at this angle.
+    static constexpr float kCrossAngle = 40.0f;
+    static constexpr float kIronMove = 0.5f;
+    static constexpr float kWeldTime = 1.4f;
+
+    SceneObject microwave;
+    SceneObject crack;
+    SceneObject closeDoor, openDoor;
+    SceneObject PopUp;
+    SceneObject microwaveButton;
+    SceneObject tapeButton, solderingButton;
+    SceneObject soldering;
+    SceneObject solderingCol;
+    std::vector<SceneObject> Area;
+    SceneObject tapeRoll;
+    SceneObject tape;
+    std::vector<SceneObject> tapePiece;
+    std::vector<SceneObject> tapeArea;
+    SoundClip doorSound, weldingSound;
+    SoundClip tapeSound;  // a strip of tape sticking on
+    Ref<ParticleEffect> weldingPS1, weldingPS2;
+    Ref<ParticleEffect> completePS1, completePS2, completePS3, completePS4, completePS5, completePS6;
+    SceneObject indicator1, indicator1a, indicator2, indicator3;
+    SceneObject OvenFixButton;
+    bool doorOpened = false;
+    bool crackPressed = false;
+    bool popupActive = false;
+    bool solderingActive = false;
+    bool tapeRollActive = false;
+    bool tapePieceActive = false;
+    int counter1 = 0, counter2 = 0;
+
+    void fields(Fields& f) override;
+    void methods(Methods& m) override;
+    void start() override;
+    void ButtonClicked(int i);
+    void OnTouchBegin() override;
+    void OnTouchMoved() override;
+    void OnTouchEnded() override;
+
+    Routine Appear();
+    Routine ShowPopUp();
+    Routine Reverse();
+    Routine BackToMain();
+
+private:
+    void touchOven();
+    void touchPopUp();
+    bool solder();
+    bool stick();
+    static void animate(const SceneObject& o, bool on);
+    static void setInteractable(const SceneObject& o, bool on);
+};

@@ -1,0 +1,120 @@
+// Scene 12, the sushi counter, sixteen steps one at a time: water, rice and boiling in the pot,
+// the rice into the mixing bowl, the seasonings and the mixing; then the mat, the nori, the rice
+// on the nori, the taps that spread it, the fillings kind by kind and the roll; then the cuts
+// and serving the pieces on the tray.
+//
+// Where it differs from the other stations: the pick-up hint is the object's own idle animation
+// and the hint objects mark the targets; the pick-up blocks run independently, a later one
+// replacing an earlier pick of the same press; while the rice is being tapped, frames without
+// any press also test the pointer's last place.
+#pragma once
+
+#include <functional>
+
+#include "platform/Tween.h"
+#include "shell/Station.h"
+
+class SushiMaking : public StationOf<SushiMaking> {
+public:
+    static constexpr const char* kTypeName = "SushiMaking";
+
+    // Rice.
+    SceneObject jug, jugWater, jugWater1, water;
+    std::vector<SceneObject> rice;
+    SceneObject riceBowl;
+    std::vector<SceneObject> potRice;
+    SceneObject cookedRice, pot, stovefire, stove;
+    SceneObject riceBowl2, rice2, left, right;
+    std::vector<SceneObject> items, itemsR, bowlItems;
+    SceneObject spoon, spoonCollider;
+    // Rolling.
+    SceneObject mat1, nori1, mat, nori, matCollider, noriCollider, riceLayer, plate, plate1, roll;
+    std::vector<SceneObject> riceBall, fish, fishArea, cucumber, cucumberArea, avacado, avacadoArea;
+    std::vector<Sprite> aSprite;
+    SceneObject roll1;
+    // Cutting and serving.
+    SceneObject tray, tray1, knife, blade;
+    std::vector<SceneObject> sushiCut, Area, sushi;
+    SceneObject temp;
+
+    SceneObject Indicator1, Indicator2, Indicator2a, Indicator2b, Indicator3, Indicator4, Indicator5,
+        Indicator6, Indicator7;
+    SoundClip fireSound, waterBoilingSound, waterPouringSound, dropletSound, sugarSprinkle, saltSprinkle,
+        riceSound, knifeSound;
+    Ref<ParticleEffect> waterPS, ricePS, rice1PS, rice2PS, steamPS, dropletPS, sugarPS, saltPS;
+    Ref<ParticleEffect> completePS1, completePS3, completePS4, completePS5;
+
+    bool jugUsed = false, waterPoured = false, riceAdded = false, cooked = false, riceCooked = false;
+    bool spoonUsed = false, inBowl = false;
+    bool placeMat = false, placeNori = false, noriPlaced = false, riceOnNori = false, riceSpread = false;
+    bool fishSpread = false, cucumberSpread = false, avacadoSpread = false;
+    bool knifeActive = false, placeSushi = false;
+    bool click = false;
+    bool once = false, once1 = false, once2 = false;
+    int counter = 0;
+    int num = 0;
+
+    // Mixing frames before the rice is done.
+    static constexpr int kMixFrames = 300;
+    // The roll follows the pointer below this height and is rolled at the second.
+    static constexpr float kRollTop = -0.07f;
+    static constexpr float kRolledAt = -2.39f;
+
+    void fields(Fields& f) override;
+    void start() override;
+    void update() override;
+    void OnTouchBegin() override;
+    void OnTouchMoved() override;
+    void OnTouchEnded() override;
+
+    Routine Appear();
+    Routine cook();
+    Routine done();
+    Routine delay();
+    Routine CutSushi();
+
+private:
+    enum class Box { Sprite, Shape };
+    // One pick-up block of a single object: taken while `gate` holds and the box contains the
+    // press; its hint shows the target and its idle animation stops.
+    void grab(bool gate, SceneObject item, Box box, const SceneObject& hint);
+    void grabSeasoning();
+    void tapRiceBall();
+    void grabFilling(std::vector<SceneObject>& pieces, const std::vector<SceneObject>& places);
+    void grabServing();
+
+    // Where the held item goes this drag frame.
+    void follow();
+    // The step rule of the held item; true when the step took it (the drag ends there).
+    bool stepRule(SceneObject item);
+
+    // A pour: move to the spot, tilt, the transfer (which calls its continuation when it ends),
+    // untilt, move back, finish.
+    struct Pour {
+        Vec3 spot;
+        float tilt;
+        bool untiltByAdding;  // the jug turns back by adding; the others to an absolute 0
+        std::function<void(std::function<void()>)> transfer;
+        std::function<void()> beforeBack;
+        std::function<void()> finish;
+    };
+    void pour(SceneObject item, Pour p);
+    void moveRice(const Ref<ParticleEffect>& grains, const std::vector<SceneObject>& from,
+                  const std::vector<SceneObject>& to, float seconds, bool* once,
+                  const Ref<ParticleEffect>& sparkle, std::function<void()> next);
+    void pourWater();
+    void pourRice();
+    void pourPot();
+    void pourSeasoning(SceneObject item);
+    void mix();
+    void lay(const SceneObject& loose, const SceneObject& placed);
+    void riceOntoNori();
+    bool placeFilling(SceneObject piece);
+    void rolled();
+    void cut(SceneObject area);
+    bool serve(SceneObject piece);
+
+    static void animate(const SceneObject& o, bool on);
+    static void animateAll(const std::vector<SceneObject>& list, bool on);
+    static Tween fadeTo(const SceneObject& o, float alpha, float seconds);
+};

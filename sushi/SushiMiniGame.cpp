@@ -1,0 +1,242 @@
+#include "SushiMiniGame.h"
+
+#include <algorithm>
+
+#include "FishSwimming.h"
+#include "platform/Log.h"
+#include "platform/Registration.h"
+#include "platform/Services.h"
+
+namespace {
+// The catch removes the swimming and stills the animated picture, the template's first child.
+bool catchable(const SceneObject& creature) {
+    SceneObject picture = creature ? creature.child(0) : SceneObject();
+    return creature && creature.get<HitShape>() && picture && picture.get<AnimationPlayer>();
+}
+bool allCatchable(const std::vector<SceneObject>& templates) {
+    return std::all_of(templates.begin(), templates.end(), catchable);
+}
+}  // namespace
+
+void SushiMiniGame::fields(Fields& f) {
+    f.field("fish", fish);
+    f.field("jellyfish", jellyfish);
+    f.field("instantiatedFish", instantiatedFish);
+    f.field("instantiatedJellyFish", instantiatedJellyFish);
+    f.field("up", up);
+    f.field("down", down);
+    f.field("left", left);
+    f.field("right", right);
+    f.field("hook", hook);
+    f.field("hookCol", hookCol);
+    f.field("wrongSound", wrongSound);
+    f.field("completeSound", completeSound);
+    f.field("endSound", endSound);
+    f.field("reelSound", reelSound);
+    f.field("splashSound", splashSound);
+    f.field("bubbles", bubbles);
+    f.field("completePS", completePS);
+    f.field("endPS", endPS);
+    f.field("splashPS", splashPS);
+    f.field("fillBar", fillBar);
+    f.field("dialogueBox", dialogueBox);
+    f.field("button", button);
+    f.field("Indicator1", Indicator1);
+    f.field("amount", amount);
+    f.field("speed", speed);
+    f.field("minX", minX);
+    f.field("maxX", maxX);
+    f.field("minY", minY);
+    f.field("maxY", maxY);
+    f.field("minY1", minY1);
+    f.field("maxY1", maxY1);
+    f.field("stop", stop);
+    f.field("location", location);
+    f.field("position", position);
+    f.field("pressed", pressed);
+    f.field("barfull", barfull);
+    f.field("instantiated", instantiated);
+    f.field("occupied", occupied);
+
+    f.atLeast("fish", fish, 2);
+    f.atLeast("jellyfish", jellyfish, 2);
+    const char* kNeeds = "every template needs a hit shape and a first child with an animation";
+    f.require("fish", allCatchable(fish), kNeeds);
+    f.require("jellyfish", allCatchable(jellyfish), kNeeds);
+    const std::pair<const char*, SceneObject*> arrows[] = {
+        {"up", &up}, {"down", &down}, {"left", &left}, {"right", &right}};
+    for (auto [name, arrow] : arrows) {
+        f.set(name, *arrow);
+        f.require(name, !*arrow || arrow->get<SpriteView>(), "needs a sprite (its box is the arrow)");
+    }
+    f.set("hook", hook);
+    f.require("hookCol", hookCol && hookCol.get<HitShape>(), "must name an object with a hit shape");
+    f.require("fillBar", fillBar && fillBar.get<UiImage>(), "must name an object with an image");
+    f.set("button", button);
+}
+
+void SushiMiniGame::start() {
+    beginStation(true);
+    pressed = barfull = instantiated = occupied = false;
+    amount = 0;
+    stop = true;
+    startRoutine(Appear());
+}
+
+Routine SushiMiniGame::Appear() {
+    co_await wait(kOpening);
+    hide(dialogueBox);
+    burst(bubbles);
+    showIf(Indicator1, true);
+    lowerHook();
+}
+
+void SushiMiniGame::update() {
+    pointerStep();
+    spawnStep();
+    catchStep();
+}
+
+// The held state is tracked, not the moment of the press: a held pointer steers every frame.
+void SushiMiniGame::pointerStep() {
+    if (pressed) {
+        OnTouchBegin();
+    } else if (Input::pointerDown()) {
+        pressed = true;
+        Log::debug("here");  // once a press, not once a frame: a held finger would flood the log
+        OnTouchBegin();
+    }
+    if (Input::pointerUp()) OnTouchEnded();
+}
+
+void SushiMiniGame::OnTouchBegin() {
+    refreshLocation();
+    if (stop) return;
+    Vec3 at = hook.position();
+    const std::pair<const SceneObject&, Vec3> arrows[] = {
+        {up, {at.x, maxY, 0}},
+        {down, {at.x, minY, 0}},
+        {left, {minX, at.y, 0}},
+        {right, {maxX, at.y, 0}},
+    };
+    for (auto& [arrow, goal] : arrows) {
+        if (!pointInSprite(arrow, location)) continue;
+        hook.setPosition(Vec3::moveTowards(position, goal, speed * Time::deltaTime()));
+        setHookShape(true);
+        position = hook.position();
+        showIf(Indicator1, false);
+        return;
+    }
+    position = at;
+}
+
+void SushiMiniGame::OnTouchEnded() {
+    setHookShape(false);
+    pressed = false;
+}
+
+void SushiMiniGame::setHookShape(bool on) {
+    if (auto shape = hookCol.get<HitShape>()) shape->enabled = on;
+}
+
+void SushiMiniGame::spawnStep() {
+    if (barfull || stop || instantiated) return;
+    size_t i = static_cast<size_t>(Random::range(0, 2));
+    float y1 = Random::range(minY1, maxY1);
+    float y2 = Random::range(minY1, maxY1);
+    instantiatedFish.push_back(spawn(fish[i], y1));
+    instantiatedJellyFish.push_back(spawn(jellyfish[i], y2));
+    instantiated = true;
+    startRoutine(delay());
+}
+
+// The templates are kept hidden in the scene; a copy is shown, named as its template so that
+// its swimming finds its pattern.
+SceneObject SushiMiniGame::spawn(const SceneObject& original, float y) {
+    SceneObject copy = SceneObject::clone(original, {original.position().x, y, 0});
+    copy.setName(original.name());
+    copy.setActive(true);
+    copy.add<FishSwimming>();
+    return copy;
+}
+
+// The pause runs on through catches; the next pair comes as soon as the hook is back.
+Routine SushiMiniGame::delay() {
+    co_await wait(kSpawnPause);
+    instantiated = false;
+}
+
+void SushiMiniGame::catchStep() {
+    if (occupied) return;
+    auto onHook = [this](const std::vector<SceneObject>& swimming) {
+        for (auto& c : swimming)
+            if (shapesOverlap(c, hookCol)) return c;
+        return SceneObject();
+    };
+    // Both passes run: a fish and a jellyfish on the hook in one frame are both caught.
+    SceneObject caughtFish = onHook(instantiatedFish);
+    if (caughtFish) hookUp(caughtFish, true);
+    SceneObject caughtJelly = onHook(instantiatedJellyFish);
+    if (caughtJelly) hookUp(caughtJelly, false);
+    if (caughtFish || caughtJelly) play(reelSound);
+}
+
+void SushiMiniGame::hookUp(SceneObject creature, bool isFish) {
+    Log::debug(isFish ? "fish1" : "fish2");
+    occupied = true;
+    stop = true;
+    erase(isFish ? instantiatedFish : instantiatedJellyFish, creature);
+    if (auto anim = creature.child(0).get<AnimationPlayer>()) anim->enabled = false;
+    if (auto swim = creature.get<FishSwimming>()) swim->destroy();
+    Vec3 at = hookCol.position();
+    if (isFish)
+        stepDone(at, completePS, completeSound);
+    else
+        play(wrongSound);
+    creature.setPosition(at);
+    creature.setParent(hook);
+    Tween::move(hook, kHookUp, kHookTravel).onComplete([this, creature, isFish] {
+        landed(creature, isFish);
+    });
+}
+
+void SushiMiniGame::landed(SceneObject creature, bool isFish) {
+    creature.destroy();
+    // Once the bar is full the game is over: a jellyfish that came up with the fifth fish
+    // neither empties the bar again nor sends the hook back, and the next button stays.
+    if (barfull) return;
+    if (isFish) {
+        amount += kAmountPerCatch;
+    } else {
+        // Never below empty: the float residue of earlier catches must not make an empty-looking
+        // bar cost a fish.
+        amount = std::max(0.0f, amount - kAmountPerCatch);
+        hide(button);
+    }
+    fillBar.get<UiImage>()->setFill(amount);
+    if (amount >= 1.0f) {
+        barfull = true;
+        TaskComplete();
+        startRoutine(nextScene());
+        return;  // the hook stays up: nothing more is caught
+    }
+    lowerHook();
+}
+
+void SushiMiniGame::lowerHook() {
+    if (descent_.isActive()) return;
+    descent_ = Tween::move(hook, kHookReady, kHookTravel).onComplete([this] {
+        stop = false;
+        position = hook.position();
+        occupied = false;
+    });
+    startRoutine(splash());
+}
+
+Routine SushiMiniGame::splash() {
+    co_await wait(kSplashAfter);
+    burst(splashPS);
+    play(splashSound);
+}
+
+COOKABOO_CONTROLLER(SushiMiniGame);

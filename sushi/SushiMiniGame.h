@@ -1,0 +1,69 @@
+// Scene 11: the fishing game. Fish and jellyfish swim across the sea in pairs; the child holds
+// one of four arrows to steer the hook, and whatever the hook touches rides up with it: a fish
+// fills the bar by a fifth, a jellyfish takes a fifth away. Five fish end the game.
+// The station keeps its own pointer state instead of the common dispatch: a held pointer steers
+// in every frame it lies on an arrow, so sliding onto an arrow steers at once; nothing is
+// dragged and nothing snaps back.
+#pragma once
+
+#include "platform/Tween.h"
+#include "shell/Station.h"
+
+class SushiMiniGame : public StationOf<SushiMiniGame> {
+public:
+    static constexpr const char* kTypeName = "SushiMiniGame";
+
+    static constexpr Vec3 kHookReady{0, 1.1f, 0};  // just under the surface
+    static constexpr Vec3 kHookUp{0, 6.37f, 0};    // above the top of the view
+    static constexpr float kHookTravel = 1.0f;     // seconds, each way
+    // The descent from above the view meets the surface about this far into its second.
+    static constexpr float kSplashAfter = 0.6f;
+    static constexpr float kAmountPerCatch = 0.2f;
+    static constexpr float kOpening = 5.0f;
+    static constexpr float kSpawnPause = 10.0f;
+
+    std::vector<SceneObject> fish;       // templates "RedFishObject", "YellowFishObject"
+    std::vector<SceneObject> jellyfish;  // templates "JellyFish1", "JellyFish2"; index i comes with fish i
+    std::vector<SceneObject> instantiatedFish;
+    std::vector<SceneObject> instantiatedJellyFish;
+    SceneObject up, down, left, right;
+    SceneObject hook;
+    SceneObject hookCol;  // its shape catches, switched on by steering and off by a release
+    SoundClip wrongSound;
+    SoundClip reelSound;    // the line winding up with a catch
+    SoundClip splashSound;  // the hook dipping back into the sea
+    Ref<ParticleEffect> bubbles;
+    Ref<ParticleEffect> splashPS;
+    SceneObject fillBar;
+    SceneObject Indicator1;  // on the arrows until the child first steers
+    float amount = 0;
+    float speed = 0;
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;  // where the arrows drive the hook
+    float minY1 = 0, maxY1 = 0;                    // spawn heights
+    Vec3 position;                                 // the hook, as its last move left it
+    bool pressed = false;
+    bool barfull = false;
+    bool instantiated = false;  // a pair is out and the spawn pause runs
+    bool occupied = false;      // a catch rides the hook, or the game is over: nothing is caught
+
+    void fields(Fields& f) override;
+    void start() override;
+    void update() override;
+    void OnTouchBegin() override;
+    void OnTouchEnded() override;
+    Routine Appear();
+    Routine delay();
+
+private:
+    void pointerStep();
+    void spawnStep();
+    void catchStep();
+    SceneObject spawn(const SceneObject& original, float y);
+    void hookUp(SceneObject creature, bool isFish);
+    void landed(SceneObject creature, bool isFish);
+    void lowerHook();
+    Routine splash();
+    void setHookShape(bool on);
+
+    Tween descent_;  // one descent serves every catch of a frame
+};

@@ -1,0 +1,298 @@
+// Noodle making on the real scene file: the gates of the eight steps, the pour chains, the fork,
+// the sauce and the stirring counts, and the end.
+#include <gtest/gtest.h>
+
+#include "noodles/NoodleMaking.h"
+#include "tests/Harness.h"
+
+namespace {
+
+Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
+Vec3 spriteCentre(const SceneObject& o) { return flat(o.get<SpriteView>()->worldBox().center()); }
+Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox().center()); }
+float alpha(const SceneObject& o) { return o.get<SpriteView>()->color.a; }
+
+class NoodleMakingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HarnessOptions o;
+        o.dish = 1;
+        h = std::make_unique<Harness>(o);
+        ASSERT_TRUE(h->load(10));
+        st = h->controller<NoodleMaking>();
+        ASSERT_NE(st, nullptr);
+        h->step();
+        ASSERT_TRUE(h->runUntil([&] { return !st->stop; }, 200));
+    }
+    bool ready() const { return !st->stop && !st->selectedItem; }
+    void until(const std::function<bool()>& cond, int frames = 1200) {
+        ASSERT_TRUE(h->runUntil(cond, frames));
+    }
+
+    // Moves the held pointer in a straight line, one frame per step.
+    void glide(Vec3 from, Vec3 to, int frames = 12) {
+        for (int i = 1; i <= frames; ++i) {
+            h->moveTo(Vec3::lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)));
+            h->step();
+        }
+    }
+    // Moved frames back and forth around a point.
+    void rub(Vec3 at, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            h->moveTo(at + Vec3((i % 2 ? 0.05f : -0.05f), 0, 0));
+            h->step();
+        }
+    }
+    void grab(Vec3 at) {
+        h->press(at);
+        h->step();
+    }
+    void letGo() {
+        h->release();
+        h->step();
+    }
+    // Where the held item's pivot goes so that `part` of it lies over `target`.
+    Vec3 holdFor(const SceneObject& item, Vec3 part, Vec3 target) {
+        return target - (part - flat(item.position()));
+    }
+
+    void boil() {
+        h->drag(spriteCentre(st->noodleBowl), shapeCentre(st->water), 12);
+        until([&] { return st->cooker && ready(); });
+    }
+    void fork(bool deliver = true) {
+        SceneObject f = st->noodleFork;
+        Vec3 home = flat(f.position());
+        grab(home);
+        Vec3 pot = holdFor(f, shapeCentre(st->forkCollider), spriteCentre(st->cookedNoodle));
+        glide(home, pot);
+        if (deliver) glide(pot, holdFor(f, shapeCentre(st->forkCollider), spriteCentre(st->noodleBowl2)));
+        letGo();
+    }
+    void oilVegetablesAndNoodles() {
+        ASSERT_TRUE(h->click("Stove/OilButton"));
+        ASSERT_TRUE(st->oilActive);
+        h->drag(spriteCentre(st->oilPitcher), flat(st->fryingPanCollider.position()), 12);
+        until([&] { return st->oilPut && ready(); });
+        h->drag(spriteCentre(st->vegeBowl), shapeCentre(st->panOil), 12);
+        until([&] { return st->vegePut && ready(); });
+        h->drag(spriteCentre(st->noodleBowl2), flat(st->fryingPanCollider.position()), 12);
+        until([&] { return !st->vegePut && ready(); });
+    }
+    // Picks the bottle up and holds its nozzle over the sauce in the pan (one moved frame).
+    Vec3 bottleOverThePan() {
+        grab(spriteCentre(st->sauceBottle));
+        SceneObject target = st->choice == 2   ? st->pinkSauce
+                             : st->choice == 1 ? st->brownSauce
+                                               : st->redSauce;
+        Vec3 at = holdFor(st->sauceBottle, shapeCentre(st->sauceBottle), spriteCentre(target));
+        h->moveTo(at);
+        h->step();
+        return at;
+    }
+    void squeeze() {
+        ASSERT_TRUE(h->click("Canvas/SaucePanel/RedButton"));
+        rub(bottleOverThePan(), 100);
+        letGo();
+        ASSERT_TRUE(st->useSpactula);
+    }
+    Vec3 spatulaOverThePan() {
+        grab(spriteCentre(st->spachula));
+        Vec3 at = holdFor(st->spachula, shapeCentre(st->spachulaCollider), shapeCentre(st->panOil));
+        h->moveTo(at);
+        h->step();
+        return at;
+    }
+
+    std::unique_ptr<Harness> h;
+    NoodleMaking* st = nullptr;
+};
+
+}  // namespace
+
+TEST_F(NoodleMakingTest, APressOnALaterStepsItemDoesNothing) {
+    EXPECT_TRUE(st->Indicator1.ownActive());
+    EXPECT_EQ(h->played("noodle_flame_loop"), 1);
+    auto nothingTaken = [&](const char* what) {
+        EXPECT_FALSE(st->selectedItem) << what;
+        EXPECT_FALSE(st->stop) << what;
+        EXPECT_FALSE(st->oilActive) << what;
+    };
+    h->drag(flat(st->noodleFork.position()), spriteCentre(st->cookedNoodle), 8);
+    nothingTaken("the fork before the noodles are in");
+    h->drag(shapeCentre(st->fryingPan), {3.6f, -1.9f, 0}, 8);
+    nothingTaken("the pan before the stirring");
+    h->click("Stove/OilButton");
+    nothingTaken("the oil button before the fork");
+    h->click("Canvas/SaucePanel/PinkButton");
+    EXPECT_FALSE(st->bottleActive);
+
+    boil();
+    EXPECT_TRUE(st->Indicator3.ownActive());
+    h->click("Stove/OilButton");
+    EXPECT_FALSE(st->oilActive) << "the oil button waits for the fork";
+    h->drag(spriteCentre(st->noodleBowl2), flat(st->fryingPanCollider.position()), 8);
+    EXPECT_FALSE(st->stop) << "the second bowl waits for the vegetables";
+    EXPECT_TRUE(st->noodleBowl2.ownActive());
+}
+
+TEST_F(NoodleMakingTest, TheNoodleBowlPourIsOneChainAndTheNoodlesBoilForFiveSeconds) {
+    SceneObject bowl = st->noodleBowl;
+    Vec3 home = bowl.position();
+    grab(spriteCentre(bowl));
+    glide(spriteCentre(bowl), shapeCentre(st->water));
+    EXPECT_TRUE(st->boiling);
+    EXPECT_TRUE(st->stop);
+    EXPECT_FALSE(st->selectedItem);
+    EXPECT_FALSE(st->Indicator1);  // retired
+    letGo();
+
+    until([&] { return bowl.rotation().z > 99.9f; }, 90);
+    EXPECT_NEAR(bowl.position().x, 2.5f, 1e-4f);
+    EXPECT_NEAR(bowl.position().y, 1.0f, 1e-4f);
+    EXPECT_EQ(bowl.get<SpriteView>()->sortingLayer, "Default_Layer");  // dips behind the pot's rim
+    until([&] { return alpha(st->potNoodle) >= 1.0f; }, 200);
+    EXPECT_FLOAT_EQ(alpha(st->noodle1), 0.0f);
+    until([&] { return !bowl.ownActive(); }, 120);
+    EXPECT_NEAR(bowl.position().x, home.x, 1e-4f);
+    EXPECT_NEAR(bowl.rotation().z, 0.0f, 0.05f);
+    EXPECT_EQ(h->played("boil_loop"), 1);
+    EXPECT_TRUE(st->steamPS->isPlaying());
+    EXPECT_TRUE(st->stop);
+
+    // Five seconds of boiling and a one-second change, with every press ignored.
+    long boiled = h->frame();
+    h->tap(flat(st->noodleFork.position()));
+    EXPECT_FALSE(st->selectedItem);
+    until([&] { return st->cooker; }, 420);
+    EXPECT_NEAR(static_cast<float>(h->frame() - boiled) / 60.0f, 6.0f, 0.1f);
+    EXPECT_FALSE(st->boiling);
+    EXPECT_FALSE(st->stop);
+    EXPECT_TRUE(st->cooked);
+    EXPECT_FLOAT_EQ(alpha(st->water), 0.0f);
+    EXPECT_FLOAT_EQ(alpha(st->cookedNoodle), 1.0f);
+    EXPECT_FALSE(st->stovefire.ownActive());
+    EXPECT_TRUE(st->noodleBowl2.ownActive());
+    EXPECT_TRUE(st->Indicator3.ownActive());
+}
+
+TEST_F(NoodleMakingTest, TheLoadedForkComesBackWithItsNoodlesAndDeliversOnTheNextTry) {
+    boil();
+    fork(false);
+    EXPECT_TRUE(st->forkUsed);
+    EXPECT_EQ(st->cookedNoodle.parent(), st->forkCollider);
+    EXPECT_EQ(flat(st->noodleFork.position()), st->previousPosition);
+    EXPECT_TRUE(st->Indicator3.ownActive());
+    EXPECT_FALSE(st->Indicator5.ownActive());
+
+    grab(flat(st->noodleFork.position()));
+    EXPECT_TRUE(st->Indicator5.ownActive());
+    EXPECT_FALSE(st->Indicator4.ownActive());
+    letGo();
+    fork();
+    EXPECT_FALSE(st->cooker);
+    EXPECT_FALSE(st->forkUsed);
+    EXPECT_FALSE(st->noodleFork.ownActive());
+    EXPECT_FALSE(st->pot.ownActive());
+    EXPECT_TRUE(st->noodle2.ownActive());
+    EXPECT_FALSE(st->Indicator3);
+    EXPECT_TRUE(st->oilButton.get<UiButton>()->interactable);
+    EXPECT_TRUE(st->oilButton.get<AnimationPlayer>()->enabled);
+    EXPECT_TRUE(st->Indicator6.effectiveActive()) << "the oil button's hint appears with it";
+}
+
+TEST_F(NoodleMakingTest, ASecondSauceButtonSwitchesTheSauceAndAHundredAndOneMovedFramesFillIt) {
+    boil();
+    fork();
+    oilVegetablesAndNoodles();
+    EXPECT_FALSE(st->Indicator6.effectiveActive());
+    for (auto& b : st->sauceButton) EXPECT_TRUE(b.get<AnimationPlayer>()->enabled);
+
+    ASSERT_TRUE(h->click("Canvas/SaucePanel/RedButton"));
+    EXPECT_EQ(st->choice, 0);
+    EXPECT_TRUE(st->Indicator13.ownActive());
+    ASSERT_TRUE(h->click("Canvas/SaucePanel/BrownButton"));
+    EXPECT_EQ(st->choice, 1);
+    EXPECT_EQ(st->sauceBottle.get<SpriteView>()->sprite.path, "noodle_bottle_brown");
+    EXPECT_FALSE(st->sauceButton[0].get<AnimationPlayer>()->enabled);
+    EXPECT_FALSE(st->sauceButton[1].get<AnimationPlayer>()->enabled);
+    EXPECT_TRUE(st->sauceButton[2].get<AnimationPlayer>()->enabled);
+
+    long begun = h->frame();
+    Vec3 at = bottleOverThePan();  // moved frame 1
+    EXPECT_NEAR(st->sauceBottle.rotation().z, 225.0f, 0.01f);
+    EXPECT_FLOAT_EQ(alpha(st->brownSauce), 0.01f);
+    for (int i = 0; i < 20; ++i) {  // a still bottle squeezes nothing
+        h->moveTo(at);
+        h->step();
+    }
+    EXPECT_FLOAT_EQ(alpha(st->brownSauce), 0.01f);
+    rub(at, 99);  // moved frames 2..100, ending beside `at`
+    EXPECT_LT(alpha(st->brownSauce), 1.0f);
+    EXPECT_TRUE(st->bottleActive);
+    EXPECT_FLOAT_EQ(alpha(st->redSauce), 0.0f);
+    h->moveTo(at);  // moved frame 101
+    h->step();
+    EXPECT_FALSE(st->bottleActive);
+    EXPECT_EQ(h->played("squeeze_loop", begun), 101);
+    EXPECT_FALSE(st->sauceBottle.ownActive());
+    EXPECT_NEAR(st->sauceBottle.rotation().z, 0.0f, 1e-4f);
+    EXPECT_FALSE(st->sauceButton[1].get<UiButton>()->interactable);
+    EXPECT_TRUE(st->spachula.ownActive());
+    EXPECT_TRUE(st->Indicator14.ownActive());
+    EXPECT_TRUE(st->useSpactula);
+}
+
+TEST_F(NoodleMakingTest, StirringTakesFiftyOneFramesOverThePanAndALetGoKeepsTheCount) {
+    boil();
+    fork();
+    oilVegetablesAndNoodles();
+    squeeze();
+    Vec3 at = spatulaOverThePan();  // the first frame mixes the pan
+    EXPECT_TRUE(st->once);
+    EXPECT_EQ(st->counter, 0);
+    EXPECT_FALSE(st->panel.ownActive());
+    EXPECT_FALSE(st->panOil.ownActive());
+    EXPECT_FALSE(st->Indicator14);  // retired
+    for (auto& b : st->sauceButton) EXPECT_FALSE(b.get<UiButton>()->interactable);
+    EXPECT_TRUE(st->leftVegeObject.ownActive());
+    rub(at, 20);
+    EXPECT_EQ(st->counter, 20);
+    letGo();
+    EXPECT_TRUE(st->useSpactula);
+    EXPECT_EQ(flat(st->spachula.position()), st->previousPosition);
+
+    at = spatulaOverThePan();  // frame 22: the hidden oil's box still takes the stirring
+    rub(at, 28);
+    EXPECT_EQ(st->counter, 49);
+    EXPECT_TRUE(st->useSpactula);
+    rub(at, 1);  // frame 51
+    EXPECT_FALSE(st->useSpactula);
+    EXPECT_TRUE(st->noodleCooked);
+    EXPECT_EQ(st->counter, 0);
+    EXPECT_FALSE(st->spachula.ownActive());
+    EXPECT_FALSE(st->stovefire1.ownActive());
+    EXPECT_FALSE(st->leftVegeObject.ownActive());
+    EXPECT_FALSE(st->rightVegeObject.ownActive());
+    EXPECT_TRUE(st->cookedNoodles.ownActive());
+    EXPECT_TRUE(st->noodleBowl3.ownActive());
+    EXPECT_TRUE(st->Indicator15.ownActive());
+    letGo();
+
+    // The last pour: the pan tips into the serving bowl, which comes to the middle.
+    SceneObject pan = st->fryingPan;
+    grab(shapeCentre(pan));
+    EXPECT_TRUE(st->Indicator16.ownActive());
+    glide(shapeCentre(pan),
+          holdFor(pan, flat(st->fryingPanCollider.position()), shapeCentre(st->noodleBowl3)));
+    EXPECT_FALSE(st->selectedItem);
+    letGo();
+    until([&] { return st->button.ownActive(); }, 600);
+    EXPECT_EQ(h->played("end"), 1);
+    EXPECT_FALSE(pan.ownActive());
+    EXPECT_FALSE(st->stove.ownActive());
+    EXPECT_FLOAT_EQ(alpha(st->noodle4), 1.0f);
+    EXPECT_NEAR(st->noodleBowl3.position().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(st->noodleBowl3.position().y, -1.0f, 1e-4f);
+    EXPECT_TRUE(st->stop);  // for good
+}

@@ -1,0 +1,412 @@
+// The sushi counter on the real scene file: the mixing count, the taps that spread the rice,
+// the fillings kind by kind, the roll, the cuts in order and the serving that ends the station.
+#include <gtest/gtest.h>
+
+#include "sushi/SushiMaking.h"
+#include "tests/Harness.h"
+
+namespace {
+
+Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
+Vec3 spriteCentre(const SceneObject& o) { return flat(o.get<SpriteView>()->worldBox().center()); }
+Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox().center()); }
+std::string layer(const SceneObject& o) { return o.get<SpriteView>()->sortingLayer; }
+bool animating(const SceneObject& o) { return o.get<AnimationPlayer>()->enabled; }
+
+class SushiCounter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.load(12));
+        st = h.controller<SushiMaking>();
+        ASSERT_NE(st, nullptr);
+        h.stepSeconds(1.6f);
+        ASSERT_FALSE(st->stop);
+    }
+    bool ready() {
+        return h.runUntil([&] { return !st->stop && !st->selectedItem; }, 1200);
+    }
+
+    // Moves the held pointer in a straight line, one frame per step.
+    void glide(Vec3 from, Vec3 to, int frames = 12) {
+        for (int i = 1; i <= frames; ++i) {
+            h.moveTo(Vec3::lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)));
+            h.step();
+        }
+    }
+
+    void toSeasonings() {
+        h.drag(spriteCentre(st->jug), shapeCentre(st->water), 20);
+        ASSERT_TRUE(ready());
+        h.drag(spriteCentre(st->riceBowl), shapeCentre(st->water), 20);
+        ASSERT_TRUE(h.runUntil([&] { return st->cooked && !st->stop; }, 900));
+        h.drag(shapeCentre(st->pot), st->riceBowl2.position(), 20);
+        ASSERT_TRUE(h.runUntil([&] { return st->riceCooked && !st->stop; }, 600));
+    }
+    void toMixing() {
+        toSeasonings();
+        while (!st->items.empty()) {
+            h.drag(spriteCentre(st->items.front()), shapeCentre(st->riceBowl2), 20);
+            ASSERT_TRUE(ready());
+        }
+        ASSERT_TRUE(st->spoonUsed);
+    }
+    // Takes the spoon and brings its head into the bowl: the first counted frame.
+    void spoonIn() {
+        Vec3 at = shapeCentre(st->spoon);
+        h.press(at);
+        h.step();
+        int before = st->counter;
+        Vec3 to{-0.94f, -1.06f, 0};
+        for (int i = 1; i <= 40 && st->counter == before; ++i) {
+            h.moveTo(Vec3::lerp(at, to, static_cast<float>(i) / 40.0f));
+            h.step();
+        }
+        ASSERT_EQ(st->counter, before + 1);
+    }
+    void toTaps() {
+        toMixing();
+        spoonIn();
+        h.step(SushiMaking::kMixFrames);
+        h.release();
+        h.step();
+        ASSERT_TRUE(h.runUntil([&] { return st->placeMat && !st->stop; }, 300));
+        h.drag(spriteCentre(st->mat1), shapeCentre(st->matCollider), 20);
+        ASSERT_TRUE(h.runUntil([&] { return st->placeNori && !st->stop; }, 300));
+        h.drag(spriteCentre(st->nori1), shapeCentre(st->noriCollider), 20);
+        ASSERT_TRUE(st->noriPlaced);
+        h.drag(spriteCentre(st->riceBowl2), spriteCentre(st->nori), 20);
+        ASSERT_TRUE(h.runUntil([&] { return st->riceOnNori && !st->stop; }, 300));
+    }
+    void toFillings() {
+        toTaps();
+        while (!st->riceBall.empty()) h.tap(spriteCentre(st->riceBall.front()));
+        ASSERT_TRUE(st->riceSpread);
+    }
+    void placeAll(std::vector<SceneObject>& pieces, std::vector<SceneObject>& places) {
+        while (!pieces.empty()) {
+            h.drag(spriteCentre(pieces.front()), spriteCentre(places.front()), 20);
+            ASSERT_TRUE(ready());
+        }
+    }
+    void toRolling() {
+        toFillings();
+        placeAll(st->fish, st->fishArea);
+        placeAll(st->cucumber, st->cucumberArea);
+        placeAll(st->avacado, st->avacadoArea);
+        ASSERT_TRUE(st->avacadoSpread);
+    }
+    void toCutting() {
+        toRolling();
+        Vec3 grip = shapeCentre(st->mat);
+        h.drag(grip, {grip.x, SushiMaking::kRolledAt - 0.2f, 0}, 30);
+        ASSERT_TRUE(h.runUntil([&] { return st->knifeActive && !st->stop; }, 300));
+    }
+    // The knife lifted over the roll and brought down with its tip on a place.
+    void knifeTo(Vec3 at) {
+        Vec3 from = shapeCentre(st->knife), above{at.x, 0.6f, 0};
+        h.press(from);
+        h.step();
+        glide(from, above);
+        glide(above, at);
+        h.release();
+        h.step();
+    }
+    void toServing() {
+        toCutting();
+        while (!st->Area.empty()) {
+            knifeTo({st->Area.front().position().x, -1.95f, 0});
+            ASSERT_TRUE(ready());
+        }
+        ASSERT_TRUE(st->placeSushi);
+    }
+
+    Harness h;
+    SushiMaking* st = nullptr;
+};
+
+TEST_F(SushiCounter, TheRiceBoilsForFiveSecondsAndTheSeasoningsGoInAnyOrder) {
+    h.drag(spriteCentre(st->jug), shapeCentre(st->water), 20);
+    ASSERT_TRUE(ready());
+    EXPECT_TRUE(st->jugUsed && st->waterPoured);
+    EXPECT_FALSE(st->jug.ownActive());
+    h.drag(spriteCentre(st->riceBowl), shapeCentre(st->water), 20);
+    ASSERT_TRUE(h.runUntil([&] { return st->riceAdded; }, 300));
+    long boilFrom = h.frame();
+    EXPECT_TRUE(st->stop);
+    // A touch on the pot while it boils takes nothing.
+    h.tap(shapeCentre(st->pot));
+    EXPECT_FALSE(st->selectedItem);
+    ASSERT_TRUE(h.runUntil([&] { return st->cooked; }, 900));
+    EXPECT_NEAR((h.frame() - boilFrom) / 60.0, 6.0, 0.1);  // 5 s, then the 1 s fade
+    EXPECT_FALSE(st->stovefire.ownActive());
+    EXPECT_TRUE(st->riceBowl2.ownActive());
+    EXPECT_EQ(h.played("success", boilFrom), 1);
+    h.drag(shapeCentre(st->pot), st->riceBowl2.position(), 20);
+    ASSERT_TRUE(h.runUntil([&] { return st->riceCooked && !st->stop; }, 600));
+
+    // Vinegar first, then salt, then sugar: the bowl's heaps grow in their own order.
+    SceneObject first = st->bowlItems.front();
+    for (const char* name : {"vinegar", "salt", "sugar"}) {
+        SceneObject item;
+        for (auto& o : st->items)
+            if (o.name() == name) item = o;
+        ASSERT_TRUE(item) << name;
+        h.drag(spriteCentre(item), shapeCentre(st->riceBowl2), 20);
+        ASSERT_TRUE(ready()) << name;
+        EXPECT_FALSE(item.ownActive());
+        if (std::string(name) == "vinegar") {
+            EXPECT_FLOAT_EQ(first.localScale().x, 1.0f);
+        }
+    }
+    EXPECT_EQ(h.played("sushi_drip"), 1);
+    EXPECT_EQ(h.played("sushi_shake"), 1);
+    EXPECT_EQ(h.played("sushi_sprinkle"), 1);
+    EXPECT_TRUE(st->spoonUsed);
+    EXPECT_FALSE(st->riceCooked);
+    EXPECT_TRUE(st->spoon.ownActive());
+}
+
+// The earlier pick of one press goes back to the default layer, so nothing stays drawn above
+// the scene once the later one is the held item.
+TEST_F(SushiCounter, OfTwoSeasoningsUnderOnePressTheLaterIsHeldAndTheEarlierIsPutDown) {
+    toSeasonings();
+    SceneObject sugar = st->items[0], salt = st->items[1];
+    salt.setPosition(sugar.position());
+    long before = h.frame();
+    h.press(spriteCentre(sugar));
+    h.step();
+    EXPECT_TRUE(st->selectedItem == salt);
+    EXPECT_EQ(layer(salt), "Drag_Layer");
+    EXPECT_EQ(layer(sugar), "Default_Layer");
+    EXPECT_EQ(h.played("click", before), 2);
+    h.release();
+    h.step();
+    EXPECT_EQ(layer(salt), "Default_Layer");
+    EXPECT_TRUE(animating(sugar) && animating(salt));
+}
+
+TEST_F(SushiCounter, MixingCountsThreeHundredFramesStillOrMovingThenFinishesOnTheNext) {
+    toMixing();
+    spoonIn();
+    EXPECT_TRUE(st->inBowl);
+    EXPECT_EQ(layer(st->spoon), "Default_Layer");
+    // The pointer never moves again: each held frame still counts.
+    h.step(99);
+    EXPECT_EQ(st->counter, 100);
+    // Let go half-way: the spoon goes home, the count stays, and the next drag carries on.
+    h.release();
+    h.step();
+    EXPECT_EQ(st->counter, 100);
+    EXPECT_TRUE(st->inBowl);
+    EXPECT_TRUE(st->selectedItem == SceneObject());
+    Vec3 home = st->spoon.position();
+    h.press(shapeCentre(st->spoon));
+    h.step();
+    h.moveTo({3.0f, 2.0f, 0});  // far outside: the spoon stays in the bowl's box
+    h.step();
+    EXPECT_EQ(st->counter, 101);
+    EXPECT_FLOAT_EQ(st->spoon.position().x, -0.51f);
+    EXPECT_FLOAT_EQ(st->spoon.position().y, -0.96f);
+    h.step(SushiMaking::kMixFrames - 101);
+    EXPECT_EQ(st->counter, SushiMaking::kMixFrames);
+    EXPECT_TRUE(st->spoonUsed);
+    EXPECT_TRUE(st->selectedItem == st->spoon);
+    h.step();  // the 301st counting frame finishes
+    EXPECT_FALSE(st->spoonUsed);
+    EXPECT_FALSE(st->inBowl);
+    EXPECT_FALSE(st->spoon.ownActive());
+    EXPECT_EQ(st->spoon.position(), home);
+    EXPECT_TRUE(st->rice2.ownActive());
+    EXPECT_FALSE(st->left.ownActive() || st->right.ownActive());
+    for (auto& o : st->itemsR) EXPECT_FALSE(o.ownActive());
+    h.release();
+    h.step();
+    ASSERT_TRUE(h.runUntil([&] { return st->placeMat && !st->stop; }, 200));
+    EXPECT_NEAR(st->mat1.position().x, 3.05f, 1e-4);
+    EXPECT_TRUE(animating(st->mat1));
+}
+
+TEST_F(SushiCounter, TapsTakeTheBallsOneByOneAndIdleFramesTakeTheOneUnderThePointer) {
+    toTaps();
+    size_t balls = st->riceBall.size();
+    ASSERT_GE(balls, 3u);
+    SceneObject a = st->riceBall[0], b = st->riceBall[1], c = st->riceBall[2];
+    // A held pointer that slides over the balls takes none of them.
+    h.press({0.04f, 0.6f, 0});
+    h.step();
+    glide({0.04f, 0.6f, 0}, spriteCentre(c), 10);
+    glide(spriteCentre(c), spriteCentre(b), 10);
+    h.release();
+    h.step();
+    EXPECT_EQ(st->riceBall.size(), balls);
+    EXPECT_FALSE(st->click);
+
+    h.tap(spriteCentre(a));
+    EXPECT_FALSE(a.ownActive());
+    EXPECT_TRUE(st->click);
+    EXPECT_FALSE(st->selectedItem);
+    EXPECT_FALSE(st->stop);
+    // No press: the pointer merely rests over the next ball, and the next idle frame takes it.
+    h.moveTo(spriteCentre(b));
+    h.step();
+    h.step();
+    EXPECT_FALSE(b.ownActive());
+    EXPECT_EQ(st->riceBall.size(), balls - 2);
+
+    while (st->riceBall.size() > 1) h.tap(spriteCentre(st->riceBall.front()));
+    EXPECT_FALSE(st->riceSpread);
+    long before = h.frame();
+    h.tap(spriteCentre(st->riceBall.front()));
+    EXPECT_TRUE(st->riceSpread);
+    EXPECT_FALSE(st->riceOnNori);
+    EXPECT_FALSE(st->click);
+    EXPECT_TRUE(st->plate.ownActive() && st->plate1.ownActive());
+    EXPECT_EQ(h.played("success", before), 1);
+    for (auto& f : st->fish) EXPECT_TRUE(animating(f));
+}
+
+TEST_F(SushiCounter, EachKindOfFillingWaitsForTheOneBefore) {
+    toFillings();
+    SceneObject cucumber = st->cucumber.front(), avocado = st->avacado.front();
+    for (SceneObject later : {cucumber, avocado}) {
+        h.press(spriteCentre(later));
+        h.step();
+        EXPECT_FALSE(st->selectedItem) << later.name();
+        h.release();
+        h.step();
+    }
+    // The target hint points at a free place of the held piece's kind, not at one already filled.
+    h.drag(spriteCentre(st->fish.front()), spriteCentre(st->fishArea.back()), 20);
+    h.press(spriteCentre(st->fish.front()));
+    h.step();
+    EXPECT_TRUE(st->Indicator4.ownActive());
+    EXPECT_EQ(st->Indicator4.position(), st->fishArea.front().position());
+    h.release();
+    h.step();
+    placeAll(st->fish, st->fishArea);
+    EXPECT_TRUE(st->fishSpread);
+    EXPECT_FALSE(st->plate.ownActive());
+    h.press(spriteCentre(avocado));
+    h.step();
+    EXPECT_FALSE(st->selectedItem);
+    h.release();
+    h.step();
+    placeAll(st->cucumber, st->cucumberArea);
+    EXPECT_TRUE(st->cucumberSpread);
+
+    // An avocado place shows the picture of the piece put there, whichever place it is.
+    SceneObject last = st->avacado.back();
+    Sprite picture = st->aSprite.back();
+    SceneObject place = st->avacadoArea.back();  // the nearest to the plate, reached first
+    h.drag(spriteCentre(last), spriteCentre(place), 20);
+    EXPECT_TRUE(place.ownActive());
+    EXPECT_EQ(place.get<SpriteView>()->sprite, picture);
+    EXPECT_FALSE(st->avacadoSpread);
+    placeAll(st->avacado, st->avacadoArea);
+    EXPECT_TRUE(st->avacadoSpread);
+    EXPECT_FALSE(st->plate1.ownActive());
+    EXPECT_TRUE(st->Indicator5.ownActive());
+}
+
+TEST_F(SushiCounter, ARollLetGoEarlyStartsAgainFromTheMat) {
+    toRolling();
+    Vec3 grip = shapeCentre(st->mat);
+    Vec3 start = st->roll.position();
+    h.press(grip);
+    h.step();
+    EXPECT_TRUE(st->roll.ownActive());
+    EXPECT_TRUE(st->selectedItem == st->roll);
+    EXPECT_FALSE(st->Indicator5.ownActive());
+    // Above the mat's top edge the roll waits; below it, it follows the pointer's height only.
+    h.moveTo({2.0f, 0.5f, 0});
+    h.step();
+    EXPECT_EQ(st->roll.position(), start);
+    glide({2.0f, 0.5f, 0}, {2.0f, -1.5f, 0}, 6);
+    EXPECT_FLOAT_EQ(st->roll.position().x, 0.04f);
+    EXPECT_FLOAT_EQ(st->roll.position().y, -1.5f);
+    h.release();
+    h.step();
+    EXPECT_FALSE(st->roll.ownActive());
+    EXPECT_EQ(st->roll.position(), start);
+    EXPECT_TRUE(st->avacadoSpread);
+    EXPECT_FALSE(st->Indicator5.ownActive());  // the hint does not come back
+
+    h.drag(grip, {grip.x, SushiMaking::kRolledAt - 0.2f, 0}, 30);
+    EXPECT_FALSE(st->mat.ownActive());
+    EXPECT_FALSE(st->roll.ownActive());
+    EXPECT_TRUE(st->roll1.ownActive());
+    EXPECT_TRUE(st->stop);
+    ASSERT_TRUE(h.runUntil([&] { return st->knifeActive && !st->stop; }, 120));
+    EXPECT_FALSE(st->roll1.ownActive());
+    EXPECT_TRUE(st->tray.ownActive() && st->knife.ownActive());
+    EXPECT_FALSE(st->avacadoSpread);
+}
+
+TEST_F(SushiCounter, CutsGoStrictlyInOrderAndPushThePiecesAside) {
+    toCutting();
+    SceneObject first = st->Area[0], second = st->Area[1];
+    Vec3 piece0 = st->sushiCut[0].localPosition(), piece2 = st->sushiCut[2].localPosition();
+    // The blade on the second place first: nothing happens, the knife is only held.
+    knifeTo({second.position().x, -1.95f, 0});
+    EXPECT_EQ(st->Area.size(), 2u);
+    EXPECT_EQ(h.played("chop"), 0);
+    EXPECT_TRUE(ready());
+
+    knifeTo({first.position().x, -1.95f, 0});
+    EXPECT_TRUE(st->stop);
+    EXPECT_FLOAT_EQ(st->knife.position().x, first.position().x);
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(h.played("chop"), 1);
+    EXPECT_EQ(st->Area.size(), 1u);
+    EXPECT_FLOAT_EQ(st->sushiCut[0].localPosition().x, 1.47f);
+    EXPECT_EQ(st->sushiCut[2].localPosition(), piece2);
+    EXPECT_NE(st->sushiCut[0].localPosition(), piece0);
+    EXPECT_FLOAT_EQ(st->Indicator6.position().x, second.position().x);
+
+    knifeTo({second.position().x, -1.95f, 0});
+    ASSERT_TRUE(ready());
+    EXPECT_TRUE(st->Area.empty());
+    EXPECT_FLOAT_EQ(st->sushiCut[2].localPosition().x, -1.33f);
+    EXPECT_FALSE(st->knifeActive);
+    EXPECT_FALSE(st->knife.ownActive());
+    EXPECT_TRUE(st->placeSushi);
+    EXPECT_TRUE(st->tray1.ownActive());
+}
+
+TEST_F(SushiCounter, ServingEveryPlaceEndsTheStationOnce) {
+    toServing();
+    // Two pieces under one press: the later is held, the earlier put down.
+    SceneObject a = st->sushiCut[0], b = st->sushiCut[1];
+    Vec3 aHome = a.position();
+    b.setPosition(aHome);
+    h.press(spriteCentre(a));
+    h.step();
+    EXPECT_TRUE(st->selectedItem == b);
+    EXPECT_EQ(layer(a), "Default_Layer");
+    EXPECT_TRUE(animating(a) && animating(b));
+    glide(spriteCentre(a), spriteCentre(st->sushi.front()), 20);
+    EXPECT_FALSE(b.ownActive());
+    h.release();
+    h.step();
+
+    long before = h.frame();
+    while (!st->sushi.empty()) {
+        ASSERT_TRUE(ready());
+        h.drag(spriteCentre(st->sushiCut.front()), spriteCentre(st->sushi.front()), 20);
+    }
+    EXPECT_FALSE(st->tray.ownActive());
+    EXPECT_FALSE(st->placeSushi);
+    EXPECT_FALSE(st->button.ownActive());
+    h.stepSeconds(1.05f);
+    EXPECT_NEAR(st->tray1.position().y, -2.0f, 1e-4);
+    EXPECT_EQ(h.played("end", before), 1);
+    h.stepSeconds(1.05f);
+    EXPECT_TRUE(st->button.ownActive());
+    // Nothing more can be taken, and the celebration does not come again.
+    h.tap(spriteCentre(st->tray1));
+    h.stepSeconds(2.0f);
+    EXPECT_FALSE(st->selectedItem);
+    EXPECT_EQ(h.played("end", before), 1);
+}
+
+}  // namespace
