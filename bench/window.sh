@@ -32,7 +32,8 @@ cpu_of() {
   local pid=$!
   sleep "$warm"
   if [[ $minimise == 1 ]]; then
-    xdotool search --sync --pid "$pid" 2>/dev/null | head -1 | xargs -r xdotool windowminimize
+    # Without a window manager there is no minimising: unmapping hides the window the same way.
+    xdotool search --sync --pid "$pid" 2>/dev/null | while read -r w; do xdotool windowminimize "$w" 2>/dev/null || true; xdotool windowunmap "$w"; done
     sleep 1
   fi
   local t0 t1

@@ -56,7 +56,7 @@ Engine::Engine(EngineOptions o) : opt_(std::move(o)), impl_(std::make_unique<Imp
         ParsedScene first = parseSceneFile(opt_.contentDir, opt_.firstScene);
         // The view's pixels per unit in a window of the asked size (3:2, letterboxed).
         float ppu = std::min(static_cast<float>(opt_.height), static_cast<float>(opt_.width) / 1.5f) / 6.4f;
-        if (first.error.empty()) bo.firstSprites = spritesOf(first, ppu, opt_.contentDir);
+        if (first.error.empty()) bo.firstSprites = spritesOf(first, ppu, opt_.contentDir, true);
     }
     video_ = makeVideoBackend(bo);
     audio_ = makeAudioBackend(opt_.headless);

@@ -534,8 +534,9 @@ void bindClicks(Build& b, Node& n, const json& j, const std::string& where) {
 }
 
 void collectSprites(const json& o, float scale, float ppu, const std::string& contentDir,
-                    std::vector<std::pair<std::string, std::pair<int, int>>>& out) {
+                    std::vector<std::pair<std::string, std::pair<int, int>>>& out, bool shownOnly) {
     if (!o.is_object()) return;
+    if (shownOnly && o.contains("active") && o["active"].is_boolean() && !o["active"].get<bool>()) return;
     float s = scale;
     if (o.contains("scale") && o["scale"].is_number()) s *= o["scale"].get<float>();
     if (o.contains("scale") && o["scale"].is_array() && !o["scale"].empty() && o["scale"][0].is_number())
@@ -553,7 +554,7 @@ void collectSprites(const json& o, float scale, float ppu, const std::string& co
     if (o.contains("sprite")) add(o["sprite"], "image");
     if (o.contains("image")) add(o["image"], "sprite");
     if (o.contains("children") && o["children"].is_array())
-        for (auto& c : o["children"]) collectSprites(c, s, ppu, contentDir, out);
+        for (auto& c : o["children"]) collectSprites(c, s, ppu, contentDir, out, shownOnly);
 }
 
 }  // namespace
@@ -621,9 +622,9 @@ std::unique_ptr<Scene> buildScene(const ParsedScene& p, const ControllerRegistry
 }
 
 std::vector<std::pair<std::string, std::pair<int, int>>> spritesOf(const ParsedScene& p, float ppu,
-                                                                   const std::string& contentDir) {
+                                                                   const std::string& contentDir, bool shownOnly) {
     std::vector<std::pair<std::string, std::pair<int, int>>> out;
     if (p.doc.is_object() && p.doc.contains("objects") && p.doc["objects"].is_array())
-        for (auto& o : p.doc["objects"]) collectSprites(o, 1.0f, ppu, contentDir, out);
+        for (auto& o : p.doc["objects"]) collectSprites(o, 1.0f, ppu, contentDir, out, shownOnly);
     return out;
 }

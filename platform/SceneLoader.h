@@ -24,6 +24,8 @@ ParsedScene parseSceneFile(const std::string& contentDir, const std::string& sce
 // Builds the objects on the main thread. Null with `error` set when the scene is refused.
 std::unique_ptr<Scene> buildScene(const ParsedScene& p, const ControllerRegistry& reg,
                                   const std::string& contentDir, std::string& error);
-// The sprites a scene draws, with their pixel sizes, to rasterise before it is shown.
+// The sprites a scene draws, with their pixel sizes, to rasterise before it is shown; with
+// `shownOnly`, only those of objects that start shown (what its first frame needs).
 std::vector<std::pair<std::string, std::pair<int, int>>> spritesOf(const ParsedScene& p, float pixelsPerUnit,
-                                                                   const std::string& contentDir);
+                                                                   const std::string& contentDir,
+                                                                   bool shownOnly = false);

@@ -149,6 +149,7 @@ public:
                         case SDL_WINDOWEVENT_EXPOSED:
                             exposed_ = true;
                             break;
+                        case SDL_WINDOWEVENT_HIDDEN:
                         case SDL_WINDOWEVENT_MINIMIZED:
                             push(InputEvent::Minimized);
                             break;
