@@ -40,6 +40,7 @@ std::map<std::string, SceneScript>& Player::scripts() {
         {SceneCatalogue::kFrying, fryingScript},
         {SceneCatalogue::kAssembly, assemblyScript},
         {SceneCatalogue::kBurgerGame, catchFoodScript},
+        {SceneCatalogue::kDoughMaking, doughScript},
         {SceneCatalogue::kDecoration, decorateScript},
     };
     static std::map<std::string, SceneScript> s = [] {

@@ -13,4 +13,5 @@ Routine cutVegetablesScript(Player& p);
 Routine fryingScript(Player& p);
 Routine assemblyScript(Player& p);
 Routine catchFoodScript(Player& p);
+Routine doughScript(Player& p);
 Routine decorateScript(Player& p);
