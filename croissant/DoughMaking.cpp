@@ -339,8 +339,6 @@ Vec3 DoughMaking::at(const SceneObject& o, float dx, float dy) {
     return {p.x + dx, p.y + dy, 0};
 }
 
-void DoughMaking::pickAndLift(SceneObject item) { pickUp(item); }
-
 // ---------------------------------------------------------------------------------------------
 // Pointer down. One press does one thing: a press that takes the spoon or an ingredient does
 // not also lift the lid, so a pour never shares the pointer with a second one.
@@ -363,12 +361,12 @@ void DoughMaking::OnTouchBegin() {
         show(indicator1);
         once = false;
         animate(mixer, false);
-        pickAndLift(beater);
+        pickUp(beater);
     } else if (dough && doughActive) {
         if (!pointInSprite(dough, location)) return;
         show(indicator2);
         animate(dough, false);
-        pickAndLift(dough);
+        pickUp(dough);
         stop = false;  // the dough is carried without `stop`
     } else if (!buttonItem.empty()) {
         pickTool();
@@ -381,7 +379,7 @@ void DoughMaking::OnTouchBegin() {
             if (!pointInSprite(roll, location)) continue;
             show(indicator7d);
             for (auto& r : crossiants1) animate(r, false);
-            pickAndLift(roll);
+            pickUp(roll);
             return;
         }
     } else if (!crossiantsR.empty()) {
@@ -391,7 +389,7 @@ void DoughMaking::OnTouchBegin() {
             if (!pointInSprite(e, location)) continue;
             show(indicator8);
             for (auto& o : eggs) animate(o, false);
-            pickAndLift(e);
+            pickUp(e);
             return;
         }
     } else if (whisk && whiskActive) {
@@ -399,12 +397,12 @@ void DoughMaking::OnTouchBegin() {
         once = false;
         show(indicator8);
         animate(whisk, false);
-        pickAndLift(whisk);
+        pickUp(whisk);
     } else if (brush && brushActive) {
         if (!pointInSprite(brush, location)) return;
         show(glaze ? indicator10 : indicator9);
         animate(brush, false);
-        pickAndLift(brush);
+        pickUp(brush);
     }
 }
 
@@ -412,7 +410,7 @@ bool DoughMaking::pickSpoon() {
     if (!spoon || !pointInShape(spoon, location)) return false;
     show(picked || (sugarCount == 2 && saltCount == 2) ? indicatorC : indicatorA);
     animate(spoon, false);
-    pickAndLift(spoon);
+    pickUp(spoon);
     return true;
 }
 
@@ -424,7 +422,7 @@ bool DoughMaking::pickIngredient() {
         index = static_cast<int>(i);
         for (auto& it : items) animate(it, false);
         show(indicator1);
-        pickAndLift(items[i]);
+        pickUp(items[i]);
         return true;
     }
     return false;
@@ -492,7 +490,7 @@ void DoughMaking::OnTouchMoved() {
     if (!ended) lastPosition = item.position();
 }
 
-bool DoughMaking::moveHeld() {
+void DoughMaking::moveHeld() {
     SceneObject item = selectedItem;
     const std::string& name = item.name();
     if (name == "roll") {
@@ -509,7 +507,6 @@ bool DoughMaking::moveHeld() {
     } else if (name == "whisk") {
         item.setPosition(clampWhisk(location));
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -831,7 +828,7 @@ void DoughMaking::popUpPress() {
         if (!pointInSprite(glassBowl, location)) return;
         showIf(indicator2A, true);
         animate(glassBowl, false);
-        pickAndLift(glassBowl);
+        pickUp(glassBowl);
     } else if (fridgeDoorOpen && doughPut) {
         if (!pointInSprite(fridgeDoorOpen, location)) return;
         showIf(fridgeDoor, true);
@@ -1085,7 +1082,7 @@ void DoughMaking::pickMachine() {
     for (auto& s : threeSlices)
         if (int k = stripNumber(s); k >= 0) showIf(hints[k], true);
     animate(chocoMachine, false);
-    pickAndLift(chocoMachine);
+    pickUp(chocoMachine);
 }
 
 bool DoughMaking::coatStrip() {
@@ -1129,7 +1126,7 @@ void DoughMaking::pickRoll() {
     hide(indicator7a);
     hide(indicator7b);
     hide(indicator7c);
-    pickAndLift(roll);
+    pickUp(roll);
 }
 
 // A roll is done the moment it reaches the strip's tip, without waiting for the release.

@@ -108,7 +108,7 @@ private:
     void tapCroissants();
 
     // Drag tests, one per step; true when the step ended the handler.
-    bool moveHeld();
+    void moveHeld();
     bool spoonTargets();
     void loadSpoon(bool sugarHeap);
     void pourSpoon(bool sugarSpoonful);
@@ -128,7 +128,6 @@ private:
     bool whiskEggs();
     bool brushTest();
 
-    void pickAndLift(SceneObject item);
     static void animate(const SceneObject& o, bool on);
     static void setAlpha(const SceneObject& o, float alpha);
     static float alphaOf(const SceneObject& o);
