@@ -105,3 +105,56 @@ Affine Affine::inverse() const {
     for (int i = 0; i < 3; ++i) r.m[i][3] = -(r.m[i][0] * t.x + r.m[i][1] * t.y + r.m[i][2] * t.z);
     return r;
 }
+
+namespace {
+Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 unit(Vec3 v) {
+    float l = v.length();
+    return l > 0 ? v / l : v;
+}
+constexpr float kCollapsed = 1e-12f;  // squared length of an axis scaled to nothing
+}  // namespace
+
+Vec3 Affine::toLocal(Vec3 world, Vec3 keep) const {
+    Vec3 axis[3];
+    bool collapsed[3];
+    int count = 0;
+    for (int j = 0; j < 3; ++j) {
+        axis[j] = {m[0][j], m[1][j], m[2][j]};
+        collapsed[j] = dot(axis[j], axis[j]) < kCollapsed;
+        count += collapsed[j] ? 1 : 0;
+    }
+    if (count == 3) return keep;
+    // Stand-in directions for the collapsed axes make the matrix invertible; what the inverse
+    // gives along them is then thrown away.
+    if (count == 2) {
+        int live = !collapsed[0] ? 0 : !collapsed[1] ? 1 : 2;
+        Vec3 a = unit(axis[live]);
+        Vec3 other = std::fabs(a.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+        Vec3 u = unit(cross(a, other)), v = cross(a, u);
+        axis[(live + 1) % 3] = u;
+        axis[(live + 2) % 3] = v;
+    } else if (count == 1) {
+        int j = collapsed[0] ? 0 : collapsed[1] ? 1 : 2;
+        Vec3 n = cross(axis[(j + 1) % 3], axis[(j + 2) % 3]);
+        if (dot(n, n) < kCollapsed) return keep;
+        axis[j] = unit(n);
+    }
+    Affine full = *this;
+    for (int j = 0; j < 3; ++j) {
+        full.m[0][j] = axis[j].x;
+        full.m[1][j] = axis[j].y;
+        full.m[2][j] = axis[j].z;
+    }
+    const float(*a)[4] = full.m;
+    float det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    if (std::fabs(det) < kCollapsed) return keep;
+    Vec3 local = full.inverse().apply(world);
+    if (collapsed[0]) local.x = keep.x;
+    if (collapsed[1]) local.y = keep.y;
+    if (collapsed[2]) local.z = keep.z;
+    return local;
+}

@@ -100,4 +100,9 @@ struct Affine {
     Vec3 apply(Vec3 p) const;
     Vec3 translation() const { return {m[0][3], m[1][3], m[2][3]}; }
     Affine inverse() const;
+    // The local point that this transform carries to `world`. An axis the transform has
+    // collapsed (a scale of 0, as a sheet flattened to (x, y, 0)) says nothing about that
+    // coordinate, so it keeps its value from `keep`; with every axis collapsed, or no inverse
+    // at all, the answer is `keep` itself: the placement stays rather than jumping to the origin.
+    Vec3 toLocal(Vec3 world, Vec3 keep) const;
 };

@@ -101,7 +101,7 @@ Vec3 SceneObject::position() const {
 void SceneObject::setPosition(Vec3 p) {
     Node* n = node();
     if (!n) return;
-    n->localPos = n->parent ? n->parent->worldMatrix().inverse().apply(p) : p;
+    n->localPos = n->parent ? n->parent->worldMatrix().toLocal(p, n->localPos) : p;
 }
 
 Vec3 SceneObject::localPosition() const {
@@ -188,7 +188,7 @@ void SceneObject::setParent(SceneObject p) {
         auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
         n->localScale = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
         n->localRot = np->worldRot().inverse() * worldRot;
-        n->localPos = np->worldMatrix().inverse().apply(world.translation());
+        n->localPos = np->worldMatrix().toLocal(world.translation(), n->localPos);
     } else {
         n->parent = nullptr;
         n->localScale = scale;

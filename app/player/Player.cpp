@@ -44,6 +44,7 @@ std::map<std::string, SceneScript>& Player::scripts() {
         {SceneCatalogue::kNoodleMaking, noodleMakingScript},
         {SceneCatalogue::kFishCatching, fishingScript},
         {SceneCatalogue::kSushiMaking, sushiMakingScript},
+        {SceneCatalogue::kDoughMaking, doughScript},
         {SceneCatalogue::kOvenFix, ovenFixScript},
         {SceneCatalogue::kBaking, bakingScript},
         {SceneCatalogue::kDecoration, decorateScript},

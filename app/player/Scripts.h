@@ -19,4 +19,5 @@ Routine sushiMakingScript(Player& p);
 Routine noodleMachineScript(Player& p);
 Routine noodleMakingScript(Player& p);
 Routine fishingScript(Player& p);
+Routine doughScript(Player& p);
 Routine decorateScript(Player& p);

@@ -1,6 +1,8 @@
 // The engine's habits that the stations' frame counts and orders rest on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Fixture.h"
 #include "platform/EngineImpl.h"
 #include "platform/Tween.h"
@@ -198,6 +200,36 @@ TEST_F(EngineTest, ReparentingKeepsTheWorldPlacement) {
     EXPECT_NEAR(a.worldScale().x, 1.0f, 1e-5f);
     a.setParent({});
     EXPECT_NEAR(a.position().x, before.x, 1e-5f);
+}
+
+// A sheet rolled flat is scaled to (x, y, 0), a spoonful poured to 0: what lies below such a
+// parent must stay where it is put and keep a box there, never jump to the parent's origin.
+TEST_F(EngineTest, AFlattenedOrVanishedParentKeepsItsChildrenInPlace) {
+    SceneObject a = h->find("A"), b = h->find("B"), c = h->find("C");
+    b.setLocalScale({0.5f, 0.5f, 0});
+    c.setPosition({-1.5f, 0.25f, 0});
+    EXPECT_NEAR(c.position().x, -1.5f, 1e-5f);
+    EXPECT_NEAR(c.position().y, 0.25f, 1e-5f);
+    EXPECT_FALSE(std::isnan(c.localPosition().x) || std::isnan(c.localPosition().z));
+    EXPECT_TRUE(c.get<SpriteView>()->worldBox().contains({-1.5f, 0.25f, 0}));
+
+    // Scaled to nothing, the parent cannot say where a world point lies: the child keeps its
+    // place below it and is back where it was when the parent grows again.
+    Vec3 local = c.localPosition();
+    b.setLocalScale({0, 0, 0});
+    c.setPosition({3, 3, 0});
+    EXPECT_EQ(c.localPosition(), local);
+    b.setLocalScale({0.5f, 0.5f, 1});
+    EXPECT_NEAR(c.position().x, -1.5f, 1e-5f);
+    EXPECT_NEAR(c.position().y, 0.25f, 1e-5f);
+
+    // Dropped into a flattened parent, an object stays where it was.
+    b.setLocalScale({0.5f, 0.5f, 0});
+    b.setRotation({0, 0, 30});
+    Vec3 before = a.position();
+    a.setParent(b);
+    EXPECT_NEAR(a.position().x, before.x, 1e-5f);
+    EXPECT_NEAR(a.position().y, before.y, 1e-5f);
 }
 
 TEST_F(EngineTest, WorldBoxFollowsRotationAndMirroring) {

@@ -1,0 +1,139 @@
+// Scene 13, the croissant table, the longest station: sugar and salt into the milk, the
+// ingredients poured and beaten into a dough, the dough chilled in the fridge, rolled flat and
+// cut into strips, the strips coated with chocolate and rolled up, curved on the tray by taps,
+// and glazed with whisked egg. Each step opens one kind of object to the pointer through one
+// flag; the next button leads to the oven.
+#pragma once
+
+#include "platform/Tween.h"
+#include "shell/Station.h"
+
+class DoughMaking : public StationOf<DoughMaking> {
+public:
+    static constexpr const char* kTypeName = "DoughMaking";
+
+    // Sugar, salt and milk.
+    SceneObject sugar, salt, sugarSpoon, saltSpoon, spoon, spoonCollider, milkBowl, bowlSugar, bowlSalt;
+    SceneObject plate;
+    Ref<SpriteView> milkSprite;
+    SceneObject milk, mix;
+    // Pouring and beating.
+    std::vector<SceneObject> items;
+    SceneObject oilPouring, oil, lid, bowl, bowl1, bowlFront;
+    std::vector<SceneObject> bowlItem, bowlItemRemoved;
+    SceneObject dough, dough1, dough2, mixer, beater;
+    std::vector<SceneObject> mixingLayer, mixingLayerRemove;
+    // The fridge, the tools, rolling and cutting.
+    SceneObject popUp, glassBowl, fridge, fridgeDoor, fridgeDoorOpen, glassBowl2;
+    std::vector<SceneObject> itemButton;
+    SceneObject fridgeButton;
+    std::vector<SceneObject> buttonItem;
+    SceneObject flatDough, flatCutDough, flatCutDoughFront, flatCutDoughMid, knifeCollider;
+    std::vector<SceneObject> knifeArea;
+    SceneObject area;
+    std::vector<SceneObject> slices, slicesR, slicesArea;
+    // Chocolate, shaping and glazing.
+    std::vector<SceneObject> threeSlices, threeSlicesR;
+    SceneObject chocoMachine, nozzle;
+    std::vector<SceneObject> chocoDrop;
+    Sprite chocoSpread;
+    std::vector<SceneObject> rolls, rollsR;
+    Sprite rolldone;
+    SceneObject tray, eggbowl;
+    std::vector<SceneObject> eggs;
+    SceneObject whisk, brush, brushCollider, glazedbrush, eggCrack, eggYoke;
+    std::vector<SceneObject> egg, eggR;
+    SceneObject beatingMixture, mixture, tray1;
+    std::vector<SceneObject> crossiants1, crossiantsR, straightCros, foldedCros, crossiants;
+    Sprite glazedCros;
+
+    SoundClip fridgeDoorOpenSound, fridgeDoorCloseSound, spoonSound, saltSound, yeastSound, sugarSound;
+    SoundClip milkPouringSound, oilPouringSound, beaterSound, whiskSound, knifeSound, eggCrackSound,
+        eggHitSound;
+    Ref<ParticleEffect> completePS1, completePS2, completePS3, steamPS, sugarPS, saltPS, yeastPS, oilPS,
+        milkPS;
+    SceneObject indicatorA, indicatorC, indicator, indicator1, indicator2, indicator2A, indicator2B,
+        indicator3, indicator4, indicator5, indicator6a, indicator6b, indicator6c, indicator7a, indicator7b,
+        indicator7c, indicator7d, indicator8, indicator9, indicator10;
+    SceneObject tmpp, panel, tmp;
+
+    bool beaterActive = false, once = false, doughActive = false;
+    float amount = 0, am = 1;
+    bool lidOff = false, justOnce = false, rollActive = false, knifeActive = false, cutted = false;
+    bool cmActive = false, left = false, right = true;
+    float value = 0.8f;
+    bool rolling = false, eggActive = false, whiskActive = false, brushActive = false, glaze = false;
+    int num = 0;
+    Vec3 eggPosition;
+    int sugarCount = 0, saltCount = 0;
+    float su = 0.8f, sa = 0.6f, sub = 0, sab = 0;
+    bool saltPicked = false, sugarPicked = false, picked = false, popUpActive = false, itemActive = false;
+    bool fridgeActive = false, fridgeOpen = false, doughPut = false, played = false;
+    float a = 0, b = 0;
+    bool inBowl = false;
+    int val = 0;
+
+    void fields(Fields& f) override;
+    void methods(Methods& m) override;
+    void start() override;
+    void OnTouchBegin() override;
+    void OnTouchMoved() override;
+    void OnTouchEnded() override;
+
+    // Button handlers.
+    void ShowPopUp();
+    void buttonClicked();
+    void SelectItem(int i);
+
+private:
+    Routine Appear();
+    Routine done();
+    Routine beating();
+    Routine next();
+    Routine ExitPopUp();
+    Routine showcutdough();
+    Routine ShowSlices();
+    Routine nextPhase();
+    Routine nextPlace();
+    Routine brushAnim();
+
+    // Pointer-down tests, one per step; true when the press was used.
+    bool pickSpoon();
+    bool pickIngredient();
+    void liftLid();
+    void popUpPress();
+    void pickTool();
+    void pickMachine();
+    void pickRoll();
+    void tapCroissants();
+
+    // Drag tests, one per step; true when the step ended the handler.
+    void moveHeld();
+    bool spoonTargets();
+    void loadSpoon(bool sugarHeap);
+    void pourSpoon(bool sugarSpoonful);
+    bool stir();
+    bool ingredientIntoBowl();
+    bool beaterIntoBowl();
+    bool doughIntoBowl();
+    bool glassBowlIntoFridge();
+    bool rollDough();
+    bool firstPassStroke();
+    bool secondPassStroke();
+    void secondPassDone(bool pairEnd, bool first);
+    bool coatStrip();
+    bool rollUp();
+    bool rollOntoTray();
+    bool eggIntoBowl();
+    bool whiskEggs();
+    bool brushTest();
+
+    static void animate(const SceneObject& o, bool on);
+    static void setAlpha(const SceneObject& o, float alpha);
+    static float alphaOf(const SceneObject& o);
+    static Vec3 at(const SceneObject& o, float dx = 0, float dy = 0);
+
+    bool pouring_ = false;  // a pour runs: the lid's end must not hand the pointer back
+    SceneObject pourLook_;  // the poured ingredient's look in the bowl
+    Vec3 pourHome_;         // where the poured ingredient goes back to
+};

@@ -1,0 +1,554 @@
+// The croissant table on the real scene file: spoonfuls, the lid and the pours, rolling and
+// cutting, the taps on the tray, whisking and glazing.
+#include <gtest/gtest.h>
+
+#include "croissant/DoughMaking.h"
+#include "tests/Harness.h"
+
+namespace {
+
+Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
+Vec3 spriteCentre(const SceneObject& o) { return flat(o.get<SpriteView>()->worldBox().center()); }
+Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox().center()); }
+float alpha(const SceneObject& o) { return o.get<SpriteView>()->color.a; }
+// Where to hold a tool so that its working part lies on `spot`.
+Vec3 holdFor(const SceneObject& tool, const SceneObject& part, Vec3 spot) {
+    return flat(spot - (shapeCentre(part) - tool.position()));
+}
+
+class Dough : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.load(13));
+        d = h.controller<DoughMaking>();
+        ASSERT_NE(d, nullptr);
+        h.stepSeconds(1.6f);
+    }
+    bool ready() const { return !d->stop && !d->selectedItem; }
+    void waitReady(int frames = 900) {
+        ASSERT_TRUE(h.runUntil([&] { return ready(); }, frames));
+    }
+
+    // Press, glide one frame per step, and (unless `hold`) release.
+    void glide(Vec3 from, Vec3 to, int frames = 12, bool hold = false) {
+        h.press(from);
+        h.step();
+        for (int i = 1; i <= frames; ++i) {
+            h.moveTo(Vec3::lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)));
+            h.step();
+        }
+        if (!hold) {
+            h.release();
+            h.step();
+        }
+    }
+    void spoonTo(const SceneObject& target, bool hold = false) {
+        glide(shapeCentre(d->spoon), holdFor(d->spoon, d->spoonCollider, shapeCentre(target)), 12, hold);
+    }
+    void spoonful(bool sugar) {
+        spoonTo(sugar ? d->sugar : d->salt);
+        waitReady();
+        spoonTo(d->milkBowl);
+        waitReady();
+    }
+    void stirToTheEnd() {
+        spoonful(true);
+        spoonful(true);
+        spoonful(false);
+        spoonful(false);
+        spoonTo(d->milkBowl, true);
+        for (int i = 0; i < 120 && d->selectedItem; ++i) {
+            h.moveTo({i % 2 ? -1.7f : -1.0f, -0.9f, 0});
+            h.step();
+        }
+        h.release();
+        h.step();
+        ASSERT_TRUE(h.runUntil([&] { return d->itemActive && ready(); }, 200));
+    }
+    void pourAll() {
+        h.tap(spriteCentre(d->lid));
+        ASSERT_TRUE(h.runUntil([&] { return d->lidOff && ready(); }, 200));
+        while (!d->items.empty()) {
+            glide(spriteCentre(d->items.front()), shapeCentre(d->bowl), 16);
+            waitReady();
+        }
+    }
+    void toTheTools() {
+        stirToTheEnd();
+        pourAll();
+        glide(spriteCentre(d->beater), shapeCentre(d->bowl));
+        ASSERT_TRUE(h.runUntil([&] { return d->doughActive && ready(); }, 600));
+        glide(spriteCentre(d->dough), shapeCentre(d->bowl1));
+        ASSERT_TRUE(h.runUntil([&] { return d->popUpActive; }, 300));
+        ASSERT_TRUE(h.click("FridgeButton"));
+        h.tap(spriteCentre(d->fridgeDoor));
+        glide(spriteCentre(d->glassBowl), spriteCentre(d->glassBowl2), 16);
+        h.tap(spriteCentre(d->fridgeDoorOpen));
+        ASSERT_TRUE(h.runUntil([&] { return !d->popUpActive; }, 200));
+    }
+    void roll() {
+        ASSERT_TRUE(h.click("Panel/BoardButton"));
+        ASSERT_TRUE(h.click("Panel/PinButton"));
+        SceneObject pin = d->buttonItem.front();
+        glide(spriteCentre(pin), shapeCentre(d->dough2), 12, true);
+        ASSERT_TRUE(h.runUntil([&] { return !pin.ownActive(); }, 200));
+        h.release();
+        h.step();
+    }
+    void cutStroke(const SceneObject& mark) {
+        SceneObject knife = d->buttonItem.front();
+        glide(spriteCentre(knife), holdFor(knife, d->knifeCollider, shapeCentre(mark)), 12);
+    }
+    void cutAll() {
+        ASSERT_TRUE(h.click("Panel/KnifeButton"));
+        for (int i = 0; i < 4; ++i) {
+            cutStroke(d->knifeArea[static_cast<size_t>(d->num)]);
+            waitReady(300);
+        }
+        ASSERT_TRUE(h.runUntil([&] { return d->cutted && ready(); }, 400));
+        while (d->knifeActive) {
+            cutStroke(d->slicesArea[static_cast<size_t>(d->num)]);
+            waitReady(300);
+        }
+        ASSERT_TRUE(h.runUntil([&] { return d->cmActive && ready(); }, 200));
+    }
+
+    void coatAndRollUp() {
+        SceneObject machine = d->chocoMachine;
+        h.press(shapeCentre(machine));
+        h.step();
+        for (auto& strip : std::vector<SceneObject>(d->threeSlices)) {
+            h.moveTo({shapeCentre(strip).x, 0.39f, 0});
+            h.step(2);
+        }
+        h.release();
+        h.step();
+        while (!d->threeSlicesR.empty()) {
+            waitReady();
+            Vec3 top = shapeCentre(d->threeSlicesR.front()) + Vec3{0, 0.5f, 0};
+            glide(top, {top.x, -2.6f, 0}, 20);
+        }
+        ASSERT_TRUE(h.runUntil(
+            [&] { return !d->crossiants1.empty() && d->crossiants1.front().ownActive() && ready(); }, 200));
+    }
+    void placeOnTray() {
+        while (!d->crossiants1.empty()) {
+            glide(spriteCentre(d->crossiants1.front()), spriteCentre(d->straightCros.front()), 12);
+            waitReady();
+        }
+    }
+    void toTheTray() {
+        toTheTools();
+        roll();
+        cutAll();
+        coatAndRollUp();
+        placeOnTray();
+    }
+    void toTheEggs() {
+        toTheTray();
+        while (!d->crossiantsR.empty()) h.tap(shapeCentre(d->crossiantsR.front()));
+        ASSERT_TRUE(h.runUntil([&] { return d->eggActive; }, 200));
+        while (!d->eggs.empty()) {
+            glide(spriteCentre(d->eggs.front()), shapeCentre(d->eggbowl), 12);
+            waitReady();
+        }
+        ASSERT_TRUE(d->whiskActive);
+    }
+    void whiskAll() {
+        glide(spriteCentre(d->whisk), holdFor(d->whisk, d->whisk, shapeCentre(d->eggbowl)), 12, true);
+        for (int i = 0; i < 200 && d->selectedItem; ++i) {
+            h.moveTo({i % 2 ? -1.2f : 0.2f, 0, 0});
+            h.step();
+        }
+        h.release();
+        h.step();
+        ASSERT_TRUE(d->brushActive);
+    }
+    void dip() {
+        glide(spriteCentre(d->brush), holdFor(d->brush, d->brushCollider, shapeCentre(d->eggbowl)), 12);
+        ASSERT_TRUE(h.runUntil([&] { return d->glaze && ready(); }, 200));
+    }
+    int sounds(const std::string& clip) const { return h.played(clip); }
+
+    Harness h;
+    DoughMaking* d = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Dough, ALoadedSpoonCannotLoadAgainUntilItHasPoured) {
+    spoonTo(d->sugar);
+    waitReady();
+    EXPECT_TRUE(d->picked && d->sugarPicked);
+    EXPECT_FLOAT_EQ(d->sugarSpoon.localScale().x, 1.0f);
+    EXPECT_NEAR(d->spoon.rotation().z, 330.0f, 0.05f);  // it keeps its tilt until it pours
+
+    // Over the sugar and over the salt again: nothing loads, neither heap shrinks.
+    spoonTo(d->sugar);
+    spoonTo(d->salt);
+    h.stepSeconds(1.0f);
+    EXPECT_FLOAT_EQ(d->su, 0.6f);
+    EXPECT_FLOAT_EQ(d->sa, 0.6f);
+    EXPECT_FALSE(d->saltPicked);
+    EXPECT_FLOAT_EQ(d->saltSpoon.localScale().x, 0.0f);
+
+    spoonTo(d->milkBowl);
+    waitReady();
+    EXPECT_EQ(d->sugarCount, 1);
+    EXPECT_FALSE(d->picked);
+    EXPECT_FLOAT_EQ(d->sugarSpoon.localScale().x, 0.0f);
+    EXPECT_NEAR(d->spoon.rotation().z, 0.0f, 0.05f);
+    // An empty spoon over the milk before the four spoonfuls does nothing.
+    spoonTo(d->milkBowl);
+    h.stepSeconds(0.5f);
+    EXPECT_EQ(d->sugarCount, 1);
+    EXPECT_FALSE(d->inBowl);
+}
+
+TEST_F(Dough, TheHeapsShrinkAndTheMilkFillsByTheirSteps) {
+    struct Step {
+        bool sugar;
+        float heap, inMilk;
+    };
+    // Sugar first: on its way to the salt an empty spoon would pass over the sugar heap.
+    const Step steps[] = {{true, 0.6f, 0.5f}, {true, 0.4f, 1.0f}, {false, 0.4f, 0.3f}, {false, 0.2f, 0.6f}};
+    for (const Step& s : steps) {
+        spoonful(s.sugar);
+        SceneObject heap = s.sugar ? d->sugar : d->salt, inMilk = s.sugar ? d->bowlSugar : d->bowlSalt;
+        EXPECT_NEAR(s.sugar ? d->su : d->sa, s.heap, 1e-6f);
+        EXPECT_NEAR(heap.localScale().x, s.heap, 1e-6f);
+        EXPECT_NEAR(s.sugar ? d->sub : d->sab, s.inMilk, 1e-6f);
+        EXPECT_NEAR(inMilk.localScale().x, s.inMilk, 1e-6f);
+    }
+    EXPECT_EQ(d->sugarCount, 2);
+    EXPECT_EQ(d->saltCount, 2);
+    EXPECT_FALSE(d->plate.ownActive());
+    EXPECT_GE(sounds("dough_grains_loop"), 4);  // sugar and salt fall as grains, with their rustle
+
+    // Stirring: one moved frame per 0.01 of the milk's missing alpha; a still frame counts nothing.
+    spoonTo(d->milkBowl, true);
+    float before = d->milkSprite->color.a;
+    h.step(10);
+    EXPECT_FLOAT_EQ(d->milkSprite->color.a, before);
+    h.release();
+    h.step();
+    EXPECT_TRUE(d->inBowl);  // taken again, the spoon is held inside the bowl from its first frame
+    spoonTo(d->milkBowl, true);
+    EXPECT_GE(d->spoon.position().x, -1.81f);
+    EXPECT_LE(d->spoon.position().x, -0.88f);
+    h.release();
+    h.step();
+}
+
+TEST_F(Dough, TheYeastWaitsUnderItsLidAndOnePressDoesOneThing) {
+    stirToTheEnd();
+    SceneObject yeast, jug;
+    for (auto& it : d->items) {
+        if (it.name() == "yeast") yeast = it;
+        if (it.name() == "jug") jug = it;
+    }
+    ASSERT_TRUE(yeast && jug);
+    EXPECT_FALSE(yeast.get<AnimationPlayer>()->enabled);  // no invitation while the lid is on
+    EXPECT_TRUE(d->indicator.effectiveActive());
+
+    // A press on the jar below the lid takes nothing and leaves the lid on.
+    Vec3 jar{yeast.position().x, yeast.get<SpriteView>()->worldBox().min.y + 0.1f, 0};
+    ASSERT_FALSE(d->lid.get<SpriteView>()->worldBox().contains(jar));
+    h.tap(jar);
+    h.stepSeconds(2.0f);
+    EXPECT_FALSE(d->selectedItem);
+    EXPECT_FALSE(d->lidOff);
+
+    // The jug under the lid: the press takes the jug only, and the lid stays where it is.
+    Vec3 lidAt = d->lid.position();
+    Vec3 jugHome = jug.position();
+    jug.setPosition(lidAt);
+    h.press(lidAt);
+    h.step();
+    EXPECT_EQ(d->selectedItem, jug);
+    h.stepSeconds(2.0f);
+    EXPECT_FALSE(d->lidOff);
+    EXPECT_EQ(d->lid.position(), lidAt);
+    h.release();
+    h.step();
+    jug.setPosition(jugHome);
+
+    // The pour holds the pointer until it ends, then the jug is gone and its oil lies in the bowl.
+    glide(spriteCentre(jug), shapeCentre(d->bowl), 16);
+    h.stepSeconds(0.6f);
+    h.tap(spriteCentre(d->lid));
+    EXPECT_FALSE(d->lidOff);
+    ASSERT_TRUE(h.runUntil([&] { return ready(); }, 400));
+    EXPECT_FALSE(d->lidOff);  // the press during the pour did nothing
+    EXPECT_FALSE(Station::holds(d->items, jug));
+    ASSERT_EQ(d->bowlItemRemoved.size(), 1u);
+    EXPECT_EQ(d->bowlItemRemoved[0].name(), "OilInBowl");
+    EXPECT_FLOAT_EQ(d->bowlItemRemoved[0].localScale().x, 1.0f);
+
+    h.tap(spriteCentre(d->lid));
+    ASSERT_TRUE(h.runUntil([&] { return d->lidOff && ready(); }, 200));
+    EXPECT_FALSE(d->indicator.effectiveActive());
+    EXPECT_TRUE(yeast.get<AnimationPlayer>()->enabled);
+    h.press(spriteCentre(yeast));
+    h.step();
+    EXPECT_EQ(d->selectedItem, yeast);
+}
+
+TEST_F(Dough, TheToolButtonsWorkStrictlyInOrder) {
+    toTheTools();
+    auto interactable = [&](const char* b) { return h.find(b).get<UiButton>()->interactable; };
+    EXPECT_TRUE(interactable("Panel/BoardButton"));
+    EXPECT_FALSE(interactable("Panel/PinButton"));
+    EXPECT_FALSE(interactable("Panel/KnifeButton"));
+    EXPECT_TRUE(h.click("Panel/KnifeButton"));  // pressed out of turn: nothing comes out
+    EXPECT_FALSE(d->knifeActive);
+    EXPECT_FALSE(h.find("knife").ownActive());
+    ASSERT_TRUE(h.click("Panel/BoardButton"));
+    EXPECT_TRUE(h.find("Board").ownActive());
+    EXPECT_FALSE(interactable("Panel/BoardButton"));
+    EXPECT_TRUE(interactable("Panel/PinButton"));
+    EXPECT_FALSE(interactable("Panel/KnifeButton"));
+    ASSERT_TRUE(h.click("Panel/PinButton"));
+    EXPECT_TRUE(d->rollActive);
+    EXPECT_FALSE(interactable("Panel/KnifeButton"));  // only once the dough is rolled
+}
+
+TEST_F(Dough, RollingTakes51HeldFramesOnTheDoughAndKeepsItsProgress) {
+    toTheTools();
+    ASSERT_TRUE(h.click("Panel/BoardButton"));
+    ASSERT_TRUE(h.click("Panel/PinButton"));
+    SceneObject pin = d->buttonItem.front();
+    Vec3 dough = shapeCentre(d->dough2);
+
+    // Held still off the dough, nothing happens.
+    glide(spriteCentre(pin), {dough.x, -0.75f, 0}, 6, true);
+    h.step(30);
+    EXPECT_FLOAT_EQ(d->amount, 0.0f);
+
+    // Onto the dough, then 20 frames held still: it keeps rolling; the release keeps the sheet.
+    int steps = 0;
+    for (int i = 1; i <= 10; ++i) {
+        h.moveTo(Vec3::lerp({dough.x, -0.75f, 0}, dough, static_cast<float>(i) / 10.0f));
+        h.step();
+    }
+    steps = static_cast<int>(std::lround(d->amount / 0.02f));
+    ASSERT_GT(steps, 0);
+    h.step(20);
+    steps += 20;
+    EXPECT_NEAR(d->amount, 0.02f * static_cast<float>(steps), 1e-4f);
+    h.release();
+    h.step();
+    float half = d->amount;
+    EXPECT_EQ(pin.position(), (Vec3{0.17f, -0.5f, 0}));  // back where it was taken
+    EXPECT_NEAR(d->flatDough.localScale().x, half, 1e-6f);
+    EXPECT_FLOAT_EQ(d->flatDough.localScale().z, 0.0f);
+    EXPECT_NEAR(d->dough2.localScale().x, 1.0f - half, 1e-5f);
+    h.step(30);
+    EXPECT_FLOAT_EQ(d->amount, half);
+
+    // Taken again, it goes on from there, one step per held frame, to the 51st.
+    glide(spriteCentre(pin), dough, 10, true);
+    int more = 0;
+    int before = static_cast<int>(std::lround(d->amount / 0.02f));
+    EXPECT_GT(before, steps);
+    while (pin.ownActive() && more < 100) {
+        h.step();
+        ++more;
+    }
+    EXPECT_EQ(before + more, 51);
+    EXPECT_FALSE(d->dough2.ownActive());
+    EXPECT_FALSE(Station::holds(d->buttonItem, pin));
+    EXPECT_TRUE(h.find("Panel/KnifeButton").get<UiButton>()->interactable);
+    h.release();
+    h.step();
+}
+
+TEST_F(Dough, BothCuttingPassesFollowTheirMarksAndAWrongMarkDoesNothing) {
+    toTheTools();
+    roll();
+    ASSERT_TRUE(h.click("Panel/KnifeButton"));
+    SceneObject knife = d->buttonItem.front();
+    Vec3 home = knife.position();
+    int cuts = sounds("dough_slice");
+
+    cutStroke(d->knifeArea[2]);  // not the mark that is due
+    EXPECT_EQ(d->num, 0);
+    EXPECT_EQ(sounds("dough_slice"), cuts);
+    EXPECT_EQ(knife.position(), home);
+
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(d->num, i);
+        cutStroke(d->knifeArea[static_cast<size_t>(i)]);
+        if (i < 3) {
+            waitReady(200);
+            EXPECT_NEAR(d->indicator4.position().y, d->knifeArea[static_cast<size_t>(i + 1)].position().y + 1,
+                        1e-5f);
+        }
+    }
+    EXPECT_EQ(sounds("dough_slice"), cuts + 4);
+    // The pause after the first pass: no press is taken until the strips lie there.
+    ASSERT_TRUE(h.runUntil([&] { return d->stop && !d->selectedItem && d->num == 0; }, 200));
+    long pauseFrom = h.frame();
+    h.press(spriteCentre(knife));
+    h.step();
+    EXPECT_FALSE(d->selectedItem);
+    h.release();
+    ASSERT_TRUE(h.runUntil([&] { return d->cutted && !d->stop; }, 400));
+    EXPECT_GE(h.frame() - pauseFrom, 170);  // about 3 s
+    EXPECT_TRUE(d->slices.front().ownActive());
+
+    // The second pass: marks 0, 2, 2, 4, 4, 6, 6; the strips slide apart by 0.8 down to 0.1.
+    std::vector<float> startX;
+    for (auto& s : d->slices) startX.push_back(s.position().x);
+    std::vector<SceneObject> strips = d->slices;
+    const int marks[7] = {0, 2, 2, 4, 4, 6, 6};
+    cutStroke(d->slicesArea[3]);  // a wrong mark again
+    EXPECT_EQ(d->slicesR.size(), 0u);
+    for (int m : marks) {
+        ASSERT_EQ(d->num, m);
+        cutStroke(d->slicesArea[static_cast<size_t>(m)]);
+        waitReady(200);
+    }
+    EXPECT_EQ(sounds("dough_slice"), cuts + 11);
+    ASSERT_EQ(d->slicesR.size(), 8u);
+    for (size_t i = 0; i < strips.size(); ++i)
+        EXPECT_NEAR(strips[i].position().x - startX[i], 0.8f - 0.1f * static_cast<float>(i), 1e-4f) << i;
+    EXPECT_FALSE(d->knifeActive);
+    ASSERT_TRUE(h.runUntil([&] { return d->cmActive; }, 100));
+    EXPECT_TRUE(d->threeSlices.front().ownActive());
+}
+
+TEST_F(Dough, ChocolateInAnyOrderAndARollEndsAtTheTipWithoutARelease) {
+    toTheTools();
+    roll();
+    cutAll();
+    // The last strip first, released between strips: each bare strip shows its own hint.
+    SceneObject machine = d->chocoMachine;
+    h.press(shapeCentre(machine));
+    h.step();
+    h.moveTo({shapeCentre(d->threeSlices[2]).x, 0.39f, 0});
+    h.step(2);
+    h.release();
+    h.step();
+    ASSERT_EQ(d->threeSlicesR.size(), 1u);
+    EXPECT_EQ(d->threeSlicesR[0].name(), "bottom (6)");
+    h.press(shapeCentre(machine));
+    h.step();
+    EXPECT_TRUE(d->indicator6a.ownActive());
+    EXPECT_TRUE(d->indicator6b.ownActive());
+    EXPECT_FALSE(d->indicator6c.ownActive());
+    h.moveTo({shapeCentre(d->threeSlices[0]).x, 0.39f, 0});
+    h.step(2);
+    h.moveTo({shapeCentre(d->threeSlices[0]).x, 0.39f, 0});
+    h.step(2);
+    h.release();
+    h.step();
+    ASSERT_TRUE(d->rolling);
+    // The strips wait in the order of their rolls, so the strip to touch is under the next roll.
+    ASSERT_EQ(d->threeSlicesR.size(), 3u);
+    EXPECT_EQ(d->threeSlicesR[0].name(), "bottom (4)");
+    EXPECT_EQ(d->threeSlicesR[1].name(), "bottom (5)");
+    EXPECT_FLOAT_EQ(d->indicator7a.position().x, d->rolls[0].position().x + 1);  // beside it
+    EXPECT_TRUE(d->chocoDrop[0].get<SpriteView>()->sprite == d->chocoSpread);
+
+    SceneObject first = d->rolls[0];
+    Vec3 top = shapeCentre(d->threeSlicesR.front()) + Vec3{0, 0.5f, 0};
+    h.press(top);
+    h.step();
+    EXPECT_EQ(d->selectedItem, first);
+    for (float y = top.y; y > -2.44f; y -= 0.1f) {
+        h.moveTo({top.x, y, 0});
+        h.step();
+    }
+    EXPECT_EQ(d->selectedItem, first);
+    h.moveTo({top.x, -2.45f, 0});
+    h.step();
+    EXPECT_FALSE(d->selectedItem);  // done while still held
+    EXPECT_TRUE(first.get<SpriteView>()->sprite == d->rolldone);
+    EXPECT_TRUE(d->indicator7b.ownActive());
+    h.release();
+    h.step();
+    EXPECT_TRUE(first.ownActive());
+}
+
+TEST_F(Dough, TheTenthTapTurnsACroissantAndNoneIsSkipped) {
+    toTheTray();
+    ASSERT_EQ(d->crossiantsR.size(), 3u);
+    SceneObject a = d->crossiantsR[0], b = d->crossiantsR[1], c = d->crossiantsR[2];
+    SceneObject foldedA = d->foldedCros[0];
+    for (int i = 0; i < 9; ++i) h.tap(shapeCentre(a));
+    EXPECT_TRUE(Station::holds(d->crossiantsR, a));
+    EXPECT_NEAR(alpha(a), 0.1f, 1e-5f);
+    EXPECT_FALSE(d->selectedItem);
+    h.tap(shapeCentre(a));
+    EXPECT_FALSE(Station::holds(d->crossiantsR, a));
+    EXPECT_NEAR(alpha(foldedA), 1.0f, 1e-5f);
+    h.tap(shapeCentre(a));  // a turned croissant takes no more taps
+    EXPECT_NEAR(alpha(foldedA), 1.0f, 1e-5f);
+
+    // Two croissants under one tap turn together on the tenth: removing one does not skip the other.
+    c.setPosition(b.position());
+    for (int i = 0; i < 10; ++i) h.tap(shapeCentre(b));
+    EXPECT_TRUE(d->crossiantsR.empty());
+    EXPECT_TRUE(d->foldedCros.empty());
+    ASSERT_TRUE(h.runUntil([&] { return d->eggActive; }, 100));
+}
+
+TEST_F(Dough, WhiskingCountsOnlyMovedFrames) {
+    toTheEggs();
+    EXPECT_EQ(d->eggR.size(), 2u);
+    glide(spriteCentre(d->whisk), holdFor(d->whisk, d->whisk, shapeCentre(d->eggbowl)), 12, true);
+    float a = d->a;
+    ASSERT_GT(a, 0.0f);
+    h.step(30);  // held still
+    EXPECT_FLOAT_EQ(d->a, a);
+    int moved = static_cast<int>(std::lround(a / 0.01f));
+    while (d->selectedItem && moved < 200) {
+        h.moveTo({moved % 2 ? -1.2f : 0.2f, 0, 0});
+        h.step();
+        ++moved;
+    }
+    EXPECT_EQ(moved, 101);
+    EXPECT_TRUE(d->brushActive);
+    EXPECT_FALSE(d->whisk.ownActive());
+    EXPECT_NEAR(d->eggbowl.position().x, -2.36f, 1e-5f);
+    h.release();
+    h.step();
+}
+
+TEST_F(Dough, EachCroissantNeedsItsOwnDipAndTheBrushGoesBackWhereItWasTaken) {
+    toTheEggs();
+    whiskAll();
+    // The dry brush over a croissant does nothing.
+    glide(spriteCentre(d->brush), holdFor(d->brush, d->brushCollider, spriteCentre(d->crossiants[0])), 12);
+    EXPECT_EQ(d->crossiants.size(), 3u);
+    dip();
+    EXPECT_NEAR(d->brush.position().x, -0.22f, 1e-5f);
+    EXPECT_NEAR(d->brush.position().y, -1.38f, 1e-5f);
+
+    Vec3 takenAt = d->brush.position();
+    SceneObject first = d->crossiants[0];
+    glide(spriteCentre(d->brush), holdFor(d->brush, d->brushCollider, spriteCentre(first)), 12);
+    ASSERT_TRUE(h.runUntil([&] { return !d->glaze && ready(); }, 300));
+    EXPECT_TRUE(first.get<SpriteView>()->sprite == d->glazedCros);
+    EXPECT_EQ(d->brush.position(), takenAt);
+    EXPECT_EQ(d->brush.get<AnimationPlayer>()->current, "JellyEffect");
+
+    // Dry again: over the next croissant nothing happens until the brush has been dipped.
+    SceneObject second = d->crossiants[0];
+    glide(spriteCentre(d->brush), holdFor(d->brush, d->brushCollider, spriteCentre(second)), 12);
+    h.stepSeconds(2.0f);
+    EXPECT_EQ(d->crossiants.size(), 2u);
+    EXPECT_FALSE(second.get<SpriteView>()->sprite == d->glazedCros);
+
+    while (!d->crossiants.empty()) {
+        dip();
+        glide(spriteCentre(d->brush), holdFor(d->brush, d->brushCollider, spriteCentre(d->crossiants[0])),
+              12);
+        ASSERT_TRUE(h.runUntil([&] { return !d->glaze && ready(); }, 300));
+    }
+    EXPECT_FALSE(d->brush.ownActive());
+    EXPECT_EQ(d->tray.position(), (Vec3{0, -1.5f, 0}));
+    EXPECT_GE(sounds("end"), 1);
+    ASSERT_TRUE(h.runUntil([&] { return d->button.ownActive(); }, 100));
+}
