@@ -72,6 +72,8 @@ int runGame(const CommandLine& c) {
     o.mute = c.mute;
     o.boxes = c.boxes;
     o.trace = c.trace;
+    // In a window a child is taken back to the title; a headless run stops with the file's name.
+    if (!c.headless) o.fallbackScene = SceneCatalogue::name(SceneCatalogue::kTitle);
 
     InputScript script;
     if (!c.input.empty()) {
@@ -146,5 +148,9 @@ int runGame(const CommandLine& c) {
     if (!c.headless)
         Log::debug("longest frame: " + std::to_string(static_cast<int>(longestFrame * 1000.0f)) + " ms");
     if (!c.dump.empty() && c.dumpEvery == 0) writeFile(c.dump, engine.dumpJson(), false);
+    if (engine.loadFailed()) {
+        std::fprintf(stderr, "cookaboo: %s\n", engine.lastLoadError.c_str());
+        return 2;
+    }
     return code;
 }

@@ -282,8 +282,16 @@ void Engine::step(float realDt) {
             if (s) {
                 switchScene(std::move(s));
             } else {
+                // Never leave the child on a screen that waits for a scene that will not come.
                 lastLoadError = error;
                 Log::warn(error);
+                if (!opt_.fallbackScene.empty() && p->name != opt_.fallbackScene) {
+                    Log::warn("cannot load '" + p->name + "'; back to '" + opt_.fallbackScene + "'");
+                    requestScene(opt_.fallbackScene);
+                } else {
+                    loadFailed_ = true;
+                    quit_ = true;
+                }
             }
         }
     }

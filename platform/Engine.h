@@ -24,6 +24,9 @@ struct EngineOptions {
     bool mute = false;
     bool boxes = false;
     bool trace = false;
+    // Where play goes back to when a scene cannot be loaded during play (the title, in a window).
+    // Empty, or failing itself: the run stops and loadFailed() tells why.
+    std::string fallbackScene;
 };
 
 class Scene {
@@ -93,6 +96,9 @@ public:
     bool sceneChangePending() const { return pending_.has_value(); }
     std::function<void(const std::string&)> onSceneStarted;  // --trace, the player
     std::string lastLoadError;
+    // A scene requested during play was refused and there was nothing to fall back to; the
+    // engine has asked to quit.
+    bool loadFailed() const { return loadFailed_; }
 
     // One frame of the loop. `dt` is the real frame time; headless runs pass 1/60.
     void step(float dt);
@@ -148,6 +154,7 @@ private:
     InputSource* input_ = nullptr;
     long frame_ = 0;
     bool quit_ = false;
+    bool loadFailed_ = false;
     bool muted_ = false;
     std::string screenshotPath_;
     std::vector<SoundRecord> sounds_;

@@ -29,6 +29,7 @@ Harness::Harness(HarnessOptions o) {
     eo.offline = o.offline;
     eo.ads = o.ads;
     eo.seed = o.seed;
+    eo.fallbackScene = o.fallbackScene;
     engine_ = std::make_unique<Engine>(eo);
     registration::registerAll(*engine_);
     engine_->resetStatics();

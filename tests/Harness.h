@@ -16,6 +16,7 @@ struct HarnessOptions {
     unsigned seed = 1;
     int dish = 0;
     std::string contentDir;  // empty = the source tree
+    std::string fallbackScene;  // where a refused scene leads during play; empty = the run stops
 };
 
 class Harness : public InputSource {

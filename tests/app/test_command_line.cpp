@@ -93,3 +93,23 @@ TEST(CommandLine, InputScriptErrorsNameTheLine) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("in.txt:2: expected down, move, up or key"), std::string::npos) << r.output;
 }
+
+// Headless, a scene refused in the middle of a run exits 2 naming the file, where the built-in
+// player once waited on a full loading bar until its stuck clock ran out.
+TEST(CommandLine, SceneRefusedDuringARunExitsWithTwoNamingTheFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"4. CashRegister Scene", "--scene 3"},
+        {"LoadingScene", ""},
+    };
+    for (auto [broken, from] : cases) {
+        ScratchContent content;
+        content.scene(broken, "");
+        TempDir data;
+        GameRun r = runGame(std::string("--headless --autoplay burger ") + from + " --content '" +
+                            content.dir() + "' --data-dir '" + data.path + "'");
+        EXPECT_EQ(r.code, 2) << r.output;
+        EXPECT_NE(r.output.find(std::string("cookaboo: scenes/") + broken + ".json: not a valid JSON object"),
+                  std::string::npos)
+            << r.output;
+    }
+}
