@@ -108,5 +108,10 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
     }
     if (!c.screenshot.empty() && c.atFrame < 0) { error = "--screenshot needs --at-frame N"; return {}; }
     if (c.dumpEvery > 0 && c.dump.empty()) { error = "--dump-every needs --dump FILE"; return {}; }
+    if (!c.screenshot.empty() && c.frames > 0 && c.atFrame > c.frames) {
+        error = "--at-frame " + std::to_string(c.atFrame) + " comes after the last frame (--frames " +
+                std::to_string(c.frames) + ")";
+        return {};
+    }
     return c;
 }

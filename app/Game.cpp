@@ -35,7 +35,29 @@ public:
 bool writeFile(const std::string& path, const std::string& text, bool append) {
     std::ofstream out(path, append ? std::ios::app : std::ios::trunc);
     out << text << "\n";
+    out.close();
     return static_cast<bool>(out);
+}
+
+// An output named on the command line must be writable before the run starts: a long run
+// that cannot leave its result is a failure, not a success without a word.
+bool writable(const std::string& flag, const std::string& path, std::string& error) {
+    std::error_code ec;
+    fs::path p(path);
+    fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    if (fs::is_directory(p, ec)) {
+        error = flag + " " + path + ": is a directory";
+        return false;
+    }
+    if (!fs::is_directory(dir, ec)) {
+        error = flag + " " + path + ": no such folder " + dir.string();
+        return false;
+    }
+    if (::access(dir.c_str(), W_OK) != 0 || (fs::exists(p, ec) && ::access(p.c_str(), W_OK) != 0)) {
+        error = flag + " " + path + ": cannot be written";
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -75,6 +97,13 @@ int runGame(const CommandLine& c) {
     // In a window a child is taken back to the title; a headless run stops with the file's name.
     if (!c.headless) o.fallbackScene = SceneCatalogue::name(SceneCatalogue::kTitle);
 
+    std::string outputError;
+    if ((!c.dump.empty() && !writable("--dump", c.dump, outputError)) ||
+        (!c.screenshot.empty() && !writable("--screenshot", c.screenshot, outputError))) {
+        std::fprintf(stderr, "cookaboo: %s\n", outputError.c_str());
+        return 2;
+    }
+
     InputScript script;
     if (!c.input.empty()) {
         std::string err;
@@ -105,7 +134,9 @@ int runGame(const CommandLine& c) {
         return 2;
     }
 
-    if (c.dumpEvery > 0) std::ofstream(c.dump, std::ios::trunc);  // a fresh file for this run's lines
+    bool written = true;
+    if (c.dumpEvery > 0)
+        written = static_cast<bool>(std::ofstream(c.dump, std::ios::trunc));  // fresh for this run
     int code = 0;
     float longestFrame = 0;
     auto frameStart = std::chrono::steady_clock::now();
@@ -131,7 +162,8 @@ int runGame(const CommandLine& c) {
                                           std::chrono::steady_clock::now() - launched)
                                           .count()) +
                        " ms");
-        if (c.dumpEvery > 0 && engine.frame() % c.dumpEvery == 0) writeFile(c.dump, engine.dumpJson(), true);
+        if (c.dumpEvery > 0 && engine.frame() % c.dumpEvery == 0)
+            written = writeFile(c.dump, engine.dumpJson(), true) && written;
         if (c.frames > 0 && engine.frame() >= c.frames) break;
         if (player && player->finished()) break;
         if (player && player->stuck()) {
@@ -147,9 +179,22 @@ int runGame(const CommandLine& c) {
     }
     if (!c.headless)
         Log::debug("longest frame: " + std::to_string(static_cast<int>(longestFrame * 1000.0f)) + " ms");
-    if (!c.dump.empty() && c.dumpEvery == 0) writeFile(c.dump, engine.dumpJson(), false);
+    if (!c.dump.empty() && c.dumpEvery == 0) written = writeFile(c.dump, engine.dumpJson(), false);
     if (engine.loadFailed()) {
         std::fprintf(stderr, "cookaboo: %s\n", engine.lastLoadError.c_str());
+        return 2;
+    }
+    if (!written) {
+        std::fprintf(stderr, "cookaboo: --dump %s: could not be written\n", c.dump.c_str());
+        return 2;
+    }
+    if (!c.screenshot.empty() && (engine.screenshotFailed() || engine.frame() < c.atFrame)) {
+        if (engine.screenshotFailed())
+            std::fprintf(stderr, "cookaboo: --screenshot %s: could not be written\n", c.screenshot.c_str());
+        else
+            std::fprintf(stderr,
+                         "cookaboo: --screenshot: the run ended at frame %ld, before --at-frame %ld\n",
+                         engine.frame(), c.atFrame);
         return 2;
     }
     return code;

@@ -358,7 +358,10 @@ void Engine::step(float realDt) {
     if (im.drawing) {
         video_->render(list);
         if (!screenshotPath_.empty()) {
-            if (!video_->savePng(screenshotPath_)) Log::warn("could not write " + screenshotPath_);
+            if (!video_->savePng(screenshotPath_)) {
+                Log::warn("could not write " + screenshotPath_);
+                screenshotFailed_ = true;
+            }
             screenshotPath_.clear();
         }
         if (!opt_.headless) video_->present();

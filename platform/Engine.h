@@ -109,6 +109,7 @@ public:
 
     // Drawing: a frame is rendered when there is a window or a screenshot is due.
     void requestScreenshot(const std::string& path) { screenshotPath_ = path; }
+    bool screenshotFailed() const { return screenshotFailed_; }
     VideoBackend* video() { return video_.get(); }
     AudioBackend* audio() { return audio_.get(); }
     bool windowed() const { return !opt_.headless; }
@@ -155,6 +156,7 @@ private:
     long frame_ = 0;
     bool quit_ = false;
     bool loadFailed_ = false;
+    bool screenshotFailed_ = false;
     bool muted_ = false;
     std::string screenshotPath_;
     std::vector<SoundRecord> sounds_;

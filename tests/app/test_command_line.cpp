@@ -113,3 +113,28 @@ TEST(CommandLine, SceneRefusedDuringARunExitsWithTwoNamingTheFile) {
             << r.output;
     }
 }
+
+// Outputs that cannot be written and inputs that cannot be read once exited 0 without a word.
+TEST(CommandLine, UnwritableOutputsAndUnreadableInputsExitWithTwo) {
+    TempDir d;
+    std::string dir = "'" + d.path + "'", missing = "'" + d.path + "/missing/out'";
+    const std::pair<std::string, std::string> cases[] = {
+        {"--frames 3 --dump " + dir, "--dump " + d.path + ": is a directory"},
+        {"--frames 3 --dump " + missing,
+         "--dump " + d.path + "/missing/out: no such folder " + d.path + "/missing"},
+        {"--frames 3 --screenshot " + dir + " --at-frame 2", "--screenshot " + d.path + ": is a directory"},
+        {"--frames 3 --screenshot " + missing + " --at-frame 2",
+         "--screenshot " + d.path + "/missing/out: no such folder " + d.path + "/missing"},
+        {"--frames 3 --input " + dir, d.path + ": cannot read the input script"},
+        {"--frames 10 --screenshot x.png --at-frame 20",
+         "--at-frame 20 comes after the last frame (--frames 10)"},
+        {"--autoplay croissant --screenshot '" + d.path + "/late.png' --at-frame 100000000",
+         "--screenshot: the run ended at frame "},
+    };
+    for (auto& [args, message] : cases) {
+        GameRun r = runGame("--headless --data-dir '" + d.path + "/data' " + args);
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
+        EXPECT_NE(r.output.find("cookaboo: " + message), std::string::npos) << args << "\n" << r.output;
+    }
+    EXPECT_FALSE(fs::exists(d.path + "/late.png"));
+}
