@@ -53,6 +53,13 @@ void forBehaviours(const std::shared_ptr<Node>& n, F f) {
 
 }  // namespace
 
+namespace Input {
+bool pressReaches(const SceneObject& button, Vec3 world) {
+    auto b = button ? button.get<UiButton>() : Ref<UiButton>();
+    return b && buttonUnder(Engine::get(), world) == b;
+}
+}  // namespace Input
+
 void Engine::processInput(float) {
     Impl& im = *impl_;
     im.down = im.up = false;

@@ -61,8 +61,8 @@ Routine cutVegetables(Player& p) {
             co_await waitUntil(
                 [vc, halving, before] { return halving ? vc->cutInHalf : vc->index != before; });
         }
-        while (!spots->empty()) {
-            p.step("carry a piece of " + name + " to the plate");
+        for (int piece = 1; !spots->empty(); ++piece) {
+            p.step("carry piece " + std::to_string(piece) + " of " + name + " to the plate");
             co_await waitUntil([vc] { return ready(vc); });
             size_t first = name == "avocado" ? 0 : 1;
             if (pieces->size() <= first) break;

@@ -52,30 +52,32 @@ Routine frying(Player& p) {
     co_await p.drag(spriteCentre(st->oilPitcher), st->fryingPanCollider.position(), 30);
     co_await waitUntil([=] { return st->pickBun && !st->stop; });
 
-    while (!st->uncookedBuns.empty()) {
-        p.step("fry a bun");
+    for (int bunNo = 1; !st->uncookedBuns.empty(); ++bunNo) {
+        const std::string bunName = "bun " + std::to_string(bunNo);
+        p.step("fry " + bunName);
         SceneObject bun = st->uncookedBuns.front();
         co_await p.drag(spriteCentre(bun), oil, 24);
         co_await waitUntil([=] { return st->flipBun && !st->stop; });
-        p.step("turn the bun");
+        p.step("turn " + bunName);
         co_await p.tap(spriteCentre(bun));
         co_await waitUntil([=] { return st->useClipper && !st->stop; });
-        p.step("put the bun on the plate");
+        p.step("put " + bunName + " on the plate");
         co_await p.stroke(carry(st->clipper, st->clipperCollider, oil, plate));
         co_await waitUntil([=] { return !st->wait; });
     }
 
     p.step("wait for the patty plates");
     co_await waitUntil([=] { return st->s == 3 && !st->stop; });
-    while (!st->uncookedPatties.empty()) {
-        p.step("fry a patty");
+    for (int pattyNo = 1; !st->uncookedPatties.empty(); ++pattyNo) {
+        const std::string pattyName = "patty " + std::to_string(pattyNo);
+        p.step("fry " + pattyName);
         SceneObject patty = st->uncookedPatties.back();
         co_await p.drag(spriteCentre(patty), oil, 24);
         co_await waitUntil([=] { return st->flipPatty && !st->stop; });
-        p.step("turn the patty");
+        p.step("turn " + pattyName);
         co_await p.tap(spriteCentre(patty));
         co_await waitUntil([=] { return st->useSpachula && !st->stop; });
-        p.step("put the patty on the plate");
+        p.step("put " + pattyName + " on the plate");
         co_await p.stroke(carry(st->spachula, st->spachulaCollider, oil, plate));
         co_await waitUntil([=] { return !st->wait; });
     }
@@ -101,8 +103,8 @@ Routine assembly(Player& p) {
     while (!st->structure.empty()) {
         co_await waitUntil([=] { return !st->stop; });
         if (st->useBottle && !st->bottle.empty()) {
-            p.step("squeeze the sauce");
             SceneObject bottle = st->bottle.front();
+            p.step("squeeze " + bottle.name());
             Ref<SpriteView> drizzle = bottle.name() == "Bottle1" ? st->ketchup : st->sauce;
             auto nozzle = bottle.get<HitShape>();
             if (!drizzle || !nozzle) co_return;

@@ -10,6 +10,10 @@ namespace {
 constexpr double kStuckSeconds = 60.0;
 // A rewarded video earns its reward after its countdown; the player watches it to the end.
 constexpr int kWatchAdFrames = 6 * 60;
+// A question answered is given this long to close before it is answered again.
+constexpr int kAnswerFrames = 30;
+// The question the back key opens over any step; a person answers "stay" before going on.
+const char* const kStayButton = "ExitPopBg/No";
 
 Routine pressNextButton(Player& p) {
     p.step("press the next button");
@@ -67,6 +71,7 @@ void Player::sceneStarted(const std::string& name) {
     scene_ = name;
     step_ = "start";
     lastProgress_ = Time::realTime();
+    stepsPlayed_.clear();
     pending_.clear();
     if (task_) task_.destroy();
     task_ = {};
@@ -87,7 +92,18 @@ void Player::sceneStarted(const std::string& name) {
 
 void Player::step(const std::string& name) {
     step_ = name;
-    lastProgress_ = Time::realTime();
+    if (stepsPlayed_.insert(name).second) lastProgress_ = Time::realTime();
+}
+
+// Answering is not progress: a question that keeps coming back leaves the player stuck.
+bool Player::answerCoveringQuestion() {
+    Vec3 at;
+    if (frame_ - answeredAt_ < kAnswerFrames || !clickableButton(find(kStayButton), at)) return false;
+    answeredAt_ = frame_;
+    queue(0, {InputEvent::PointerMove, at.x, at.y, 0});
+    queue(0, {InputEvent::PointerDown, at.x, at.y, 0});
+    queue(1, {InputEvent::PointerUp, at.x, at.y, 0});
+    return true;
 }
 
 void Player::queue(long offset, InputEvent e) { pending_.insert({frame_ + offset, e}); }
@@ -146,19 +162,23 @@ void Player::feed(long frame, std::vector<InputEvent>& out) {
     // A full-screen advertisement comes first: watch it, then close it as a person would.
     float fx = 0, fy = 0;
     if (AdNetworkSdk::fullScreenShowing()) {
-        if (adSeenAt_ < 0) adSeenAt_ = frame;
+        if (adSeenAt_ < 0) {
+            adSeenAt_ = frame;
+            lastProgress_ = Time::realTime();  // the game put it up: watching it is progress
+        }
         if (frame - adSeenAt_ >= kWatchAdFrames && AdNetworkSdk::closeButton(fx, fy)) {
             Vec3 w{(fx - 0.5f) * ViewCamera::viewWidth(), (0.5f - fy) * ViewCamera::viewHeight(), 0};
             queue(0, {InputEvent::PointerDown, w.x, w.y, 0});
             queue(1, {InputEvent::PointerUp, w.x, w.y, 0});
             adSeenAt_ = frame + 1000000;  // one close per ad
         }
-        lastProgress_ = Time::realTime();
     } else {
         adSeenAt_ = -1;
     }
 
-    if (task_ && !task_.done()) {
+    // The ad and the question come first; the script waits while either is on screen.
+    bool answering = pending_.empty() && !AdNetworkSdk::fullScreenShowing() && answerCoveringQuestion();
+    if (task_ && !task_.done() && !answering && frame_ - answeredAt_ >= kAnswerFrames) {
         if (waitElapsed(task_.promise()) && !AdNetworkSdk::fullScreenShowing()) task_.resume();
     }
 
@@ -183,5 +203,5 @@ bool Player::clickableButton(const SceneObject& o, Vec3& at) {
     if (auto img = o.get<UiImage>(); img && img->color.a < 0.5f) return false;
     at = b->worldBox().center();
     at.z = 0;
-    return true;
+    return Input::pressReaches(o, at);
 }

@@ -67,7 +67,7 @@ Routine chooseDish(Player& p) {
             continue;
         }
         if (pressable("NoInternetPopUp/OK", at) || pressable("RewardedVideoNotAvailablePopUp/OK", at)) {
-            p.step("the video did not play");
+            p.step("the video did not play (" + std::to_string(failures + 1) + ")");
             co_await p.tap(at);
             if (++failures >= 3) co_await waitUntil([] { return false; });
             co_await waitFrames(60);
