@@ -1,18 +1,20 @@
 #include "Game.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
 #include "InputScript.h"
-#include "player/Player.h"
+#include "Monkey.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Registration.h"
+#include "player/Player.h"
 #include "shell/SceneCatalogue.h"
 #include "shell/SelectFood.h"
 
@@ -21,15 +23,28 @@ namespace fs = std::filesystem;
 namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
-// Feeds the pointer script and the player, in that order, in one frame.
+// Feeds the pointer script, the monkey and the player, in that order, in one frame. While the
+// monkey plays the player waits; then it takes over the scene the monkey left.
 class Inputs : public InputSource {
 public:
     InputSource* script = nullptr;
+    Monkey* monkey = nullptr;
     Player* player = nullptr;
     void feed(long frame, std::vector<InputEvent>& out) override {
         if (script) script->feed(frame, out);
-        if (player) player->feed(frame, out);
+        if (monkey && monkey->active(frame)) {
+            monkey->feed(frame, out);
+            handOver_ = true;
+            return;
+        }
+        if (!player) return;
+        if (handOver_) player->sceneStarted(Engine::get().sceneName());
+        handOver_ = false;
+        player->feed(frame, out);
     }
+
+private:
+    bool handOver_ = false;
 };
 
 bool writeFile(const std::string& path, const std::string& text, bool append) {
@@ -117,7 +132,10 @@ int runGame(const CommandLine& c) {
     registration::registerAll(engine);
     std::unique_ptr<Player> player;
     if (!c.autoplay.empty()) player = std::make_unique<Player>(c.autoplay);
+    std::unique_ptr<Monkey> monkey;
+    if (c.monkey > 0) monkey = std::make_unique<Monkey>(c.seed, c.monkey);
     Inputs inputs;
+    inputs.monkey = monkey.get();
     inputs.script = c.input.empty() ? nullptr : &script;
     inputs.player = player.get();
     engine.setInputSource(&inputs);
@@ -141,7 +159,14 @@ int runGame(const CommandLine& c) {
     float longestFrame = 0;
     auto frameStart = std::chrono::steady_clock::now();
     const auto framePeriod = std::chrono::microseconds(16667);
-    while (!engine.quitRequested()) {
+    for (;;) {
+        // The monkey answers the exit question Yes now and then; a test run carries on.
+        if (engine.quitRequested() && monkey && monkey->active(engine.frame()) && !engine.loadFailed()) {
+            Log::debug("the monkey asked to quit at frame " + std::to_string(engine.frame()) +
+                       "; carrying on");
+            engine.cancelQuit();
+        }
+        if (engine.quitRequested()) break;
         long next = engine.frame() + 1;
         if (!c.screenshot.empty() && next == c.atFrame) engine.requestScreenshot(c.screenshot);
         float dt = kHeadlessFrame;

@@ -106,6 +106,7 @@ public:
     void setInputSource(InputSource* s) { input_ = s; }
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
+    void cancelQuit() { quit_ = false; }
 
     // Drawing: a frame is rendered when there is a window or a screenshot is due.
     void requestScreenshot(const std::string& path) { screenshotPath_ = path; }

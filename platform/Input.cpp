@@ -108,6 +108,9 @@ void Engine::processInput(float) {
         switch (ev.kind) {
             case InputEvent::PointerDown:
                 im.pointer = {ev.x, H - ev.y, 0};
+                // The bars beside a letterboxed view show nothing, so a press there touches
+                // nothing, not the objects waiting outside the view.
+                if (ev.x < vr.x || ev.x > vr.x + vr.w || ev.y < vr.y || ev.y > vr.y + vr.h) break;
                 im.down = im.held = true;
                 sawDown = true;
                 break;

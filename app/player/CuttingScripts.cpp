@@ -16,13 +16,22 @@ Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox
 
 bool ready(VegetableCutting* vc) { return !vc->stop && !vc->selectedItem; }
 
+bool* cutFlag(VegetableCutting* vc, const std::string& name) {
+    return name == "onion" ? &vc->onionCut : name == "avocado" ? &vc->avacadoCut : &vc->cucumberCut;
+}
+
 Routine cutVegetables(Player& p) {
     VegetableCutting* vc = nullptr;
     p.step("wait for the board");
     co_await waitUntil([&] { return (vc = station()) != nullptr && !vc->stop; });
     int vegetables = p.dishNumber() == 2 ? 2 : 1;
     for (int v = 0; v < vegetables; ++v) {
-        co_await waitUntil([vc] { return vc->vegeObject.ownActive() && !vc->used && ready(vc); });
+        // The next vegetable, or the first one already on the board when the player takes over
+        // from someone else's hands (later, `used` still tells of the vegetable before).
+        co_await waitUntil([vc, v] {
+            bool onBoardUncut = v == 0 && vc->used && !*cutFlag(vc, vc->vegeObject.name());
+            return ((vc->vegeObject.ownActive() && !vc->used) || onBoardUncut) && ready(vc);
+        });
         std::string name = vc->vegeObject.name();
         p.step("carry the " + name + " to the board");
         while (!vc->used) {
@@ -31,10 +40,9 @@ Routine cutVegetables(Player& p) {
         }
         std::vector<SceneObject>* pieces = &vc->cucumberSlices;
         std::vector<SceneObject>* spots = &vc->CucumberSlices;
-        bool* cutDone = &vc->cucumberCut;
-        if (name == "onion") pieces = &vc->onionSlices, spots = &vc->OnionSlices, cutDone = &vc->onionCut;
-        if (name == "avocado")
-            pieces = &vc->avacadoSlices, spots = &vc->AvacadoSlices, cutDone = &vc->avacadoCut;
+        bool* cutDone = cutFlag(vc, name);
+        if (name == "onion") pieces = &vc->onionSlices, spots = &vc->OnionSlices;
+        if (name == "avocado") pieces = &vc->avacadoSlices, spots = &vc->AvacadoSlices;
 
         while (!*cutDone) {
             if (name == "avocado" && vc->cutInHalf && !vc->active) {

@@ -47,48 +47,71 @@ Routine frying(Player& p) {
     Vec3 oil = st->oil.position();
     Vec3 plate{3.27f, -2.05f, 0};
 
-    p.step("pour the oil");
-    co_await waitUntil([=] { return st->oilActive && !st->stop; });
-    co_await p.drag(spriteCentre(st->oilPitcher), st->fryingPanCollider.position(), 30);
-    co_await waitUntil([=] { return st->pickBun && !st->stop; });
+    // Each phase is played from whatever state it is in, so that the player can take over a stove
+    // someone else has started: oil poured or not, a piece in the pan to turn or to take out.
+    co_await waitUntil([=] { return (st->oilActive || st->pickBun) && !st->stop; });
+    if (!st->pickBun) {
+        p.step("pour the oil");
+        co_await p.drag(spriteCentre(st->oilPitcher), st->fryingPanCollider.position(), 30);
+        co_await waitUntil([=] { return st->pickBun && !st->stop; });
+    }
 
-    for (int bunNo = 1; !st->uncookedBuns.empty(); ++bunNo) {
-        const std::string bunName = "bun " + std::to_string(bunNo);
-        p.step("fry " + bunName);
-        SceneObject bun = st->uncookedBuns.front();
-        co_await p.drag(spriteCentre(bun), oil, 24);
-        co_await waitUntil([=] { return st->flipBun && !st->stop; });
-        p.step("turn " + bunName);
-        co_await p.tap(spriteCentre(bun));
-        co_await waitUntil([=] { return st->useClipper && !st->stop; });
-        p.step("put " + bunName + " on the plate");
-        co_await p.stroke(carry(st->clipper, st->clipperCollider, oil, plate));
-        co_await waitUntil([=] { return !st->wait; });
+    for (int served = 0;;) {
+        co_await waitUntil([=] { return !st->stop && (st->useClipper || st->flipBun || !st->wait); });
+        const std::string bunName = "bun " + std::to_string(served + 1);
+        if (st->useClipper) {
+            p.step("put " + bunName + " on the plate");
+            co_await p.stroke(carry(st->clipper, st->clipperCollider, oil, plate));
+            co_await waitUntil([=] { return !st->wait; });
+            ++served;
+        } else if (st->flipBun) {
+            p.step("turn " + bunName);
+            co_await p.tap(spriteCentre(st->uncookedBuns.front()));
+            co_await waitUntil([=] { return st->useClipper && !st->stop; });
+        } else if (!st->uncookedBuns.empty()) {
+            p.step("fry " + bunName);
+            co_await p.drag(spriteCentre(st->uncookedBuns.front()), oil, 24);
+            co_await waitUntil([=] { return st->flipBun && !st->stop; });
+        } else {
+            break;
+        }
     }
 
     p.step("wait for the patty plates");
     co_await waitUntil([=] { return st->s == 3 && !st->stop; });
-    for (int pattyNo = 1; !st->uncookedPatties.empty(); ++pattyNo) {
-        const std::string pattyName = "patty " + std::to_string(pattyNo);
-        p.step("fry " + pattyName);
-        SceneObject patty = st->uncookedPatties.back();
-        co_await p.drag(spriteCentre(patty), oil, 24);
-        co_await waitUntil([=] { return st->flipPatty && !st->stop; });
-        p.step("turn " + pattyName);
-        co_await p.tap(spriteCentre(patty));
-        co_await waitUntil([=] { return st->useSpachula && !st->stop; });
-        p.step("put " + pattyName + " on the plate");
-        co_await p.stroke(carry(st->spachula, st->spachulaCollider, oil, plate));
-        co_await waitUntil([=] { return !st->wait; });
+    for (int served = 0;;) {
+        co_await waitUntil([=] { return !st->stop && (st->useSpachula || st->flipPatty || !st->wait); });
+        const std::string pattyName = "patty " + std::to_string(served + 1);
+        if (st->useSpachula) {
+            p.step("put " + pattyName + " on the plate");
+            co_await p.stroke(carry(st->spachula, st->spachulaCollider, oil, plate));
+            co_await waitUntil([=] { return !st->wait; });
+            ++served;
+        } else if (st->flipPatty && st->value >= 0 &&
+                   st->value < static_cast<int>(st->uncookedPatties.size())) {
+            p.step("turn " + pattyName);
+            co_await p.tap(spriteCentre(st->uncookedPatties[static_cast<size_t>(st->value)]));
+            co_await waitUntil([=] { return st->useSpachula && !st->stop; });
+        } else if (!st->uncookedPatties.empty()) {
+            p.step("fry " + pattyName);
+            co_await p.drag(spriteCentre(st->uncookedPatties.back()), oil, 24);
+            co_await waitUntil([=] { return st->flipPatty && !st->stop; });
+        } else {
+            break;
+        }
     }
 
-    p.step("switch the fryer on");
-    co_await waitUntil([=] { return st->pressedB; });
-    co_await p.tap(spriteCentre(st->onButton));
-    p.step("drop the fries");
-    co_await waitUntil([=] { return st->fryFries; });
-    co_await p.drag(st->fries.position(), oil, 24);
-    co_await waitUntil([=] { return st->useFriesClipper; });
+    co_await waitUntil([=] { return st->pressedB || st->fryFries || st->useFriesClipper; });
+    if (st->pressedB) {
+        p.step("switch the fryer on");
+        co_await p.tap(spriteCentre(st->onButton));
+    }
+    co_await waitUntil([=] { return st->fryFries || st->useFriesClipper; });
+    if (!st->useFriesClipper) {
+        p.step("drop the fries");
+        co_await p.drag(st->fries.position(), oil, 24);
+        co_await waitUntil([=] { return st->useFriesClipper; });
+    }
     p.step("put the fries on the plate");
     co_await p.stroke(carry(st->friesClipper, st->friesClipperCollider, oil, plate));
     p.step("press the next button");

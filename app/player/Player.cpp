@@ -4,6 +4,7 @@
 #include "platform/AdNetworkSdk.h"
 #include "platform/Services.h"
 #include "shell/SceneCatalogue.h"
+#include "shell/SelectFood.h"
 
 namespace {
 // A person gives up on a scene that does nothing for this long.
@@ -12,8 +13,10 @@ constexpr double kStuckSeconds = 60.0;
 constexpr int kWatchAdFrames = 6 * 60;
 // A question answered is given this long to close before it is answered again.
 constexpr int kAnswerFrames = 30;
-// The question the back key opens over any step; a person answers "stay" before going on.
-const char* const kStayButton = "ExitPopBg/No";
+// Panels that open over the button a step wants, and the button that closes each: the exit
+// question (the back key, at any step) answered "stay", the advertising note of the privacy
+// panel and the privacy page.
+const char* const kClosers[] = {"ExitPopBg/No", "PrivacyPopUp/AdInfo/OK", "PrivacyPolicy/Close"};
 
 Routine pressNextButton(Player& p) {
     p.step("press the next button");
@@ -60,14 +63,18 @@ Player::~Player() {
     if (task_) task_.destroy();
 }
 
-int Player::dishNumber() const {
+int Player::ownDishNumber() const {
     static const char* names[] = {"burger", "noodles", "sushi", "croissant"};
     for (int i = 0; i < 4; ++i)
         if (dish_ == names[i]) return i;
     return 0;
 }
 
+// Once a dish is chosen the stations play the game's choice, whoever made it.
+int Player::dishNumber() const { return SelectFood::choice; }
+
 void Player::sceneStarted(const std::string& name) {
+    frame_ = Time::frameCount();  // what the script queues now is due from this frame on
     scene_ = name;
     step_ = "start";
     lastProgress_ = Time::realTime();
@@ -97,8 +104,11 @@ void Player::step(const std::string& name) {
 
 // Answering is not progress: a question that keeps coming back leaves the player stuck.
 bool Player::answerCoveringQuestion() {
+    if (frame_ - answeredAt_ < kAnswerFrames) return false;
     Vec3 at;
-    if (frame_ - answeredAt_ < kAnswerFrames || !clickableButton(find(kStayButton), at)) return false;
+    bool open = false;
+    for (const char* closer : kClosers) open = open || clickableButton(find(closer), at);
+    if (!open) return false;
     answeredAt_ = frame_;
     queue(0, {InputEvent::PointerMove, at.x, at.y, 0});
     queue(0, {InputEvent::PointerDown, at.x, at.y, 0});

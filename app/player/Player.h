@@ -24,7 +24,8 @@ public:
     static std::map<std::string, SceneScript>& scripts();
 
     const std::string& dish() const { return dish_; }
-    int dishNumber() const;
+    int ownDishNumber() const;  // the dish it was asked to play, pressed on the selection scene
+    int dishNumber() const;     // the dish the game has chosen
     void feed(long frame, std::vector<InputEvent>& out) override;
     void sceneStarted(const std::string& name);
 
