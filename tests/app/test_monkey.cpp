@@ -18,7 +18,7 @@
 
 namespace {
 const char* const kDishes[] = {"burger", "noodles", "sushi", "croissant"};
-constexpr long kFrames = 2500;     // about 40 s of play a scene
+constexpr long kFrames = 4000;     // about a minute of play a scene
 constexpr int kWallSeconds = 900;  // far beyond any run, sanitizers included: only a hang reaches it
 
 long fromEnv(const char* name, long fallback) {
