@@ -19,6 +19,10 @@ bool ready(VegetableCutting* vc) { return !vc->stop && !vc->selectedItem; }
 bool* cutFlag(VegetableCutting* vc, const std::string& name) {
     return name == "onion" ? &vc->onionCut : name == "avocado" ? &vc->avacadoCut : &vc->cucumberCut;
 }
+// The plate's spots still waiting for pieces of this vegetable.
+std::vector<SceneObject>* spotsFor(VegetableCutting* vc, const std::string& name) {
+    return name == "onion" ? &vc->OnionSlices : name == "avocado" ? &vc->AvacadoSlices : &vc->CucumberSlices;
+}
 
 Routine cutVegetables(Player& p) {
     VegetableCutting* vc = nullptr;
@@ -29,8 +33,8 @@ Routine cutVegetables(Player& p) {
         // The next vegetable, or the first one already on the board when the player takes over
         // from someone else's hands (later, `used` still tells of the vegetable before).
         co_await waitUntil([vc, v] {
-            bool onBoardUncut = v == 0 && vc->used && !*cutFlag(vc, vc->vegeObject.name());
-            return ((vc->vegeObject.ownActive() && !vc->used) || onBoardUncut) && ready(vc);
+            bool onBoard = v == 0 && vc->used && !spotsFor(vc, vc->vegeObject.name())->empty();
+            return ((vc->vegeObject.ownActive() && !vc->used) || onBoard) && ready(vc);
         });
         std::string name = vc->vegeObject.name();
         p.step("carry the " + name + " to the board");
@@ -39,10 +43,10 @@ Routine cutVegetables(Player& p) {
             co_await waitFrames(3);
         }
         std::vector<SceneObject>* pieces = &vc->cucumberSlices;
-        std::vector<SceneObject>* spots = &vc->CucumberSlices;
+        std::vector<SceneObject>* spots = spotsFor(vc, name);
         bool* cutDone = cutFlag(vc, name);
-        if (name == "onion") pieces = &vc->onionSlices, spots = &vc->OnionSlices;
-        if (name == "avocado") pieces = &vc->avacadoSlices, spots = &vc->AvacadoSlices;
+        if (name == "onion") pieces = &vc->onionSlices;
+        if (name == "avocado") pieces = &vc->avacadoSlices;
 
         while (!*cutDone) {
             if (name == "avocado" && vc->cutInHalf && !vc->active) {
