@@ -15,8 +15,9 @@ constexpr int kWatchAdFrames = 6 * 60;
 constexpr int kAnswerFrames = 30;
 // Panels that open over the button a step wants, and the button that closes each: the exit
 // question (the back key, at any step) answered "stay", the advertising note of the privacy
-// panel and the privacy page.
-const char* const kClosers[] = {"ExitPopBg/No", "PrivacyPopUp/AdInfo/OK", "PrivacyPolicy/Close"};
+// panel, the privacy page and the grown-ups' gate in front of a link.
+const char* const kClosers[] = {"ExitPopBg/No", "PrivacyPopUp/AdInfo/OK", "PrivacyPolicy/Close",
+                                "ParentGate/PopUp/Close"};
 
 Routine pressNextButton(Player& p) {
     p.step("press the next button");
