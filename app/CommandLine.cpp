@@ -23,8 +23,12 @@ const char* usageText() {
            "  --scene N             start at catalogue scene N (0..16)\n"
            "  --dish D              the dish chosen: 0 burger, 1 noodles, 2 sushi, 3 croissant\n"
            "  --autoplay DISH       the built-in player plays burger|noodles|sushi|croissant to the end\n"
+           "  --monkey N            random presses, drags, taps and back keys for N frames (seeded by "
+           "--seed);\n"
+           "                        then --autoplay, if given, takes over from where they left the game\n"
            "  --trace               log lines on stderr, and 'scene: NAME' at each scene start\n"
-           "  --input FILE          pointer script: 'FRAME down|move|up X Y' (world units), 'FRAME key escape'\n"
+           "  --input FILE          pointer script: 'FRAME down|move|up X Y' (world units), 'FRAME key "
+           "escape'\n"
            "  --dump FILE           JSON of the run's state at exit\n"
            "  --dump-every N        append one JSON line to the dump file every N frames\n"
            "  --screenshot FILE     write a PNG of the frame given by --at-frame\n"
@@ -76,16 +80,27 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         else if (a == "--version") c.version = true;
         else if (a == "--frames") { if (!number(1, 1000000000, c.frames)) return {}; }
         else if (a == "--scene") { if (!number(0, 16, n)) return {}; c.scene = static_cast<int>(n); }
-        else if (a == "--dish") { if (!number(0, 3, n)) return {}; c.dish = static_cast<int>(n); }
-        else if (a == "--dump-every") { if (!number(1, 1000000000, c.dumpEvery)) return {}; }
-        else if (a == "--at-frame") { if (!number(1, 1000000000, c.atFrame)) return {}; }
-        else if (a == "--seed") { if (!number(0, 4294967295L, n)) return {}; c.seed = static_cast<unsigned>(n); }
-        else if (a == "--input") { if (!value(c.input)) return {}; }
-        else if (a == "--dump") { if (!value(c.dump)) return {}; }
-        else if (a == "--screenshot") { if (!value(c.screenshot)) return {}; }
-        else if (a == "--data-dir") { if (!value(c.dataDir)) return {}; }
-        else if (a == "--content") { if (!value(c.content)) return {}; }
-        else if (a == "--autoplay") {
+        else if (a == "--dish") { if (!number(0, 3, n)) return {}; c.dish = static_cast<int>(n);
+        } else if (a == "--monkey") {
+            if (!number(1, 1000000000, c.monkey)) return {};
+        } else if (a == "--dump-every") {
+            if (!number(1, 1000000000, c.dumpEvery)) return {};
+        } else if (a == "--at-frame") {
+            if (!number(1, 1000000000, c.atFrame)) return {};
+        } else if (a == "--seed") {
+            if (!number(0, 4294967295L, n)) return {};
+            c.seed = static_cast<unsigned>(n);
+        } else if (a == "--input") {
+            if (!value(c.input)) return {};
+        } else if (a == "--dump") {
+            if (!value(c.dump)) return {};
+        } else if (a == "--screenshot") {
+            if (!value(c.screenshot)) return {};
+        } else if (a == "--data-dir") {
+            if (!value(c.dataDir)) return {};
+        } else if (a == "--content") {
+            if (!value(c.content)) return {};
+        } else if (a == "--autoplay") {
             if (!value(c.autoplay)) return {};
             if (!dishes.count(c.autoplay)) { error = "--autoplay: '" + c.autoplay + "' is not burger, noodles, sushi or croissant"; return {}; }
         } else if (a == "--ads") {
@@ -108,5 +123,10 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
     }
     if (!c.screenshot.empty() && c.atFrame < 0) { error = "--screenshot needs --at-frame N"; return {}; }
     if (c.dumpEvery > 0 && c.dump.empty()) { error = "--dump-every needs --dump FILE"; return {}; }
+    if (!c.screenshot.empty() && c.frames > 0 && c.atFrame > c.frames) {
+        error = "--at-frame " + std::to_string(c.atFrame) + " comes after the last frame (--frames " +
+                std::to_string(c.frames) + ")";
+        return {};
+    }
     return c;
 }

@@ -10,6 +10,7 @@ struct CommandLine {
     int scene = -1;
     int dish = 0;
     std::string autoplay;
+    long monkey = 0;  // frames of random input before the built-in player takes over
     bool trace = false;
     std::string input;
     std::string dump;

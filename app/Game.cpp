@@ -1,41 +1,81 @@
 #include "Game.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
+#include "ExecClock.h"
 #include "InputScript.h"
 #include "InstallPaths.h"
-#include "player/Player.h"
+#include "Monkey.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Messages.h"
 #include "platform/Registration.h"
-#include "ExecClock.h"
+#include "player/Player.h"
 #include "shell/SceneCatalogue.h"
 #include "shell/SelectFood.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
-// Feeds the pointer script and the player, in that order, in one frame.
+// Feeds the pointer script, the monkey and the player, in that order, in one frame. While the
+// monkey plays the player waits; then it takes over the scene the monkey left.
 class Inputs : public InputSource {
 public:
     InputSource* script = nullptr;
+    Monkey* monkey = nullptr;
     Player* player = nullptr;
     void feed(long frame, std::vector<InputEvent>& out) override {
         if (script) script->feed(frame, out);
-        if (player) player->feed(frame, out);
+        if (monkey && monkey->active(frame)) {
+            monkey->feed(frame, out);
+            handOver_ = true;
+            return;
+        }
+        if (!player) return;
+        if (handOver_) player->sceneStarted(Engine::get().sceneName());
+        handOver_ = false;
+        player->feed(frame, out);
     }
+
+private:
+    bool handOver_ = false;
 };
 
 bool writeFile(const std::string& path, const std::string& text, bool append) {
     std::ofstream out(path, append ? std::ios::app : std::ios::trunc);
     out << text << "\n";
+    out.close();
     return static_cast<bool>(out);
+}
+
+// An output named on the command line must be writable before the run starts: a long run
+// that cannot leave its result is a failure, not a success without a word.
+bool writable(const std::string& flag, const std::string& path, std::string& error) {
+    std::error_code ec;
+    fs::path p(path);
+    fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    if (fs::is_directory(p, ec)) {
+        error = flag + " " + path + ": is a directory";
+        return false;
+    }
+    if (!fs::is_directory(dir, ec)) {
+        error = flag + " " + path + ": no such folder " + dir.string();
+        return false;
+    }
+    if (::access(dir.c_str(), W_OK) != 0 || (fs::exists(p, ec) && ::access(p.c_str(), W_OK) != 0)) {
+        error = flag + " " + path + ": cannot be written";
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -57,6 +97,15 @@ int runGame(const CommandLine& c) {
 
     const std::string catalogues = InstallPaths::localeDir();
     Messages::useSystemLanguage(catalogues);
+    // In a window a child is taken back to the title; a headless run stops with the file's name.
+    if (!c.headless) o.fallbackScene = SceneCatalogue::name(SceneCatalogue::kTitle);
+
+    std::string outputError;
+    if ((!c.dump.empty() && !writable("--dump", c.dump, outputError)) ||
+        (!c.screenshot.empty() && !writable("--screenshot", c.screenshot, outputError))) {
+        std::fprintf(stderr, "cookaboo: %s\n", outputError.c_str());
+        return 2;
+    }
 
     InputScript script;
     if (!c.input.empty()) {
@@ -73,7 +122,10 @@ int runGame(const CommandLine& c) {
     Log::debug("messages: " + (catalogues.empty() ? std::string("the system's") : catalogues));
     std::unique_ptr<Player> player;
     if (!c.autoplay.empty()) player = std::make_unique<Player>(c.autoplay);
+    std::unique_ptr<Monkey> monkey;
+    if (c.monkey > 0) monkey = std::make_unique<Monkey>(c.seed, c.monkey);
     Inputs inputs;
+    inputs.monkey = monkey.get();
     inputs.script = c.input.empty() ? nullptr : &script;
     inputs.player = player.get();
     engine.setInputSource(&inputs);
@@ -90,12 +142,21 @@ int runGame(const CommandLine& c) {
         return 2;
     }
 
-    if (c.dumpEvery > 0) std::ofstream(c.dump, std::ios::trunc);  // a fresh file for this run's lines
+    bool written = true;
+    if (c.dumpEvery > 0)
+        written = static_cast<bool>(std::ofstream(c.dump, std::ios::trunc));  // fresh for this run
     int code = 0;
     float longestFrame = 0;
     auto frameStart = std::chrono::steady_clock::now();
     const auto framePeriod = std::chrono::microseconds(16667);
-    while (!engine.quitRequested()) {
+    for (;;) {
+        // The monkey answers the exit question Yes now and then; a test run carries on.
+        if (engine.quitRequested() && monkey && monkey->active(engine.frame()) && !engine.loadFailed()) {
+            Log::debug("the monkey asked to quit at frame " + std::to_string(engine.frame()) +
+                       "; carrying on");
+            engine.cancelQuit();
+        }
+        if (engine.quitRequested()) break;
         long next = engine.frame() + 1;
         if (!c.screenshot.empty() && next == c.atFrame) engine.requestScreenshot(c.screenshot);
         float dt = kHeadlessFrame;
@@ -104,16 +165,17 @@ int runGame(const CommandLine& c) {
             dt = std::chrono::duration<float>(now - frameStart).count();
             if (engine.frame() > 1) longestFrame = std::max(longestFrame, dt);
             if (engine.frame() > 1 && dt > 0.05f)
-                Log::debug("slow frame " + std::to_string(engine.frame()) + " in " + engine.sceneName() + ": " +
-                           std::to_string(static_cast<int>(dt * 1000.0f)) + " ms");
+                Log::debug("slow frame " + std::to_string(engine.frame()) + " in " + engine.sceneName() +
+                           ": " + std::to_string(static_cast<int>(dt * 1000.0f)) + " ms");
             dt = std::min(std::max(dt, 0.0f), 0.1f);  // a stall never jumps the game ahead
             frameStart = now;
         }
         engine.step(dt);
         if (engine.frame() == 1 && !c.headless)  // timings stay out of headless dumps, which repeat exactly
-            Log::debug("first frame presented after " + std::to_string(static_cast<int>(secondsSinceExec() * 1000.0)) +
-                       " ms");
-        if (c.dumpEvery > 0 && engine.frame() % c.dumpEvery == 0) writeFile(c.dump, engine.dumpJson(), true);
+            Log::debug("first frame presented after " +
+                       std::to_string(static_cast<int>(secondsSinceExec() * 1000.0)) + " ms");
+        if (c.dumpEvery > 0 && engine.frame() % c.dumpEvery == 0)
+            written = writeFile(c.dump, engine.dumpJson(), true) && written;
         if (c.frames > 0 && engine.frame() >= c.frames) break;
         if (player && player->finished()) break;
         if (player && player->stuck()) {
@@ -129,6 +191,23 @@ int runGame(const CommandLine& c) {
     }
     if (!c.headless)
         Log::debug("longest frame: " + std::to_string(static_cast<int>(longestFrame * 1000.0f)) + " ms");
-    if (!c.dump.empty() && c.dumpEvery == 0) writeFile(c.dump, engine.dumpJson(), false);
+    if (!c.dump.empty() && c.dumpEvery == 0) written = writeFile(c.dump, engine.dumpJson(), false);
+    if (engine.loadFailed()) {
+        std::fprintf(stderr, "cookaboo: %s\n", engine.lastLoadError.c_str());
+        return 2;
+    }
+    if (!written) {
+        std::fprintf(stderr, "cookaboo: --dump %s: could not be written\n", c.dump.c_str());
+        return 2;
+    }
+    if (!c.screenshot.empty() && (engine.screenshotFailed() || engine.frame() < c.atFrame)) {
+        if (engine.screenshotFailed())
+            std::fprintf(stderr, "cookaboo: --screenshot %s: could not be written\n", c.screenshot.c_str());
+        else
+            std::fprintf(stderr,
+                         "cookaboo: --screenshot: the run ended at frame %ld, before --at-frame %ld\n",
+                         engine.frame(), c.atFrame);
+        return 2;
+    }
     return code;
 }

@@ -1,11 +1,16 @@
 #include "InputScript.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+namespace fs = std::filesystem;
+
 bool InputScript::load(const std::string& path, std::string& error) {
+    std::error_code ec;
     std::ifstream in(path);
-    if (!in) {
+    // A directory opens as a stream that reads nothing, which once replayed as an empty script.
+    if (!in || fs::is_directory(path, ec)) {
         error = path + ": cannot read the input script";
         return false;
     }
@@ -48,6 +53,10 @@ bool InputScript::load(const std::string& path, std::string& error) {
         std::string rest;
         if (ss >> rest) return bad("unexpected '" + rest + "'");
         events_.insert({frame, e});
+    }
+    if (in.bad()) {
+        error = path + ": cannot read the input script";
+        return false;
     }
     return true;
 }

@@ -4,10 +4,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
-#include <thread>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "EngineImpl.h"
 #include "Log.h"
@@ -16,14 +17,37 @@
 extern char** environ;
 
 namespace {
+// Only two shapes of address reach the opener: a store page, market://details?id=PACKAGE with a
+// package name of letters, digits, '.' and '_', and a web page, https://HOST[:PORT][/PATH], with a
+// host of letters, digits, '.' and '-'. Anything else (other schemes, no host, spaces, control or
+// non-ASCII characters such as a right-to-left override) could make the opener do something else.
 bool allowedUrl(const std::string& url) {
-    static const char* schemes[] = {"market:", "http://", "https://"};
-    bool ok = false;
-    for (const char* s : schemes) ok = ok || url.rfind(s, 0) == 0;
-    if (!ok || url.size() > 2048) return false;
-    for (unsigned char c : url)
-        if (c < 0x21 || c == 0x7f) return false;  // no spaces or control characters
-    return true;
+    if (url.size() > 2048) return false;
+    auto all = [](const std::string& s, auto ok) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [&](unsigned char c) { return ok(c); });
+    };
+    const std::string market = "market://details?id=", web = "https://";
+    if (url.rfind(market, 0) == 0)
+        return all(url.substr(market.size()),
+                   [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_'; });
+    if (url.rfind(web, 0) != 0) return false;
+    std::string rest = url.substr(web.size());
+    size_t end = rest.find_first_of(":/?#");
+    std::string host = rest.substr(0, end);
+    if (!all(host, [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; }) ||
+        host.front() == '.' || host.front() == '-')
+        return false;
+    std::string tail = end == std::string::npos ? std::string() : rest.substr(end);
+    if (!tail.empty() && tail[0] == ':') {
+        size_t pathAt = tail.find_first_of("/?#");
+        std::string port = tail.substr(1, pathAt == std::string::npos ? std::string::npos : pathAt - 1);
+        if (!all(port, [](unsigned char c) { return std::isdigit(c); }) || port.size() > 5) return false;
+        tail = pathAt == std::string::npos ? std::string() : tail.substr(pathAt);
+    }
+    static const std::string unsafe = "\"<>\\^`{|}";
+    return tail.empty() || all(tail, [](unsigned char c) {
+               return c > 0x20 && c < 0x7f && unsafe.find(c) == std::string::npos;
+           });
 }
 
 // A default route on an interface that is up: the machine could reach the internet.
@@ -46,7 +70,7 @@ namespace App {
 bool openUrl(const std::string& url) {
     Engine& e = Engine::get();
     if (!allowedUrl(url)) {
-        Log::debug("refused to open '" + url + "': only market:, http: and https: addresses are opened");
+        Log::warn("refused to open an address that is neither a store page nor an https page");
         return false;
     }
     e.urlsOpened().push_back(url);

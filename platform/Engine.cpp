@@ -297,8 +297,16 @@ void Engine::step(float realDt) {
             if (s) {
                 switchScene(std::move(s));
             } else {
+                // Never leave the child on a screen that waits for a scene that will not come.
                 lastLoadError = error;
                 Log::warn(error);
+                if (!opt_.fallbackScene.empty() && p->name != opt_.fallbackScene) {
+                    Log::warn("cannot load '" + p->name + "'; back to '" + opt_.fallbackScene + "'");
+                    requestScene(opt_.fallbackScene);
+                } else {
+                    loadFailed_ = true;
+                    quit_ = true;
+                }
             }
         }
     }
@@ -371,7 +379,10 @@ void Engine::step(float realDt) {
     if (im.drawing && !rest) {
         video_->render(list);
         if (!screenshotPath_.empty()) {
-            if (!video_->savePng(screenshotPath_)) Log::warn("could not write " + screenshotPath_);
+            if (!video_->savePng(screenshotPath_)) {
+                Log::warn("could not write " + screenshotPath_);
+                screenshotFailed_ = true;
+            }
             screenshotPath_.clear();
         }
         if (!opt_.headless) video_->present();

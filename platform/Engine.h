@@ -30,6 +30,9 @@ struct EngineOptions {
     bool retained = false;
     // The scene a window opens with: its sprites rasterise while the window is made.
     std::string firstScene;
+    // Where play goes back to when a scene cannot be loaded during play (the title, in a window).
+    // Empty, or failing itself: the run stops and loadFailed() tells why.
+    std::string fallbackScene;
 };
 
 class Scene {
@@ -102,6 +105,9 @@ public:
     bool sceneChangePending() const { return pending_.has_value(); }
     std::function<void(const std::string&)> onSceneStarted;  // --trace, the player
     std::string lastLoadError;
+    // A scene requested during play was refused and there was nothing to fall back to; the
+    // engine has asked to quit.
+    bool loadFailed() const { return loadFailed_; }
 
     // One frame of the loop. `dt` is the real frame time; headless runs pass 1/60.
     void step(float dt);
@@ -109,9 +115,11 @@ public:
     void setInputSource(InputSource* s) { input_ = s; }
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
+    void cancelQuit() { quit_ = false; }
 
     // Drawing: a frame is rendered when there is a window or a screenshot is due.
     void requestScreenshot(const std::string& path) { screenshotPath_ = path; }
+    bool screenshotFailed() const { return screenshotFailed_; }
     VideoBackend* video() { return video_.get(); }
     AudioBackend* audio() { return audio_.get(); }
     bool windowed() const { return !opt_.headless; }
@@ -159,6 +167,8 @@ private:
     InputSource* input_ = nullptr;
     long frame_ = 0;
     bool quit_ = false;
+    bool loadFailed_ = false;
+    bool screenshotFailed_ = false;
     bool muted_ = false;
     std::string screenshotPath_;
     std::deque<SoundRecord> sounds_;

@@ -53,6 +53,13 @@ void forBehaviours(const std::shared_ptr<Node>& n, F f) {
 
 }  // namespace
 
+namespace Input {
+bool pressReaches(const SceneObject& button, Vec3 world) {
+    auto b = button ? button.get<UiButton>() : Ref<UiButton>();
+    return b && buttonUnder(Engine::get(), world) == b;
+}
+}  // namespace Input
+
 void Engine::processInput(float) {
     Impl& im = *impl_;
     im.down = im.up = false;
@@ -102,6 +109,9 @@ void Engine::processInput(float) {
         switch (ev.kind) {
             case InputEvent::PointerDown:
                 im.pointer = {ev.x, H - ev.y, 0};
+                // The bars beside a letterboxed view show nothing, so a press there touches
+                // nothing, not the objects waiting outside the view.
+                if (ev.x < vr.x || ev.x > vr.x + vr.w || ev.y < vr.y || ev.y > vr.y + vr.h) break;
                 im.down = im.held = true;
                 sawDown = true;
                 break;

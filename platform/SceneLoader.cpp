@@ -1,5 +1,9 @@
 #include "SceneLoader.h"
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,91 +18,243 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Limits on what a scene file may ask for, far above what the scenes use (in brackets), so that
+// a broken or hostile file is refused at load instead of exhausting memory, the stack or the
+// integer range in play.
+constexpr std::uintmax_t kMaxFileBytes = 16u << 20;  // one scene or prefab file [27 KB]
+constexpr int kMaxJsonDepth = 128;                   // nesting of the raw JSON [9]
+constexpr int kMaxObjectDepth = 32;                  // objects inside objects [3]
+constexpr size_t kMaxObjects = 10000;                // objects of a scene, prefabs expanded [68]
+constexpr size_t kMaxPrefabChain = 8;                // prefabs that bring in prefabs [1]
+constexpr size_t kMaxTextBytes = 4096;               // any string, such as a label [297]
+constexpr double kMaxNumber = 1e6;                   // any number [180]
+constexpr double kMaxSize = 1000;                    // sprite, image, box and button sizes, world units [12]
+constexpr double kMaxScale = 100;                    // object scale [0.8]
+constexpr double kMaxOrder = 100000;                 // sorting order [-20..100]
+constexpr double kMaxParticleRate = 1000;            // particles per second [14]
+constexpr double kMaxParticleBurst = 1000;           // particles per burst [40]
+constexpr double kMaxParticleLifetime = 60;          // seconds [1.4]
+constexpr double kMaxTextSize = 100;                 // line height, world units [0.62]
+constexpr double kMaxPartIndex = 1000;               // "Obj#N" [1]
+
 // A failure that refuses the whole scene; caught at the top of buildScene.
 struct Refusal {
     std::string message;
 };
 
-std::string readFile(const std::string& path, bool& ok) {
+std::string numberText(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    std::ostringstream ss;
+    ss << v;
+    return ss.str();
+}
+
+// The file's bytes; false with the reason when it is missing, not a file or too large.
+bool readFile(const std::string& path, std::string& out, std::string& why) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        why = "no such file";
+        return false;
+    }
+    if (fs::file_size(path, ec) > kMaxFileBytes) {
+        why = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
     std::stringstream ss;
     ss << in.rdbuf();
-    return ss.str();
+    out = ss.str();
+    why = "cannot be read";
+    return static_cast<bool>(in) && !ec;
+}
+
+// Asset and prefab names are pasted into paths, so they must be plain names below their folder:
+// no "..", no leading "/", no empty or "." parts, nothing a terminal or a file system reads twice.
+bool plainName(const std::string& name) {
+    if (name.empty() || name.size() > 200 || name.front() == '/') return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f || c == '\\') return false;
+    size_t start = 0;
+    for (;;) {
+        size_t end = name.find('/', start);
+        std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
+// CONTENT/FOLDER/NAME.EXT, or empty when the name is not plain or the path would leave the
+// content directory. Links inside the content directory are followed: content folders are
+// assembled with them.
+std::string contentFile(const std::string& contentDir, const std::string& folder, const std::string& name,
+                        const std::string& ext) {
+    if (!plainName(name)) return {};
+    fs::path root = fs::path(contentDir).lexically_normal();
+    fs::path full = (root / folder / (name + ext)).lexically_normal();
+    auto [r, f] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
+    if (r != root.end() && !r->empty()) return {};
+    return full.string();
+}
+
+// Deeper JSON than this would drive the recursive steps that follow (merging, copying, building)
+// towards the end of the stack; it is measured without recursion.
+bool tooDeep(const json& doc) {
+    std::vector<std::pair<const json*, int>> todo{{&doc, 1}};
+    while (!todo.empty()) {
+        auto [j, depth] = todo.back();
+        todo.pop_back();
+        if (depth > kMaxJsonDepth) return true;
+        if (j->is_structured())
+            for (auto& v : *j) todo.push_back({&v, depth + 1});
+    }
+    return false;
 }
 
 // Prefabs: an object {"prefab": "NAME", ...} takes scenes/prefabs/NAME.json and merges its own
 // keys into it: nested objects merge key by key ("sprite": {"flipX": true} keeps the image),
-// anything else replaces the prefab's value, and null removes it.
-void expandPrefabs(json& obj, const std::string& contentDir, int depth, std::string& error) {
-    if (!obj.is_object()) return;
-    if (obj.contains("prefab") && obj["prefab"].is_string() && depth < 8) {
-        std::string name = obj["prefab"];
-        bool ok = false;
-        std::string text = readFile(contentDir + "/scenes/prefabs/" + name + ".json", ok);
-        if (!ok) {
-            error = "no such prefab 'scenes/prefabs/" + name + ".json'";
-            return;
-        }
-        json base = json::parse(text, nullptr, false);
-        if (base.is_discarded() || !base.is_object()) {
-            error = "prefab 'scenes/prefabs/" + name + ".json' is not a JSON object";
-            return;
-        }
-        obj.erase("prefab");
-        base.merge_patch(obj);
-        obj = base;
-        expandPrefabs(obj, contentDir, depth + 1, error);
-        return;
+// anything else replaces the prefab's value, and null removes it. Each object that came from a
+// prefab remembers the file under "#prefab", so that the builder's messages can name it.
+struct Expansion {
+    const std::string& contentDir;
+    const std::string& file;
+    size_t objects = 0;
+    std::vector<std::string> chain;  // the prefabs being expanded, outermost first
+
+    std::string at(const std::string& path) const {
+        return path.empty() ? file : file + ": object '" + path + "'";
     }
-    if (obj.contains("children") && obj["children"].is_array())
-        for (auto& c : obj["children"]) expandPrefabs(c, contentDir, depth, error);
+
+    json prefab(const std::string& name, const std::string& where) {
+        std::string rel = "scenes/prefabs/" + name + ".json";
+        std::string path = contentFile(contentDir, "scenes/prefabs", name, ".json");
+        if (path.empty())
+            throw Refusal{where + ": prefab '" + name + "': not a plain name inside scenes/prefabs"};
+        if (std::find(chain.begin(), chain.end(), name) != chain.end())
+            throw Refusal{where + ": prefab '" + name + "': " + rel + " includes itself"};
+        if (chain.size() >= kMaxPrefabChain)
+            throw Refusal{where + ": prefab '" + name + "': prefabs nested more than " +
+                          std::to_string(kMaxPrefabChain) + " deep"};
+        std::string text, why;
+        if (!readFile(path, text, why))
+            throw Refusal{where + ": prefab '" + rel +
+                          "': " + (why == "no such file" ? "no such prefab" : why)};
+        json base = json::parse(text, nullptr, false);
+        if (base.is_discarded() || !base.is_object())
+            throw Refusal{where + ": prefab '" + rel + "' is not a JSON object"};
+        if (tooDeep(base))
+            throw Refusal{where + ": prefab '" + rel + "' is nested deeper than " +
+                          std::to_string(kMaxJsonDepth) + " levels"};
+        return base;
+    }
+
+    // Recursion is bounded by kMaxObjectDepth and kMaxPrefabChain.
+    void expand(json& obj, int depth, const std::string& parentPath, std::string fromPrefab) {
+        if (!obj.is_object()) return;  // the builder refuses it with its own message
+        // Until its prefab is merged an object may have no name yet; it is then named by its parent.
+        auto pathOf = [&] {
+            if (!obj.contains("name") || !obj["name"].is_string()) return parentPath;
+            std::string name = obj["name"];
+            return parentPath.empty() ? name : parentPath + "/" + name;
+        };
+        size_t pushed = 0;
+        while (obj.contains("prefab") && obj["prefab"].is_string()) {
+            std::string name = obj["prefab"];
+            json base = prefab(name, at(pathOf()));
+            obj.erase("prefab");
+            base.merge_patch(obj);
+            obj = std::move(base);
+            if (fromPrefab.empty()) fromPrefab = "scenes/prefabs/" + name + ".json";
+            chain.push_back(name);
+            ++pushed;
+        }
+        if (!fromPrefab.empty()) obj["#prefab"] = fromPrefab;
+        std::string path = pathOf();
+        if (++objects > kMaxObjects)
+            throw Refusal{at(path) + ": more than " + std::to_string(kMaxObjects) + " objects in the scene"};
+        if (depth > kMaxObjectDepth)
+            throw Refusal{at(path) + ": objects nested more than " + std::to_string(kMaxObjectDepth) +
+                          " deep"};
+        if (obj.contains("children") && obj["children"].is_array())
+            for (auto& c : obj["children"]) expand(c, depth + 1, path, fromPrefab);
+        chain.resize(chain.size() - pushed);
+    }
+};
+
+// A number within [lo, hi]; every number is bounded, so that none overflows a float or an integer
+// it becomes.
+float num(const json& v, const std::string& where, double lo = -kMaxNumber, double hi = kMaxNumber) {
+    if (!v.is_number()) throw Refusal{where + ": expected a number"};
+    double d = v.get<double>();
+    if (!(d >= lo && d <= hi))
+        throw Refusal{where + ": expected a number from " + numberText(lo) + " to " + numberText(hi)};
+    return static_cast<float>(d);
+}
+// A whole number within [lo, hi] (a float is cut to its whole part, as the scenes always had it).
+int whole(const json& v, const std::string& where, double lo, double hi) {
+    return static_cast<int>(num(v, where, lo, hi));
+}
+// A field of a whole-number type: it must be written as one, and fit.
+int wholeNumber(const json& v, const std::string& where) {
+    if (!v.is_number_integer()) throw Refusal{where + ": expected a whole number"};
+    if (v.is_number_unsigned() ? v.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)
+                               : (v.get<long long>() < INT_MIN || v.get<long long>() > INT_MAX))
+        throw Refusal{where + ": expected a whole number from " + std::to_string(INT_MIN) + " to " +
+                      std::to_string(INT_MAX)};
+    return static_cast<int>(v.get<long long>());
 }
 
 Color parseColor(const json& v, const std::string& where) {
     if (v.is_string()) {
         std::string s = v;
-        if (s.size() >= 7 && s[0] == '#') {
-            auto hex = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
-            try {
-                Color c{hex(1), hex(3), hex(5), s.size() >= 9 ? hex(7) : 1.0f};
-                return c;
-            } catch (...) {
-            }
+        bool hexDigits =
+            (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+            std::all_of(s.begin() + 1, s.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+        if (hexDigits) {
+            auto hex = [&](size_t i) {
+                return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
+            };
+            return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
         }
     } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         bool nums = true;
         for (auto& x : v) nums = nums && x.is_number();
-        if (nums) return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+        if (nums) {
+            auto c = [&](size_t i) { return i < v.size() ? num(v[i], where, 0, 1) : 1.0f; };
+            return {c(0), c(1), c(2), c(3)};
+        }
     }
     throw Refusal{where + ": expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]"};
 }
 
-Vec3 parseVec(const json& v, const std::string& where, float defaultZ = 0) {
-    if (v.is_number()) return {v.get<float>(), v.get<float>(), defaultZ};
+Vec3 parseVec(const json& v, const std::string& where, float defaultZ = 0, double limit = kMaxNumber) {
+    if (v.is_number()) {
+        float f = num(v, where, -limit, limit);
+        return {f, f, defaultZ};
+    }
     if (v.is_array() && (v.size() == 2 || v.size() == 3)) {
         bool nums = true;
         for (auto& x : v) nums = nums && x.is_number();
-        if (nums) return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : defaultZ};
+        if (nums)
+            return {num(v[0], where, -limit, limit), num(v[1], where, -limit, limit),
+                    v.size() == 3 ? num(v[2], where, -limit, limit) : defaultZ};
     }
     throw Refusal{where + ": expected [x, y] or [x, y, z]"};
 }
 
-Vec2 parseVec2(const json& v, const std::string& where) {
-    Vec3 p = parseVec(v, where);
+Vec2 parseVec2(const json& v, const std::string& where, double limit = kMaxNumber) {
+    Vec3 p = parseVec(v, where, 0, limit);
     return {p.x, p.y};
 }
 
-float num(const json& v, const std::string& where) {
-    if (!v.is_number()) throw Refusal{where + ": expected a number"};
-    return v.get<float>();
-}
 bool boolean(const json& v, const std::string& where) {
     if (!v.is_boolean()) throw Refusal{where + ": expected true or false"};
     return v.get<bool>();
 }
 std::string str(const json& v, const std::string& where) {
     if (!v.is_string()) throw Refusal{where + ": expected a string"};
+    if (v.get_ref<const std::string&>().size() > kMaxTextBytes)
+        throw Refusal{where + ": longer than " + std::to_string(kMaxTextBytes) + " bytes"};
     return v.get<std::string>();
 }
 
@@ -117,21 +273,37 @@ struct Build {
     std::map<std::string, std::vector<std::shared_ptr<Node>>> byName;
     std::map<std::string, std::shared_ptr<Node>> byPath;
 
-    std::string prefix(const std::string& obj) const { return p.file + ": object '" + obj + "'"; }
-
-    void asset(const std::string& kind, const std::string& name, const std::string& where) {
-        std::string rel = kind == "sprite" ? "assets/sprites/" + name + ".svg" : "assets/sounds/" + name + ".ogg";
-        if (!fs::exists(contentDir + "/" + rel)) throw Refusal{where + ": " + kind + " '" + name + "': no such file " + rel};
+    // "scenes/FILE: object 'PATH'", and the prefab file the object came from.
+    std::string prefix(const json& j, const std::string& path) const {
+        std::string w = p.file + ": object '" + path + "'";
+        if (j.is_object() && j.contains("#prefab") && j["#prefab"].is_string())
+            w += " (from " + j["#prefab"].get<std::string>() + ")";
+        return w;
     }
 
-    std::shared_ptr<Node> object(const json& j, Node* parent, const std::string& parentPath) {
+    void asset(const std::string& kind, const std::string& name, const std::string& where) {
+        bool sprite = kind == "sprite";
+        std::string rel = sprite ? "assets/sprites/" + name + ".svg" : "assets/sounds/" + name + ".ogg";
+        std::string path = contentFile(contentDir, sprite ? "assets/sprites" : "assets/sounds", name,
+                                       sprite ? ".svg" : ".ogg");
+        if (path.empty())
+            throw Refusal{where + ": " + kind + " '" + name +
+                          "': not a plain name inside the content folder"};
+        if (!fs::exists(path)) throw Refusal{where + ": " + kind + " '" + name + "': no such file " + rel};
+    }
+
+    std::shared_ptr<Node> object(const json& j, Node* parent, const std::string& parentPath, int depth = 1) {
         if (!j.is_object()) throw Refusal{p.file + ": every object must be a JSON object"};
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
         if (name.empty()) throw Refusal{p.file + ": an object under '" + parentPath + "' has no name"};
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        std::string where = prefix(path);
-        onlyKeys(j, {"name", "active", "position", "rotation", "scale", "sprite", "shape", "body", "animation",
-                     "particles", "audio", "image", "button", "text", "controllers", "children", "comment"},
+        std::string where = prefix(j, path);
+        if (depth > kMaxObjectDepth)
+            throw Refusal{where + ": objects nested more than " + std::to_string(kMaxObjectDepth) + " deep"};
+        onlyKeys(j,
+                 {"name", "active", "position", "rotation", "scale", "sprite", "shape", "body", "animation",
+                  "particles", "audio", "image", "button", "text", "controllers", "children", "comment",
+                  "#prefab"},
                  where);
         auto n = std::make_shared<Node>();
         n->name = name;
@@ -141,9 +313,10 @@ struct Build {
         if (j.contains("position")) n->localPos = parseVec(j["position"], where + ": 'position'");
         if (j.contains("rotation")) {
             const json& r = j["rotation"];
-            n->localRot = Quat::euler(r.is_number() ? Vec3{0, 0, r.get<float>()} : parseVec(r, where + ": 'rotation'"));
+            n->localRot = Quat::euler(r.is_number() ? Vec3{0, 0, num(r, where + ": 'rotation'")}
+                                                    : parseVec(r, where + ": 'rotation'"));
         }
-        if (j.contains("scale")) n->localScale = parseVec(j["scale"], where + ": 'scale'", 1);
+        if (j.contains("scale")) n->localScale = parseVec(j["scale"], where + ": 'scale'", 1, kMaxScale);
         if (j.contains("sprite")) n->addPart(sprite(j["sprite"], where + ": sprite"));
         if (j.contains("shape")) n->addPart(shape(j["shape"], where + ": shape"));
         if (j.contains("body")) {
@@ -186,7 +359,7 @@ struct Build {
         byPath[path] = n;
         if (j.contains("children")) {
             if (!j["children"].is_array()) throw Refusal{where + ": 'children' must be a list"};
-            for (auto& c : j["children"]) n->children.push_back(object(c, n.get(), path));
+            for (auto& c : j["children"]) n->children.push_back(object(c, n.get(), path, depth + 1));
         }
         return n;
     }
@@ -198,13 +371,13 @@ struct Build {
             s->sprite.path = str(o["image"], w + ": 'image'");
             asset("sprite", s->sprite.path, w);
         }
-        if (o.contains("size")) s->size = parseVec2(o["size"], w + ": 'size'");
+        if (o.contains("size")) s->size = parseVec2(o["size"], w + ": 'size'", kMaxSize);
         if (o.contains("pivot")) s->pivot = parseVec2(o["pivot"], w + ": 'pivot'");
         if (o.contains("color")) s->color = parseColor(o["color"], w + ": 'color'");
         if (o.contains("flipX")) s->flipX = boolean(o["flipX"], w + ": 'flipX'");
         if (o.contains("flipY")) s->flipY = boolean(o["flipY"], w + ": 'flipY'");
         if (o.contains("layer")) s->sortingLayer = str(o["layer"], w + ": 'layer'");
-        if (o.contains("order")) s->sortingOrder = static_cast<int>(num(o["order"], w + ": 'order'"));
+        if (o.contains("order")) s->sortingOrder = whole(o["order"], w + ": 'order'", -kMaxOrder, kMaxOrder);
         if (o.contains("enabled")) s->enabled = boolean(o["enabled"], w + ": 'enabled'");
         return s;
     }
@@ -212,7 +385,7 @@ struct Build {
     std::shared_ptr<HitShape> shape(const json& o, const std::string& w) {
         onlyKeys(o, {"box", "polygon", "offset", "enabled", "trigger"}, w);
         auto s = std::make_shared<HitShape>();
-        if (o.contains("box")) s->size = parseVec2(o["box"], w + ": 'box'");
+        if (o.contains("box")) s->size = parseVec2(o["box"], w + ": 'box'", kMaxSize);
         if (o.contains("polygon")) {
             if (!o["polygon"].is_array() || o["polygon"].size() < 3) throw Refusal{w + ": 'polygon' needs three points or more"};
             s->kind = HitShape::Polygon;
@@ -250,15 +423,16 @@ struct Build {
             if (!kinds.count(k)) throw Refusal{w + ": 'kind': unknown particle kind '" + k + "'"};
             e->kind = kinds.at(k);
         }
-        if (o.contains("burst")) e->burst = static_cast<int>(num(o["burst"], w + ": 'burst'"));
-        if (o.contains("rate")) e->rate = num(o["rate"], w + ": 'rate'");
-        if (o.contains("lifetime")) e->lifetime = num(o["lifetime"], w + ": 'lifetime'");
+        if (o.contains("burst")) e->burst = whole(o["burst"], w + ": 'burst'", 0, kMaxParticleBurst);
+        if (o.contains("rate")) e->rate = num(o["rate"], w + ": 'rate'", 0, kMaxParticleRate);
+        if (o.contains("lifetime"))
+            e->lifetime = num(o["lifetime"], w + ": 'lifetime'", 0, kMaxParticleLifetime);
         if (o.contains("speed")) e->speed = num(o["speed"], w + ": 'speed'");
-        if (o.contains("size")) e->size = num(o["size"], w + ": 'size'");
+        if (o.contains("size")) e->size = num(o["size"], w + ": 'size'", 0, kMaxSize);
         if (o.contains("loop")) e->loop = boolean(o["loop"], w + ": 'loop'");
         if (o.contains("playOnAwake")) e->playOnAwake = boolean(o["playOnAwake"], w + ": 'playOnAwake'");
         if (o.contains("layer")) e->sortingLayer = str(o["layer"], w + ": 'layer'");
-        if (o.contains("order")) e->sortingOrder = static_cast<int>(num(o["order"], w + ": 'order'"));
+        if (o.contains("order")) e->sortingOrder = whole(o["order"], w + ": 'order'", -kMaxOrder, kMaxOrder);
         if (o.contains("color")) e->color = parseColor(o["color"], w + ": 'color'");
         return e;
     }
@@ -270,7 +444,7 @@ struct Build {
             a->clip.path = str(o["clip"], w + ": 'clip'");
             asset("clip", a->clip.path, w);
         }
-        if (o.contains("volume")) a->volume = num(o["volume"], w + ": 'volume'");
+        if (o.contains("volume")) a->volume = num(o["volume"], w + ": 'volume'", 0, 1);
         if (o.contains("loop")) a->loop = boolean(o["loop"], w + ": 'loop'");
         if (o.contains("playOnAwake")) a->playOnAwake = boolean(o["playOnAwake"], w + ": 'playOnAwake'");
         return a;
@@ -285,7 +459,7 @@ struct Build {
             img->sprite.path = str(o["sprite"], w + ": 'sprite'");
             asset("sprite", img->sprite.path, w);
         }
-        if (o.contains("size")) img->size = parseVec2(o["size"], w + ": 'size'");
+        if (o.contains("size")) img->size = parseVec2(o["size"], w + ": 'size'", kMaxSize);
         if (o.contains("color")) img->color = parseColor(o["color"], w + ": 'color'");
         if (o.contains("fill")) img->setFill(num(o["fill"], w + ": 'fill'"));
         if (o.contains("filled")) img->filled = boolean(o["filled"], w + ": 'filled'");
@@ -307,7 +481,7 @@ struct Build {
         onlyKeys(o, {"interactable", "size", "onClick"}, w);
         auto b = std::make_shared<UiButton>();
         if (o.contains("interactable")) b->interactable = boolean(o["interactable"], w + ": 'interactable'");
-        if (o.contains("size")) b->size = parseVec2(o["size"], w + ": 'size'");
+        if (o.contains("size")) b->size = parseVec2(o["size"], w + ": 'size'", kMaxSize);
         return b;  // onClick is bound once every controller exists
     }
 
@@ -315,10 +489,10 @@ struct Build {
         onlyKeys(o, {"text", "size", "color", "align", "width"}, w);
         auto t = std::make_shared<UiText>();
         if (o.contains("text")) t->text = Messages::translate(str(o["text"], w + ": 'text'"));
-        if (o.contains("size")) t->fontSize = num(o["size"], w + ": 'size'");
+        if (o.contains("size")) t->fontSize = num(o["size"], w + ": 'size'", 0, kMaxTextSize);
         if (o.contains("color")) t->color = parseColor(o["color"], w + ": 'color'");
         if (o.contains("align")) t->align = str(o["align"], w + ": 'align'");
-        if (o.contains("width")) t->width = num(o["width"], w + ": 'width'");
+        if (o.contains("width")) t->width = num(o["width"], w + ": 'width'", 0, kMaxSize);
         return t;
     }
 
@@ -345,8 +519,7 @@ public:
     }
     void field(const char* n, int& v) override {
         if (auto* x = take(n)) {
-            if (!x->is_number_integer()) throw Refusal{at(n) + ": expected a whole number"};
-            v = x->get<int>();
+            v = wholeNumber(*x, at(n));
         }
     }
     void field(const char* n, float& v) override {
@@ -373,7 +546,7 @@ public:
     void field(const char* n, std::vector<int>& v) override {
         list(n, v, [&](const json& e, const std::string& w) {
             if (!e.is_number_integer()) throw Refusal{w + ": expected whole numbers"};
-            return e.get<int>();
+            return wholeNumber(e, w);
         });
     }
     void field(const char* n, std::vector<float>& v) override {
@@ -439,11 +612,12 @@ private:
         std::string s = e;
         auto hash = s.rfind('#');
         if (hash == std::string::npos) return e;
-        try {
-            index = std::stoi(s.substr(hash + 1));
-        } catch (...) {
-            throw Refusal{w + ": '" + s + "': expected a part number after #"};
-        }
+        std::string digits = s.substr(hash + 1);
+        if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), ::isdigit) ||
+            std::stoi(digits) > kMaxPartIndex)
+            throw Refusal{w + ": '" + s + "': expected a part number from 0 to " + numberText(kMaxPartIndex) +
+                          " after #"};
+        index = std::stoi(digits);
         return s.substr(0, hash);
     }
     SceneObject obj(const json& e, const std::string& w) {
@@ -510,6 +684,7 @@ void bindClicks(Build& b, Node& n, const json& j, const std::string& where) {
             std::weak_ptr<Behaviour> weak = beh;
             if (c.contains("arg")) {
                 if (!c["arg"].is_number_integer()) throw Refusal{w + ": 'arg' must be a whole number"};
+                wholeNumber(c["arg"], w + ": 'arg'");
                 auto it = t.withInt.find(method);
                 if (it == t.withInt.end()) continue;
                 int arg = c["arg"];
@@ -533,23 +708,29 @@ void bindClicks(Build& b, Node& n, const json& j, const std::string& where) {
     }
 }
 
-void collectSprites(const json& o, float scale, float ppu, const std::string& contentDir,
+// Runs before the scene is built and checked, so it trusts nothing: sizes are computed in double
+// and kept to what a texture can be, names must be plain.
+void collectSprites(const json& o, double scale, float ppu, const std::string& contentDir,
                     std::vector<std::pair<std::string, std::pair<int, int>>>& out, bool shownOnly) {
     if (!o.is_object()) return;
     if (shownOnly && o.contains("active") && o["active"].is_boolean() && !o["active"].get<bool>()) return;
-    float s = scale;
-    if (o.contains("scale") && o["scale"].is_number()) s *= o["scale"].get<float>();
+    double s = scale;
+    if (o.contains("scale") && o["scale"].is_number()) s *= std::fabs(o["scale"].get<double>());
     if (o.contains("scale") && o["scale"].is_array() && !o["scale"].empty() && o["scale"][0].is_number())
-        s *= std::fabs(o["scale"][0].get<float>());
+        s *= std::fabs(o["scale"][0].get<double>());
+    if (!(s <= kMaxScale)) s = kMaxScale;
     auto add = [&](const json& part, const char* key) {
         if (!part.is_object() || !part.contains(key) || !part[key].is_string()) return;
-        Vec2 size{1, 1};
-        if (part.contains("size") && part["size"].is_array() && part["size"].size() >= 2 && part["size"][0].is_number() &&
-            part["size"][1].is_number())
-            size = {part["size"][0].get<float>(), part["size"][1].get<float>()};
-        int w = static_cast<int>(std::lround(size.x * s * ppu)), h = static_cast<int>(std::lround(size.y * s * ppu));
-        if (w > 0 && h > 0)
-            out.push_back({contentDir + "/assets/sprites/" + part[key].get<std::string>() + ".svg", {w, h}});
+        double sw = 1, sh = 1;
+        if (part.contains("size") && part["size"].is_array() && part["size"].size() >= 2 &&
+            part["size"][0].is_number() && part["size"][1].is_number()) {
+            sw = part["size"][0].get<double>();
+            sh = part["size"][1].get<double>();
+        }
+        double w = sw * s * ppu, h = sh * s * ppu;
+        std::string path = contentFile(contentDir, "assets/sprites", part[key].get<std::string>(), ".svg");
+        if (w >= 0.5 && h >= 0.5 && w <= 16384 && h <= 16384 && !path.empty())
+            out.push_back({path, {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))}});
     };
     if (o.contains("sprite")) add(o["sprite"], "image");
     if (o.contains("image")) add(o["image"], "sprite");
@@ -563,21 +744,31 @@ ParsedScene parseSceneFile(const std::string& contentDir, const std::string& sce
     ParsedScene p;
     p.name = sceneName;
     p.file = "scenes/" + sceneName + ".json";
-    bool ok = false;
-    std::string text = readFile(contentDir + "/" + p.file, ok);
-    if (!ok) {
-        p.error = p.file + ": no such scene file";
+    std::string path = contentFile(contentDir, "scenes", sceneName, ".json");
+    std::string text, why = "not a plain scene name";
+    if (path.empty() || !readFile(path, text, why)) {
+        p.error = p.file + ": " + (why == "no such file" ? "no such scene file" : why);
         return p;
     }
     p.doc = json::parse(text, nullptr, false);
     if (p.doc.is_discarded() || !p.doc.is_object()) {
+        p.doc = json();
         p.error = p.file + ": not a valid JSON object";
         return p;
     }
-    std::string err;
-    if (p.doc.contains("objects") && p.doc["objects"].is_array())
-        for (auto& o : p.doc["objects"]) expandPrefabs(o, contentDir, 0, err);
-    if (!err.empty()) p.error = p.file + ": " + err;
+    if (tooDeep(p.doc)) {
+        p.doc = json();
+        p.error = p.file + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return p;
+    }
+    try {
+        Expansion x{contentDir, p.file, 0, {}};
+        if (p.doc.contains("objects") && p.doc["objects"].is_array())
+            for (auto& o : p.doc["objects"]) x.expand(o, 1, "", "");
+    } catch (const Refusal& r) {
+        p.error = r.message;
+        p.doc = json();
+    }
     return p;
 }
 
@@ -596,7 +787,7 @@ std::unique_ptr<Scene> buildScene(const ParsedScene& p, const ControllerRegistry
         for (auto& o : p.doc["objects"]) scene->roots.push_back(b.object(o, nullptr, ""));
         // Fields and clicks refer to any object of the scene, so they are bound last.
         for (auto& [node, j] : b.nodes) {
-            std::string where = b.prefix(SceneObject(node).path());
+            std::string where = b.prefix(*j, SceneObject(node).path());
             size_t k = 0;
             for (auto& part : node->parts) {
                 auto beh = std::dynamic_pointer_cast<Behaviour>(part);
@@ -625,6 +816,6 @@ std::vector<std::pair<std::string, std::pair<int, int>>> spritesOf(const ParsedS
                                                                    const std::string& contentDir, bool shownOnly) {
     std::vector<std::pair<std::string, std::pair<int, int>>> out;
     if (p.doc.is_object() && p.doc.contains("objects") && p.doc["objects"].is_array())
-        for (auto& o : p.doc["objects"]) collectSprites(o, 1.0f, ppu, contentDir, out, shownOnly);
+        for (auto& o : p.doc["objects"]) collectSprites(o, 1.0, ppu, contentDir, out, shownOnly);
     return out;
 }

@@ -31,6 +31,9 @@ void setMultiTouch(bool on);
 bool multiTouch();
 void setCursorVisible(bool on);
 bool cursorVisible();
+// Whether a press at this world point would reach the UI button on `button`, rather than
+// something on top of it that catches touches (a pop-up's panel).
+bool pressReaches(const SceneObject& button, Vec3 world);
 }  // namespace Input
 
 // The main camera: a 6.4-unit-high view centred on (0, 0), letterboxed into the window.

@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "Log.h"
 
@@ -18,6 +20,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* kFileName = "settings.json";
+// Held by the first copy of the game on a data directory for as long as it runs.
+const char* kPresenceLock = "cookaboo.lock";
+// Held by whichever copy is writing, from reading the file on disk to the rename.
+const char* kWriteLock = "settings.json.lock";
+// How long a write waits for another copy's write to finish (each takes milliseconds).
+constexpr int kLockTries = 200;
+constexpr auto kLockPause = std::chrono::milliseconds(10);
 
 void warnOnce(bool& warned, const std::string& line) {
     if (warned) return;
@@ -41,28 +50,51 @@ bool readFile(const std::string& path, std::string& out, std::string& why) {
     return ok;
 }
 
-// A flat object of values that fit an int; anything else means the file is not ours to trust.
-bool parseSettings(const std::string& text, std::map<std::string, int>& out) {
+// A flat object of values that fit an int. False when the text is not a JSON object at all; a
+// value of another type or out of range is left out alone and named in `dropped`.
+bool parseSettings(const std::string& text, std::map<std::string, int>& out,
+                   std::vector<std::string>* dropped) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
     std::map<std::string, int> values;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const nlohmann::json& v = it.value();
-        long long n;
+        bool fits = false;
+        long long n = 0;
         if (v.is_number_unsigned()) {
-            auto u = v.get<unsigned long long>();
-            if (u > static_cast<unsigned long long>(INT_MAX)) return false;
-            n = static_cast<long long>(u);
+            fits = v.get<unsigned long long>() <= static_cast<unsigned long long>(INT_MAX);
+            n = fits ? static_cast<long long>(v.get<unsigned long long>()) : 0;
         } else if (v.is_number_integer()) {
             n = v.get<long long>();
-        } else {
-            return false;
+            fits = n >= INT_MIN && n <= INT_MAX;
         }
-        if (n < INT_MIN || n > INT_MAX) return false;
-        values[it.key()] = static_cast<int>(n);
+        if (fits)
+            values[it.key()] = static_cast<int>(n);
+        else if (dropped)
+            dropped->push_back(it.key());
     }
     out = std::move(values);
     return true;
+}
+
+// An exclusive lock on DIR/NAME; -1 when another process holds it (after waiting `tries` times) or
+// the lock file cannot be made.
+int lockFile(const std::string& dir, const char* name, int tries) {
+    int fd = ::open((fs::path(dir) / name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return -1;
+    for (int i = 0; i < tries; ++i) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if (i + 1 < tries) std::this_thread::sleep_for(kLockPause);
+    }
+    ::close(fd);
+    return -1;
+}
+
+void unlockFile(int fd) {
+    if (fd < 0) return;
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
 }
 
 // The first free name of settings.json.corrupt, settings.json.corrupt-1, -2, ...
@@ -89,8 +121,14 @@ SettingsStore::SettingsStore(std::string dir) : dir_(std::move(dir)) {
                               "); settings are kept for this run only");
         return;
     }
+    presenceFd_ = lockFile(dir_, kPresenceLock, 1);
+    if (presenceFd_ < 0)
+        Log::warn("settings: another copy of the game is using " + dir_ +
+                  "; this copy puts only its own changes on top of what is on disk");
     load();
 }
+
+SettingsStore::~SettingsStore() { unlockFile(presenceFd_); }
 
 bool SettingsStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
@@ -101,6 +139,7 @@ int SettingsStore::getInt(const std::string& key) const {
 
 void SettingsStore::setInt(const std::string& key, int value) {
     values_[key] = value;
+    changed_[key] = value;
     if (!dir_.empty()) save();
 }
 
@@ -109,37 +148,77 @@ void SettingsStore::load() {
     auto st = fs::symlink_status(file_, ec);
     if (ec || !fs::exists(st)) return;  // first run
 
-    std::string text, why;
-    bool readable = fs::is_regular_file(fs::status(file_, ec)) && readFile(file_, text, why);
-    if (readable && parseSettings(text, values_)) return;
+    // A file that cannot be read (permissions, a directory in its place, a failing disk) may be
+    // perfectly good: leave it for a person to put right and run on the defaults.
+    std::string text, why = "not a file";
+    if (!fs::is_regular_file(fs::status(file_, ec)) || !readFile(file_, text, why)) {
+        warnOnce(warned_, "settings: " + file_ + " cannot be read (" + why +
+                              "); it is left as it is and settings are kept for this run only");
+        dir_.clear();
+        return;
+    }
+    std::vector<std::string> dropped;
+    if (parseSettings(text, values_, &dropped)) {
+        for (auto& key : dropped)
+            Log::warn("settings: " + file_ + ": '" + key + "' is not a whole number that fits; left out");
+        return;
+    }
 
     // Keep the bad file for a person to look at rather than overwrite it; if it cannot be moved
     // aside, leave it alone and run from memory.
     values_.clear();
     std::string aside = asideName(file_);
     if (aside.empty() || std::rename(file_.c_str(), aside.c_str()) != 0) {
-        warnOnce(warned_, "settings: " + file_ + " is " + (readable ? "corrupt" : "unreadable") +
-                              " and cannot be moved aside; settings are kept for this run only");
+        warnOnce(warned_, "settings: " + file_ +
+                              " is corrupt and cannot be moved aside; settings are kept for this run only");
         dir_.clear();
         return;
     }
-    Log::warn("settings: " + file_ + " is " + (readable ? "corrupt" : "unreadable") + "; kept as " + aside +
-              " and replaced");
+    Log::warn("settings: " + file_ + " is corrupt; kept as " + aside + " and replaced");
     save();
 }
 
-bool SettingsStore::save() const {
+// Under the write lock: what is on disk now (another copy may have written since this one read
+// it), with this copy's changes on top.
+bool SettingsStore::save() {
     if (dir_.empty()) return true;
+    int lock = lockFile(dir_, kWriteLock, kLockTries);
+    if (lock < 0) {
+        int err = errno;
+        warnOnce(warned_, "settings: cannot lock " + (fs::path(dir_) / kWriteLock).string() + " (" +
+                              std::strerror(err) + "); settings are kept in memory");
+        return false;
+    }
+    std::map<std::string, int> merged = values_;
+    std::string text, why;
+    std::error_code ec;
+    if (fs::is_regular_file(fs::status(file_, ec)) && readFile(file_, text, why) &&
+        parseSettings(text, merged, nullptr)) {
+        for (auto& [k, v] : changed_) merged[k] = v;
+    } else {
+        merged = values_;  // missing or unreadable now: this copy's view is the best there is
+    }
+    bool ok = writeFile(merged);
+    unlockFile(lock);
+    if (ok) {
+        values_ = std::move(merged);
+        changed_.clear();
+    }
+    return ok;
+}
+
+bool SettingsStore::writeFile(const std::map<std::string, int>& values) const {
     std::string text;
     try {
-        nlohmann::json j(values_);
+        nlohmann::json j(values);
         text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     } catch (const std::exception& e) {
         warnOnce(warned_, std::string("settings: cannot encode settings: ") + e.what());
         return false;
     }
 
-    std::string tmp = file_ + ".tmp";
+    // A temporary of this process's own: another copy's rename can never publish it half-written.
+    std::string tmp = file_ + ".tmp." + std::to_string(::getpid());
     auto fail = [&](const std::string& what) {
         int err = errno;
         ::unlink(tmp.c_str());
@@ -148,7 +227,12 @@ bool SettingsStore::save() const {
         return false;
     };
 
-    // A temporary left by a killed write is stale; start it afresh, never through a symlink.
+    // Temporaries are only made under the write lock, so any that is there now was left by a
+    // killed write; start afresh, never through a symlink.
+    std::error_code ec;
+    const std::string stale = fs::path(file_).filename().string() + ".tmp";
+    for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(stale, 0) == 0) ::unlink(it->path().c_str());
     ::unlink(tmp.c_str());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return fail("open");

@@ -17,8 +17,10 @@ void LoadingScene::LoadScene(int sceneNumber) {
 
 void LoadingScene::goToNextScene() {
     Log::debug(".....................Loading The Desired Scene.....................");
+    // A number outside the catalogue is asked for all the same, so that it fails like a missing
+    // file, loudly, instead of leaving the child on a full bar.
     std::string name = SceneCatalogue::name(SceneNumber);
-    if (!name.empty()) App::loadScene(name);
+    App::loadScene(name.empty() ? "catalogue scene " + std::to_string(SceneNumber) : name);
 }
 
 void LoadingScene::fields(Fields& f) {

@@ -115,11 +115,14 @@ void MobAdsNetwork::LoadInterstitial(int id) {
     if (interstitial) interstitial->destroy();
     interstitial = sdk::createInterstitial(InterstitialIds[static_cast<size_t>(id)]);
     auto& e = interstitial->events;
-    e.loaded = [] { Log::debug("HandleInterstitialLoaded event received"); };
+    e.loaded = [this] {
+        interstitialRetry_.reset();
+        Log::debug("HandleInterstitialLoaded event received");
+    };
     e.failedToLoad = [this](const std::string& m) {
         Log::debug("HandleInterstitialFailedToLoad event received with message: " + m);
         interstitial->events.clear();
-        LoadInterstitial();
+        startRoutine(retryAfter(interstitialRetry_.take(), [this] { LoadInterstitial(); }));
     };
     e.opening = [] { Log::debug("HandleInterstitialOpened event received"); };
     e.closed = [this] {
@@ -144,10 +147,13 @@ void MobAdsNetwork::LoadInterstitial() {
 void MobAdsNetwork::CreateAndLoadRewardedAd() {
     rewardedAd = sdk::createRewarded(RewardedVideoId);
     auto& e = rewardedAd->events;
-    e.loaded = [] { Log::debug("RewardedAdLoaded event received"); };
+    e.loaded = [this] {
+        rewardedRetry_.reset();
+        Log::debug("RewardedAdLoaded event received");
+    };
     e.failedToLoad = [this](const std::string& m) {
         rewardedAd->events.clear();
-        CreateAndLoadRewardedAd();
+        startRoutine(retryAfter(rewardedRetry_.take(), [this] { CreateAndLoadRewardedAd(); }));
         Log::debug("RewardedAdFailedToLoad event received with message: " + m);
     };
     e.opening = [] { Log::debug("RewardedAdOpening event received"); };
@@ -164,6 +170,11 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
         Log::debug("RewardedAdClosed event received");
     };
     rewardedAd->load(CreateAdRequest());
+}
+
+Routine MobAdsNetwork::retryAfter(float seconds, std::function<void()> load) {
+    co_await waitReal(seconds);
+    load();
 }
 
 void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail) {

@@ -3,6 +3,7 @@
 // reports a rewarded video's outcome through at most one of two callbacks.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -46,6 +47,21 @@ public:
     static void resetStatics();
 
 private:
+    // A failed load is asked again after a pause that doubles with each failure in a row, from 2 s
+    // to a minute, and starts over after a success: a failing network hears from the game a few
+    // times a minute, not every few frames.
+    struct Backoff {
+        static constexpr float kFirst = 2.0f, kLongest = 60.0f;
+        float next = kFirst;
+        float take() {
+            float d = next;
+            next = std::min(next * 2.0f, kLongest);
+            return d;
+        }
+        void reset() { next = kFirst; }
+    };
+    Routine retryAfter(float seconds, std::function<void()> load);
+    Backoff interstitialRetry_, rewardedRetry_;
     void endReward(bool earned);
     bool duplicate_ = false;
     bool initStarted_ = false;

@@ -30,6 +30,7 @@ Harness::Harness(HarnessOptions o) {
     eo.ads = o.ads;
     eo.seed = o.seed;
     eo.retained = o.retained;
+    eo.fallbackScene = o.fallbackScene;
     engine_ = std::make_unique<Engine>(eo);
     registration::registerAll(*engine_);
     engine_->resetStatics();

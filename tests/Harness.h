@@ -17,6 +17,7 @@ struct HarnessOptions {
     int dish = 0;
     std::string contentDir;  // empty = the source tree
     bool retained = false;   // draw every frame into a retained picture, as a window does
+    std::string fallbackScene;  // where a refused scene leads during play; empty = the run stops
 };
 
 class Harness : public InputSource {

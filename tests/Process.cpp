@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
-GameRun runGame(const std::string& args) {
-    std::string cmd = std::string(COOKABOO_BINARY) + " " + args + " 2>&1";
+namespace {
+GameRun run(const std::string& cmd) {
     GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -19,6 +19,13 @@ GameRun runGame(const std::string& args) {
     int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+}  // namespace
+
+GameRun runGame(const std::string& args) { return run(std::string(COOKABOO_BINARY) + " " + args + " 2>&1"); }
+
+GameRun runGameWithin(int seconds, const std::string& args) {
+    return run("timeout -k 10 " + std::to_string(seconds) + " " + COOKABOO_BINARY + " " + args + " 2>&1");
 }
 
 std::vector<std::string> tracedScenes(const std::string& output) {

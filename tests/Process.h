@@ -11,6 +11,8 @@ struct GameRun {
 
 // Runs the cookaboo executable with these arguments (split by the shell; quote paths).
 GameRun runGame(const std::string& args);
+// The same, stopped after `seconds` of wall time (code 124): a hang fails instead of blocking.
+GameRun runGameWithin(int seconds, const std::string& args);
 
 // The scene names of the `scene: NAME` lines of a --trace run, in order.
 std::vector<std::string> tracedScenes(const std::string& output);

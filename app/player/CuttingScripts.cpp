@@ -16,13 +16,26 @@ Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox
 
 bool ready(VegetableCutting* vc) { return !vc->stop && !vc->selectedItem; }
 
+bool* cutFlag(VegetableCutting* vc, const std::string& name) {
+    return name == "onion" ? &vc->onionCut : name == "avocado" ? &vc->avacadoCut : &vc->cucumberCut;
+}
+// The plate's spots still waiting for pieces of this vegetable.
+std::vector<SceneObject>* spotsFor(VegetableCutting* vc, const std::string& name) {
+    return name == "onion" ? &vc->OnionSlices : name == "avocado" ? &vc->AvacadoSlices : &vc->CucumberSlices;
+}
+
 Routine cutVegetables(Player& p) {
     VegetableCutting* vc = nullptr;
     p.step("wait for the board");
     co_await waitUntil([&] { return (vc = station()) != nullptr && !vc->stop; });
     int vegetables = p.dishNumber() == 2 ? 2 : 1;
     for (int v = 0; v < vegetables; ++v) {
-        co_await waitUntil([vc] { return vc->vegeObject.ownActive() && !vc->used && ready(vc); });
+        // The next vegetable, or the first one already on the board when the player takes over
+        // from someone else's hands (later, `used` still tells of the vegetable before).
+        co_await waitUntil([vc, v] {
+            bool onBoard = v == 0 && vc->used && !spotsFor(vc, vc->vegeObject.name())->empty();
+            return ((vc->vegeObject.ownActive() && !vc->used) || onBoard) && ready(vc);
+        });
         std::string name = vc->vegeObject.name();
         p.step("carry the " + name + " to the board");
         while (!vc->used) {
@@ -30,11 +43,10 @@ Routine cutVegetables(Player& p) {
             co_await waitFrames(3);
         }
         std::vector<SceneObject>* pieces = &vc->cucumberSlices;
-        std::vector<SceneObject>* spots = &vc->CucumberSlices;
-        bool* cutDone = &vc->cucumberCut;
-        if (name == "onion") pieces = &vc->onionSlices, spots = &vc->OnionSlices, cutDone = &vc->onionCut;
-        if (name == "avocado")
-            pieces = &vc->avacadoSlices, spots = &vc->AvacadoSlices, cutDone = &vc->avacadoCut;
+        std::vector<SceneObject>* spots = spotsFor(vc, name);
+        bool* cutDone = cutFlag(vc, name);
+        if (name == "onion") pieces = &vc->onionSlices;
+        if (name == "avocado") pieces = &vc->avacadoSlices;
 
         while (!*cutDone) {
             if (name == "avocado" && vc->cutInHalf && !vc->active) {
@@ -61,8 +73,8 @@ Routine cutVegetables(Player& p) {
             co_await waitUntil(
                 [vc, halving, before] { return halving ? vc->cutInHalf : vc->index != before; });
         }
-        while (!spots->empty()) {
-            p.step("carry a piece of " + name + " to the plate");
+        for (int piece = 1; !spots->empty(); ++piece) {
+            p.step("carry piece " + std::to_string(piece) + " of " + name + " to the plate");
             co_await waitUntil([vc] { return ready(vc); });
             size_t first = name == "avocado" ? 0 : 1;
             if (pieces->size() <= first) break;

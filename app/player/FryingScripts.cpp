@@ -47,46 +47,71 @@ Routine frying(Player& p) {
     Vec3 oil = st->oil.position();
     Vec3 plate{3.27f, -2.05f, 0};
 
-    p.step("pour the oil");
-    co_await waitUntil([=] { return st->oilActive && !st->stop; });
-    co_await p.drag(spriteCentre(st->oilPitcher), st->fryingPanCollider.position(), 30);
-    co_await waitUntil([=] { return st->pickBun && !st->stop; });
+    // Each phase is played from whatever state it is in, so that the player can take over a stove
+    // someone else has started: oil poured or not, a piece in the pan to turn or to take out.
+    co_await waitUntil([=] { return (st->oilActive || st->pickBun) && !st->stop; });
+    if (!st->pickBun) {
+        p.step("pour the oil");
+        co_await p.drag(spriteCentre(st->oilPitcher), st->fryingPanCollider.position(), 30);
+        co_await waitUntil([=] { return st->pickBun && !st->stop; });
+    }
 
-    while (!st->uncookedBuns.empty()) {
-        p.step("fry a bun");
-        SceneObject bun = st->uncookedBuns.front();
-        co_await p.drag(spriteCentre(bun), oil, 24);
-        co_await waitUntil([=] { return st->flipBun && !st->stop; });
-        p.step("turn the bun");
-        co_await p.tap(spriteCentre(bun));
-        co_await waitUntil([=] { return st->useClipper && !st->stop; });
-        p.step("put the bun on the plate");
-        co_await p.stroke(carry(st->clipper, st->clipperCollider, oil, plate));
-        co_await waitUntil([=] { return !st->wait; });
+    for (int served = 0;;) {
+        co_await waitUntil([=] { return !st->stop && (st->useClipper || st->flipBun || !st->wait); });
+        const std::string bunName = "bun " + std::to_string(served + 1);
+        if (st->useClipper) {
+            p.step("put " + bunName + " on the plate");
+            co_await p.stroke(carry(st->clipper, st->clipperCollider, oil, plate));
+            co_await waitUntil([=] { return !st->wait; });
+            ++served;
+        } else if (st->flipBun) {
+            p.step("turn " + bunName);
+            co_await p.tap(spriteCentre(st->uncookedBuns.front()));
+            co_await waitUntil([=] { return st->useClipper && !st->stop; });
+        } else if (!st->uncookedBuns.empty()) {
+            p.step("fry " + bunName);
+            co_await p.drag(spriteCentre(st->uncookedBuns.front()), oil, 24);
+            co_await waitUntil([=] { return st->flipBun && !st->stop; });
+        } else {
+            break;
+        }
     }
 
     p.step("wait for the patty plates");
     co_await waitUntil([=] { return st->s == 3 && !st->stop; });
-    while (!st->uncookedPatties.empty()) {
-        p.step("fry a patty");
-        SceneObject patty = st->uncookedPatties.back();
-        co_await p.drag(spriteCentre(patty), oil, 24);
-        co_await waitUntil([=] { return st->flipPatty && !st->stop; });
-        p.step("turn the patty");
-        co_await p.tap(spriteCentre(patty));
-        co_await waitUntil([=] { return st->useSpachula && !st->stop; });
-        p.step("put the patty on the plate");
-        co_await p.stroke(carry(st->spachula, st->spachulaCollider, oil, plate));
-        co_await waitUntil([=] { return !st->wait; });
+    for (int served = 0;;) {
+        co_await waitUntil([=] { return !st->stop && (st->useSpachula || st->flipPatty || !st->wait); });
+        const std::string pattyName = "patty " + std::to_string(served + 1);
+        if (st->useSpachula) {
+            p.step("put " + pattyName + " on the plate");
+            co_await p.stroke(carry(st->spachula, st->spachulaCollider, oil, plate));
+            co_await waitUntil([=] { return !st->wait; });
+            ++served;
+        } else if (st->flipPatty && st->value >= 0 &&
+                   st->value < static_cast<int>(st->uncookedPatties.size())) {
+            p.step("turn " + pattyName);
+            co_await p.tap(spriteCentre(st->uncookedPatties[static_cast<size_t>(st->value)]));
+            co_await waitUntil([=] { return st->useSpachula && !st->stop; });
+        } else if (!st->uncookedPatties.empty()) {
+            p.step("fry " + pattyName);
+            co_await p.drag(spriteCentre(st->uncookedPatties.back()), oil, 24);
+            co_await waitUntil([=] { return st->flipPatty && !st->stop; });
+        } else {
+            break;
+        }
     }
 
-    p.step("switch the fryer on");
-    co_await waitUntil([=] { return st->pressedB; });
-    co_await p.tap(spriteCentre(st->onButton));
-    p.step("drop the fries");
-    co_await waitUntil([=] { return st->fryFries; });
-    co_await p.drag(st->fries.position(), oil, 24);
-    co_await waitUntil([=] { return st->useFriesClipper; });
+    co_await waitUntil([=] { return st->pressedB || st->fryFries || st->useFriesClipper; });
+    if (st->pressedB) {
+        p.step("switch the fryer on");
+        co_await p.tap(spriteCentre(st->onButton));
+    }
+    co_await waitUntil([=] { return st->fryFries || st->useFriesClipper; });
+    if (!st->useFriesClipper) {
+        p.step("drop the fries");
+        co_await p.drag(st->fries.position(), oil, 24);
+        co_await waitUntil([=] { return st->useFriesClipper; });
+    }
     p.step("put the fries on the plate");
     co_await p.stroke(carry(st->friesClipper, st->friesClipperCollider, oil, plate));
     p.step("press the next button");
@@ -101,8 +126,8 @@ Routine assembly(Player& p) {
     while (!st->structure.empty()) {
         co_await waitUntil([=] { return !st->stop; });
         if (st->useBottle && !st->bottle.empty()) {
-            p.step("squeeze the sauce");
             SceneObject bottle = st->bottle.front();
+            p.step("squeeze " + bottle.name());
             Ref<SpriteView> drizzle = bottle.name() == "Bottle1" ? st->ketchup : st->sauce;
             auto nozzle = bottle.get<HitShape>();
             if (!drizzle || !nozzle) co_return;

@@ -4,12 +4,20 @@
 #include "platform/AdNetworkSdk.h"
 #include "platform/Services.h"
 #include "shell/SceneCatalogue.h"
+#include "shell/SelectFood.h"
 
 namespace {
 // A person gives up on a scene that does nothing for this long.
 constexpr double kStuckSeconds = 60.0;
 // A rewarded video earns its reward after its countdown; the player watches it to the end.
 constexpr int kWatchAdFrames = 6 * 60;
+// A question answered is given this long to close before it is answered again.
+constexpr int kAnswerFrames = 30;
+// Panels that open over the button a step wants, and the button that closes each: the exit
+// question (the back key, at any step) answered "stay", the advertising note of the privacy
+// panel, the privacy page and the grown-ups' gate in front of a link.
+const char* const kClosers[] = {"ExitPopBg/No", "PrivacyPopUp/AdInfo/OK", "PrivacyPolicy/Close",
+                                "ParentGate/PopUp/Close"};
 
 Routine pressNextButton(Player& p) {
     p.step("press the next button");
@@ -63,17 +71,22 @@ Player::~Player() {
     if (task_) task_.destroy();
 }
 
-int Player::dishNumber() const {
+int Player::ownDishNumber() const {
     static const char* names[] = {"burger", "noodles", "sushi", "croissant"};
     for (int i = 0; i < 4; ++i)
         if (dish_ == names[i]) return i;
     return 0;
 }
 
+// Once a dish is chosen the stations play the game's choice, whoever made it.
+int Player::dishNumber() const { return SelectFood::choice; }
+
 void Player::sceneStarted(const std::string& name) {
+    frame_ = Time::frameCount();  // what the script queues now is due from this frame on
     scene_ = name;
     step_ = "start";
     lastProgress_ = Time::realTime();
+    stepsPlayed_.clear();
     pending_.clear();
     if (task_) task_.destroy();
     task_ = {};
@@ -94,7 +107,21 @@ void Player::sceneStarted(const std::string& name) {
 
 void Player::step(const std::string& name) {
     step_ = name;
-    lastProgress_ = Time::realTime();
+    if (stepsPlayed_.insert(name).second) lastProgress_ = Time::realTime();
+}
+
+// Answering is not progress: a question that keeps coming back leaves the player stuck.
+bool Player::answerCoveringQuestion() {
+    if (frame_ - answeredAt_ < kAnswerFrames) return false;
+    Vec3 at;
+    bool open = false;
+    for (const char* closer : kClosers) open = open || clickableButton(find(closer), at);
+    if (!open) return false;
+    answeredAt_ = frame_;
+    queue(0, {InputEvent::PointerMove, at.x, at.y, 0});
+    queue(0, {InputEvent::PointerDown, at.x, at.y, 0});
+    queue(1, {InputEvent::PointerUp, at.x, at.y, 0});
+    return true;
 }
 
 void Player::queue(long offset, InputEvent e) { pending_.insert({frame_ + offset, e}); }
@@ -153,19 +180,23 @@ void Player::feed(long frame, std::vector<InputEvent>& out) {
     // A full-screen advertisement comes first: watch it, then close it as a person would.
     float fx = 0, fy = 0;
     if (AdNetworkSdk::fullScreenShowing()) {
-        if (adSeenAt_ < 0) adSeenAt_ = frame;
+        if (adSeenAt_ < 0) {
+            adSeenAt_ = frame;
+            lastProgress_ = Time::realTime();  // the game put it up: watching it is progress
+        }
         if (frame - adSeenAt_ >= kWatchAdFrames && AdNetworkSdk::closeButton(fx, fy)) {
             Vec3 w{(fx - 0.5f) * ViewCamera::viewWidth(), (0.5f - fy) * ViewCamera::viewHeight(), 0};
             queue(0, {InputEvent::PointerDown, w.x, w.y, 0});
             queue(1, {InputEvent::PointerUp, w.x, w.y, 0});
             adSeenAt_ = frame + 1000000;  // one close per ad
         }
-        lastProgress_ = Time::realTime();
     } else {
         adSeenAt_ = -1;
     }
 
-    if (task_ && !task_.done()) {
+    // The ad and the question come first; the script waits while either is on screen.
+    bool answering = pending_.empty() && !AdNetworkSdk::fullScreenShowing() && answerCoveringQuestion();
+    if (task_ && !task_.done() && !answering && frame_ - answeredAt_ >= kAnswerFrames) {
         if (waitElapsed(task_.promise()) && !AdNetworkSdk::fullScreenShowing()) task_.resume();
     }
 
@@ -190,5 +221,5 @@ bool Player::clickableButton(const SceneObject& o, Vec3& at) {
     if (auto img = o.get<UiImage>(); img && img->color.a < 0.5f) return false;
     at = b->worldBox().center();
     at.z = 0;
-    return true;
+    return Input::pressReaches(o, at);
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/Engine.h"
@@ -23,7 +24,8 @@ public:
     static std::map<std::string, SceneScript>& scripts();
 
     const std::string& dish() const { return dish_; }
-    int dishNumber() const;
+    int ownDishNumber() const;  // the dish it was asked to play, pressed on the selection scene
+    int dishNumber() const;     // the dish the game has chosen
     void feed(long frame, std::vector<InputEvent>& out) override;
     void sceneStarted(const std::string& name);
 
@@ -36,7 +38,9 @@ public:
     RoutineWait moveTo(Vec3 world);
     RoutineWait release();
     RoutineWait backKey();
-    // Names the step being played; it is progress, and it is reported when the player is stuck.
+    // Names the step being played; it is reported when the player is stuck. A step not yet
+    // played in this scene is progress; one played again is not, so a loop that advances names
+    // each round ("fry bun 2").
     void step(const std::string& name);
     void finish() { finished_ = true; }
 
@@ -47,11 +51,13 @@ public:
     // Scene reading helpers.
     static SceneObject find(const std::string& nameOrPath);
     static bool visible(const SceneObject& o);
-    // The centre of an active, interactable button on screen, if there is one.
+    // The centre of an active, interactable button on screen that a press would reach (nothing
+    // covers it), if there is one.
     static bool clickableButton(const SceneObject& o, Vec3& at);
 
 private:
     void queue(long frameOffset, InputEvent e);
+    bool answerCoveringQuestion();
 
     std::string dish_;
     std::string scene_ = "(none)";
@@ -60,6 +66,8 @@ private:
     std::multimap<long, InputEvent> pending_;
     long frame_ = 0;
     long adSeenAt_ = -1;
+    long answeredAt_ = -1000;
+    std::set<std::string> stepsPlayed_;  // in this scene
     double lastProgress_ = 0;
     bool finished_ = false, stuck_ = false;
 };

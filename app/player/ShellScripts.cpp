@@ -47,7 +47,7 @@ SceneObject videoButtonOver(const SceneObject& dish) {
 }
 
 Routine chooseDish(Player& p) {
-    SceneObject dish = Player::find("Dishes/Dish" + std::to_string(p.dishNumber()));
+    SceneObject dish = Player::find("Dishes/Dish" + std::to_string(p.ownDishNumber()));
     Vec3 at;
     // A video that cannot be shown is offered again a few times; after that the player stops
     // acting, and a dish that stays locked is reported as stuck.
@@ -67,7 +67,7 @@ Routine chooseDish(Player& p) {
             continue;
         }
         if (pressable("NoInternetPopUp/OK", at) || pressable("RewardedVideoNotAvailablePopUp/OK", at)) {
-            p.step("the video did not play");
+            p.step("the video did not play (" + std::to_string(failures + 1) + ")");
             co_await p.tap(at);
             if (++failures >= 3) co_await waitUntil([] { return false; });
             co_await waitFrames(60);

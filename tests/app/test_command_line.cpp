@@ -93,3 +93,48 @@ TEST(CommandLine, InputScriptErrorsNameTheLine) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("in.txt:2: expected down, move, up or key"), std::string::npos) << r.output;
 }
+
+// Headless, a scene refused in the middle of a run exits 2 naming the file, where the built-in
+// player once waited on a full loading bar until its stuck clock ran out.
+TEST(CommandLine, SceneRefusedDuringARunExitsWithTwoNamingTheFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"4. CashRegister Scene", "--scene 3"},
+        {"LoadingScene", ""},
+    };
+    for (auto [broken, from] : cases) {
+        ScratchContent content;
+        content.scene(broken, "");
+        TempDir data;
+        GameRun r = runGame(std::string("--headless --autoplay burger ") + from + " --content '" +
+                            content.dir() + "' --data-dir '" + data.path + "'");
+        EXPECT_EQ(r.code, 2) << r.output;
+        EXPECT_NE(r.output.find(std::string("cookaboo: scenes/") + broken + ".json: not a valid JSON object"),
+                  std::string::npos)
+            << r.output;
+    }
+}
+
+// Outputs that cannot be written and inputs that cannot be read once exited 0 without a word.
+TEST(CommandLine, UnwritableOutputsAndUnreadableInputsExitWithTwo) {
+    TempDir d;
+    std::string dir = "'" + d.path + "'", missing = "'" + d.path + "/missing/out'";
+    const std::pair<std::string, std::string> cases[] = {
+        {"--frames 3 --dump " + dir, "--dump " + d.path + ": is a directory"},
+        {"--frames 3 --dump " + missing,
+         "--dump " + d.path + "/missing/out: no such folder " + d.path + "/missing"},
+        {"--frames 3 --screenshot " + dir + " --at-frame 2", "--screenshot " + d.path + ": is a directory"},
+        {"--frames 3 --screenshot " + missing + " --at-frame 2",
+         "--screenshot " + d.path + "/missing/out: no such folder " + d.path + "/missing"},
+        {"--frames 3 --input " + dir, d.path + ": cannot read the input script"},
+        {"--frames 10 --screenshot x.png --at-frame 20",
+         "--at-frame 20 comes after the last frame (--frames 10)"},
+        {"--autoplay croissant --screenshot '" + d.path + "/late.png' --at-frame 100000000",
+         "--screenshot: the run ended at frame "},
+    };
+    for (auto& [args, message] : cases) {
+        GameRun r = runGame("--headless --data-dir '" + d.path + "/data' " + args);
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
+        EXPECT_NE(r.output.find("cookaboo: " + message), std::string::npos) << args << "\n" << r.output;
+    }
+    EXPECT_FALSE(fs::exists(d.path + "/late.png"));
+}

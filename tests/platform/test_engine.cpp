@@ -387,3 +387,23 @@ TEST(SceneFiles, BrokenScenesAreRefusedWithAClearMessage) {
         EXPECT_EQ(error, c.message);
     }
 }
+
+// The bars beside a letterboxed view show nothing; a press there once reached the objects that
+// wait just outside the view (a plate sliding in later, a patty for the next phase).
+TEST(Letterbox, APressOutsideTheViewTouchesNothing) {
+    ScratchContent content;
+    content.scene("Edge", R"({"objects": [
+      {"name": "A", "controllers": [{"type": "Probe", "fields": {"list": ["A"]}}]},
+      {"name": "Wide", "position": [5.2, 0], "image": {"sprite": "button_ok", "size": [2, 2]},
+       "button": {"onClick": [{"target": "A", "method": "Add", "arg": 1}]}}]})");
+    HarnessOptions o;
+    o.contentDir = content.dir();
+    Harness h(o);
+    h.engine().registry().add<Probe>();
+    ASSERT_TRUE(h.loadByName("Edge"));
+    Probe* p = h.controller<Probe>();
+    h.tap({5.5f, 0, 0});  // on the button's box, beyond the view's edge at 4.8
+    EXPECT_EQ(p->count, 0);
+    h.tap({4.5f, 0, 0});
+    EXPECT_EQ(p->count, 1);
+}

@@ -15,6 +15,7 @@
 
 #include "Log.h"
 #include "SettingsStore.h"
+#include "tests/Process.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +36,15 @@ protected:
     }
 
     std::string file() const { return dir + "/settings.json"; }
+    // This process's temporary.
+    std::string tmp() const { return file() + ".tmp." + std::to_string(getpid()); }
+    // Any temporary, of any process.
+    bool anyTemporary() const {
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(dir, ec))
+            if (e.path().filename().string().rfind("settings.json.tmp", 0) == 0) return true;
+        return false;
+    }
 
     static std::string read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -89,7 +99,7 @@ TEST_F(SettingsTest, EveryWriteLeavesACompleteFileAndNoTemporary) {
     SettingsStore s(dir);
     for (int i = 0; i < 5; ++i) {
         s.setInt("k" + std::to_string(i), i * 10);
-        EXPECT_FALSE(fs::exists(file() + ".tmp"));
+        EXPECT_FALSE(anyTemporary());
         nlohmann::json j = parsed(file());
         EXPECT_EQ(j.size(), static_cast<size_t>(i + 1));
         EXPECT_EQ(j["k" + std::to_string(i)], i * 10);
@@ -102,12 +112,6 @@ TEST_F(SettingsTest, CorruptFileIsKeptAsideAndReplaced) {
         "",
         "{\"Video1\": 1",  // cut short
         "[1, 2]",
-        "{\"Video1\": 1.5}",
-        "{\"Video1\": \"1\"}",
-        "{\"Video1\": true}",
-        "{\"Video1\": {\"x\": 1}}",
-        "{\"Video1\": 4294967296}",
-        "{\"Video1\": -2147483649}",
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes);
@@ -128,6 +132,31 @@ TEST_F(SettingsTest, CorruptFileIsKeptAsideAndReplaced) {
     }
 }
 
+// One value of the wrong type once cost every value; now it is left out alone, and the file stays
+// as it is until the next write.
+TEST_F(SettingsTest, WrongTypedValueIsDroppedAloneAndTheOthersStay) {
+    const char* bad[] = {"1.0",        "1.5", "\"1\"",      "true",       "null",
+                         "{\"x\": 1}", "[1]", "4294967296", "-2147483649"};
+    for (const char* v : bad) {
+        SCOPED_TRACE(v);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::string bytes = std::string("{\"ConsentSet\": 1, \"Video1\": ") + v + ", \"Video2\": 1}";
+        write(file(), bytes);
+        Log::clear();
+
+        SettingsStore s(dir);
+        EXPECT_EQ(s.all(), (std::map<std::string, int>{{"ConsentSet", 1}, {"Video2", 1}}));
+        EXPECT_EQ(read(file()), bytes);
+        EXPECT_FALSE(fs::exists(file() + ".corrupt"));
+        ASSERT_EQ(Log::lines().size(), 1u);
+        EXPECT_EQ(Log::lines()[0],
+                  "warning: settings: " + file() + ": 'Video1' is not a whole number that fits; left out");
+        s.setInt("IsWeRated", 1);
+        EXPECT_EQ(parsed(file()), (nlohmann::json{{"ConsentSet", 1}, {"IsWeRated", 1}, {"Video2", 1}}));
+    }
+}
+
 TEST_F(SettingsTest, EarlierCorruptCopiesAreNotOverwritten) {
     fs::create_directories(dir);
     write(file() + ".corrupt", "first");
@@ -140,13 +169,20 @@ TEST_F(SettingsTest, EarlierCorruptCopiesAreNotOverwritten) {
     EXPECT_EQ(warnings("kept as " + file() + ".corrupt-2 and replaced"), 1);
 }
 
-TEST_F(SettingsTest, SettingsPathThatIsNotAFileIsMovedAside) {
+// A file that cannot be read may hold a parent's answers: it was once replaced, now it is left
+// alone and the game runs on the defaults. Root reads any file, so a directory stands in for
+// one without permission; a directory cannot be read by anyone.
+TEST_F(SettingsTest, UnreadableFileIsLeftInPlaceAndTheGameRunsOnDefaults) {
     fs::create_directories(file() + "/inner");
     SettingsStore s(dir);
-    EXPECT_TRUE(fs::is_directory(file() + ".corrupt/inner"));
-    EXPECT_TRUE(fs::is_regular_file(file()));
+    EXPECT_TRUE(s.all().empty());
     s.setInt("a", 2);
-    EXPECT_EQ(SettingsStore(dir).getInt("a"), 2);
+    EXPECT_EQ(s.getInt("a"), 2);
+    EXPECT_TRUE(fs::is_directory(file() + "/inner"));
+    EXPECT_FALSE(fs::exists(file() + ".corrupt"));
+    EXPECT_FALSE(anyTemporary());
+    EXPECT_EQ(warnings("settings: " + file() + " cannot be read"), 1);
+    EXPECT_EQ(warnings("left as it is and settings are kept for this run only"), 1);
 }
 
 TEST_F(SettingsTest, LeftOverTemporaryIsIgnoredAndReplaced) {
@@ -154,7 +190,8 @@ TEST_F(SettingsTest, LeftOverTemporaryIsIgnoredAndReplaced) {
         SettingsStore s(dir);
         s.setInt("Video2", 1);
     }
-    write(file() + ".tmp", "{\"Video2\": 0, \"half");  // a write that was killed
+    write(file() + ".tmp", "{\"Video2\": 0, \"half");        // a write that was killed
+    write(file() + ".tmp.99999", "{\"Video2\": 0, \"half");  // another copy's
     // A temporary that points elsewhere must not lead the write out of the directory.
     std::string victim = root + "/victim";
     write(victim, "untouched");
@@ -162,11 +199,11 @@ TEST_F(SettingsTest, LeftOverTemporaryIsIgnoredAndReplaced) {
     EXPECT_EQ(s.getInt("Video2"), 1);
     EXPECT_TRUE(Log::lines().empty());
     s.setInt("Video1", 1);
-    EXPECT_FALSE(fs::exists(file() + ".tmp"));
-    fs::create_symlink(victim, file() + ".tmp");
+    EXPECT_FALSE(anyTemporary());
+    fs::create_symlink(victim, tmp());
     s.setInt("Video1", 2);
     EXPECT_EQ(read(victim), "untouched");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(file() + ".tmp")));
+    EXPECT_FALSE(anyTemporary());
     EXPECT_EQ(SettingsStore(dir).getInt("Video1"), 2);
 }
 
@@ -190,7 +227,7 @@ TEST_F(SettingsTest, FailingDiskWarnsOnceAndKeepsValuesInMemory) {
     }
     Log::clear();
     {
-        fs::create_directories(file() + ".tmp/blocker");  // cannot write the temporary
+        fs::create_directories(tmp() + "/blocker");  // cannot write the temporary
         SettingsStore s(dir);
         s.setInt("a", 1);
         s.setInt("b", 2);
@@ -266,6 +303,49 @@ TEST_F(SettingsTest, KilledWriterLeavesACompleteFile) {
         EXPECT_EQ(SettingsStore(dir).getInt("n"), lastSeen);
         EXPECT_TRUE(Log::lines().empty());
     }
+}
+
+// Two copies on one data directory: each once rewrote the whole set it had read at start, so an
+// unlock won in one was lost by the other's next write.
+TEST_F(SettingsTest, TwoCopiesOnOneDirectoryKeepEachOthersChanges) {
+    SettingsStore first(dir);
+    first.setInt("ConsentSet", 1);
+    EXPECT_TRUE(Log::lines().empty());
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        SettingsStore second(dir);  // reads ConsentSet 1
+        second.setInt("Video2", 1);
+        bool told = false;
+        for (auto& l : Log::lines())
+            told = told || l.find("another copy of the game is using " + dir) != std::string::npos;
+        _exit(told ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the second copy says in its log that it shares the directory";
+
+    first.setInt("Video1", 1);  // knows nothing of Video2
+    EXPECT_EQ(parsed(file()), (nlohmann::json{{"ConsentSet", 1}, {"Video1", 1}, {"Video2", 1}}));
+    EXPECT_EQ(first.getInt("Video2"), 1);
+    EXPECT_FALSE(anyTemporary());
+}
+
+// The same with the game itself as the second copy: a dish unlocked there survives the first
+// copy's next write.
+TEST_F(SettingsTest, TheGameAsASecondCopyKeepsItsUnlock) {
+    SettingsStore first(dir);
+    first.setInt("IsWeRated", 1);
+    GameRun r = runGame("--headless --trace --autoplay sushi --data-dir '" + dir + "'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("another copy of the game is using " + dir), std::string::npos) << r.output;
+    first.setInt("Video2", 1);
+    nlohmann::json j = parsed(file());
+    EXPECT_EQ(j.value("Video1", 0), 1) << j.dump();
+    EXPECT_EQ(j.value("Video2", 0), 1);
+    EXPECT_EQ(j.value("IsWeRated", 0), 1);
 }
 
 }  // namespace

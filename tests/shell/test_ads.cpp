@@ -1,12 +1,16 @@
 // The advertising facade over the simulated network, as the title scene sets it up.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "platform/AdNetworkSdk.h"
 #include "platform/Log.h"
 #include "shell/AdsCallingScript.h"
 #include "shell/MobAdsNetwork.h"
 #include "shell/ParentGate.h"
 #include "tests/Harness.h"
+#include "tests/Process.h"
 
 namespace {
 void title(Harness& h) {
@@ -50,7 +54,7 @@ TEST(Ads, InterstitialUnitsRotateOnFailureAndOnClose) {
         o.ads = "nofill";
         Harness h(o);
         title(h);
-        h.runUntil([] { return interstitialUnits().size() >= 4; }, 600);
+        h.runUntil([] { return interstitialUnits().size() >= 4; }, 1800);  // after 2, 4 and 8 s
         auto units = interstitialUnits();
         ASSERT_GE(units.size(), 4u);
         EXPECT_EQ(std::vector<std::string>(units.begin(), units.begin() + 4),
@@ -76,6 +80,66 @@ TEST(Ads, InterstitialUnitsRotateOnFailureAndOnClose) {
         EXPECT_EQ(MobAdsNetwork::interstitial->unitId(), kUnits[shown % 3]);
     }
     EXPECT_EQ(interstitialUnits(), (std::vector<std::string>{kUnits[0], kUnits[1], kUnits[2], kUnits[0]}));
+}
+
+// A failed load was asked again at once: with a failing network one burger run made over a
+// thousand requests. Each retry now waits 2 s, then twice as long each time up to a minute, and a
+// success starts the count over; the interstitial units still take turns.
+TEST(Ads, FailedLoadsBackOffFromTwoSecondsToAMinuteAndStartOverAfterASuccess) {
+    HarnessOptions o;
+    o.ads = "fail";
+    Harness h(o);
+    title(h);
+    auto framesOf = [](const std::string& kind) {
+        std::vector<long> frames;
+        for (auto& r : AdNetworkSdk::requests())
+            if (r.kind == kind) frames.push_back(r.frame);
+        return frames;
+    };
+    auto gapsOf = [&](const std::string& kind) {
+        std::vector<long> f = framesOf(kind), gaps;
+        for (size_t i = 1; i < f.size(); ++i) gaps.push_back(f[i] - f[i - 1]);
+        return gaps;
+    };
+    h.stepSeconds(130.0f);
+    // Each gap is the answer's 0.3 s (18 frames) and the pause.
+    const std::vector<long> expected{18 + 120, 18 + 240, 18 + 480, 18 + 960, 18 + 1920, 18 + 3600};
+    EXPECT_EQ(gapsOf("interstitial"), expected);
+    EXPECT_EQ(gapsOf("rewarded"), expected);
+    EXPECT_EQ(interstitialUnits(), (std::vector<std::string>{kUnits[0], kUnits[1], kUnits[2], kUnits[0],
+                                                             kUnits[1], kUnits[2], kUnits[0]}));
+
+    // The network comes back: the next retry fills, and the next failure waits 2 s again.
+    AdNetworkSdk::configure(AdNetworkSdk::Mode::Ok, true);
+    ASSERT_TRUE(h.runUntil([] { return MobAdsNetwork::interstitial->isLoaded(); }, 60 * 61));
+    AdNetworkSdk::configure(AdNetworkSdk::Mode::Fail, true);
+    MobAdsNetwork::instance->ShowInterstitial();
+    ASSERT_TRUE(AdNetworkSdk::fullScreenShowing());
+    h.tap(adClosePoint());
+    size_t before = framesOf("interstitial").size();
+    h.stepSeconds(3.0f);
+    std::vector<long> f = framesOf("interstitial");
+    ASSERT_EQ(f.size(), before + 1);
+    EXPECT_EQ(f.back() - f[before - 1], 18 + 120);
+}
+
+// The whole burger run, as a process: a handful of requests with a failing network, as with a
+// working one, where there were over a thousand.
+TEST(Ads, ABurgerRunWithAFailingNetworkMakesAFewRequests) {
+    TempDir d;
+    auto requests = [&](const char* mode) {
+        std::string dump = d.path + "/" + mode + ".json";
+        GameRun r = runGame(std::string("--headless --autoplay burger --ads ") + mode + " --data-dir '" +
+                            d.path + "/" + mode + "' --dump '" + dump + "'");
+        EXPECT_EQ(r.code, 0) << r.output;
+        std::ifstream in(dump);
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        return j.is_object() ? j["adRequests"].size() : size_t(0);
+    };
+    size_t ok = requests("ok"), failing = requests("fail");
+    EXPECT_GT(ok, 0u);
+    EXPECT_GT(failing, ok);
+    EXPECT_LE(failing, 20u);  // about 165 s: six retries of each kind, the banner once
 }
 
 TEST(Ads, RewardedEndsInAtMostOneCallback) {

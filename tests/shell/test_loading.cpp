@@ -101,3 +101,40 @@ TEST(LoadingScreen, AdsLabelFollowsShowAdsAndTheInternet) {
         EXPECT_EQ(h.scene(), SceneCatalogue::kLoadingScene);
     }
 }
+
+// A scene refused during play once only logged a warning: an empty scene file left the child on a
+// full bar for good, and a broken loading screen made the next button do nothing. In a window the
+// child is taken back to the title; a run with nowhere to go back to stops with the file's name.
+TEST(LoadingScreen, ASceneThatCannotBeLoadedLeadsBackToTheTitleOrStopsTheRun) {
+    const std::string title = SceneCatalogue::name(SceneCatalogue::kTitle);
+    struct Case {
+        int next;             // the next button's scene number
+        const char* broken;   // the file made unreadable, if any
+        const char* message;  // the loader's refusal
+    };
+    const Case cases[] = {
+        {SceneCatalogue::kTill, "4. CashRegister Scene",
+         "scenes/4. CashRegister Scene.json: not a valid JSON object"},
+        {SceneCatalogue::kTill, "LoadingScene", "scenes/LoadingScene.json: not a valid JSON object"},
+        {99, nullptr, "scenes/catalogue scene 99.json: no such scene file"},
+    };
+    for (const Case& c : cases) {
+        for (bool window : {true, false}) {
+            SCOPED_TRACE(std::string(c.message) + (window ? " (window)" : " (headless)"));
+            ScratchContent content;
+            content.plainScene("Plain", c.next);
+            if (c.broken) content.scene(c.broken, "");  // truncated to nothing
+            HarnessOptions o;
+            o.contentDir = content.dir();
+            if (window) o.fallbackScene = title;
+            Harness h(o);
+            ASSERT_TRUE(h.loadByName("Plain"));
+            h.stepSeconds(1.3f);
+            ASSERT_TRUE(h.click("NextButton"));
+            ASSERT_TRUE(h.runUntil([&] { return h.scene() == title || h.engine().quitRequested(); }, 600));
+            EXPECT_EQ(h.engine().lastLoadError, c.message);
+            EXPECT_EQ(h.engine().loadFailed(), !window);
+            EXPECT_EQ(h.engine().quitRequested(), !window);
+        }
+    }
+}

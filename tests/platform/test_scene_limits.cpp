@@ -1,0 +1,200 @@
+// Scene data from outside is bounded: what multiplies (objects, particles, text), what recurses
+// (nesting, prefabs), what becomes an integer, and every name pasted into a path. Each of these
+// fixtures once crashed, hung, grew to gigabytes or read outside the content folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Fixture.h"
+#include "tests/Process.h"
+
+namespace {
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    out.reserve(s.size() * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// {"name": "N0", "children": [{"name": "N1", "children": [ ... ]}]}, `levels` objects deep.
+std::string nested(int levels) {
+    return repeat(R"({"name": "N", "children": [)", levels - 1) + R"({"name": "N"})" +
+           repeat("]}", levels - 1);
+}
+
+void prefab(const ScratchContent& c, const std::string& name, const std::string& json) {
+    std::ofstream(c.dir() + "/scenes/prefabs/" + name + ".json") << json;
+}
+
+std::string refusal(const ScratchContent& content) {
+    HarnessOptions o;
+    o.contentDir = content.dir();
+    Harness h(o);
+    std::string error;
+    EXPECT_FALSE(h.loadByName("Limits", &error));
+    return error;
+}
+
+}  // namespace
+
+TEST(SceneLimits, WhatMultipliesOrBecomesAnIntegerIsRefusedAtLoad) {
+    struct Case {
+        std::string object;  // the one object of the scene
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"name": "Fx", "particles": {"rate": 1e9, "loop": true}})",
+         "scenes/Limits.json: object 'Fx': particles: 'rate': expected a number from 0 to 1000"},
+        {R"({"name": "Fx", "particles": {"rate": 1e30}})",
+         "scenes/Limits.json: object 'Fx': particles: 'rate': expected a number from 0 to 1000"},
+        {R"({"name": "Fx", "particles": {"burst": 1e8, "playOnAwake": true}})",
+         "scenes/Limits.json: object 'Fx': particles: 'burst': expected a number from 0 to 1000"},
+        {R"({"name": "Fx", "particles": {"lifetime": 1e7}})",
+         "scenes/Limits.json: object 'Fx': particles: 'lifetime': expected a number from 0 to 60"},
+        {R"({"name": "Fx", "particles": {"order": 1e30}})",
+         "scenes/Limits.json: object 'Fx': particles: 'order': expected a number from -100000 to 100000"},
+        {R"({"name": "S", "sprite": {"image": "lock", "order": -1e30}})",
+         "scenes/Limits.json: object 'S': sprite: 'order': expected a number from -100000 to 100000"},
+        {R"({"name": "S", "sprite": {"image": "lock", "size": [1e7, 1]}})",
+         "scenes/Limits.json: object 'S': sprite: 'size': expected a number from -1000 to 1000"},
+        {R"({"name": "S", "scale": 1e5})",
+         "scenes/Limits.json: object 'S': 'scale': expected a number from -100 to 100"},
+        {R"({"name": "S", "position": [1e39, 0]})",
+         "scenes/Limits.json: object 'S': 'position': expected a number from -1000000 to 1000000"},
+        {R"({"name": "T", "text": {"text": "Hi", "size": 3e7}})",
+         "scenes/Limits.json: object 'T': text: 'size': expected a number from 0 to 100"},
+        {R"({"name": "T", "text": {"text": "Hi", "width": 3e7}})",
+         "scenes/Limits.json: object 'T': text: 'width': expected a number from 0 to 1000"},
+        {R"({"name": "T", "text": {"text": ")" + std::string(5000, 'a') + R"("}})",
+         "scenes/Limits.json: object 'T': text: 'text': longer than 4096 bytes"},
+        {R"({"name": "T", "text": {"text": "Hi", "color": [1e30, 0, 0]}})",
+         "scenes/Limits.json: object 'T': text: 'color': expected a number from 0 to 1"},
+        {R"({"name": "A", "audio": {"volume": 1e6}})",
+         "scenes/Limits.json: object 'A': audio: 'volume': expected a number from 0 to 1"},
+        {R"({"name": "B", "controllers": [{"type": "GoToNextSceneWithLoadingScript", "fields": {"sceneNumber": 1e12}}]})",
+         "scenes/Limits.json: object 'B': field 'sceneNumber': expected a whole number"},
+        {R"({"name": "B", "controllers": [{"type": "GoToNextSceneWithLoadingScript", "fields": {"sceneNumber": 4294967296}}]})",
+         "scenes/Limits.json: object 'B': field 'sceneNumber': expected a whole number from -2147483648 to "
+         "2147483647"},
+        {R"({"name": "B", "controllers": [{"type": "GoToNextSceneWithLoadingScript", "fields": {"hit": "B#-1"}}]})",
+         "scenes/Limits.json: object 'B': field 'hit': 'B#-1': expected a part number from 0 to 1000 after "
+         "#"},
+    };
+    for (const Case& c : cases) {
+        ScratchContent content;
+        content.scene("Limits", R"({"objects": [)" + c.object + "]}");
+        EXPECT_EQ(refusal(content), c.message);
+    }
+}
+
+TEST(SceneLimits, NestingAndPrefabsAreBoundedAndCyclesRefused) {
+    struct Case {
+        std::string objects;
+        std::vector<std::pair<std::string, std::string>> prefabs;
+        std::string message;
+    };
+    // Four prefabs of ten children each expand to 11,111 objects.
+    std::vector<std::pair<std::string, std::string>> fanOut;
+    for (int i = 1; i <= 4; ++i)
+        fanOut.push_back({"Fan" + std::to_string(i),
+                          R"({"name": "F", "children": [)" +
+                              repeat(R"({"prefab": "Fan)" + std::to_string(i + 1) + R"("},)", 9) +
+                              R"({"prefab": "Fan)" + std::to_string(i + 1) + R"("}]})"});
+    fanOut.push_back({"Fan5", R"({"name": "Leaf"})"});
+    const Case cases[] = {
+        // Deep enough to overflow the stack of a recursive loader.
+        {nested(20000), {}, "scenes/Limits.json: nested deeper than 128 levels"},
+        {nested(40),
+         {},
+         "scenes/Limits.json: object '" +
+             [] {
+                 std::string p = "N";
+                 for (int i = 1; i < 33; ++i) p += "/N";
+                 return p;
+             }() +
+             "': objects nested more than 32 deep"},
+        // A prefab that lists itself ten times once expanded to about 10^8 objects.
+        {R"({"prefab": "Loop"})",
+         {{"Loop", R"({"name": "L", "children": [)" + repeat(R"({"prefab": "Loop"},)", 9) +
+                       R"({"prefab": "Loop"}]})"}},
+         "scenes/Limits.json: object 'L': prefab 'Loop': scenes/prefabs/Loop.json includes itself"},
+        {R"({"prefab": "Ping"})",
+         {{"Ping", R"({"name": "A", "children": [{"prefab": "Pong"}]})"},
+          {"Pong", R"({"name": "B", "children": [{"prefab": "Ping"}]})"}},
+         "scenes/Limits.json: object 'A/B': prefab 'Ping': scenes/prefabs/Ping.json includes itself"},
+        {R"({"prefab": "Fan1"})", fanOut, "more than 10000 objects in the scene"},
+        // A fault inside a prefab names the prefab's file as well as the scene's.
+        {R"({"name": "Holder", "children": [{"prefab": "Bad"}]})",
+         {{"Bad", R"({"name": "Fx", "particles": {"burst": 1e8}})"}},
+         "scenes/Limits.json: object 'Holder/Fx' (from scenes/prefabs/Bad.json): particles: 'burst': "
+         "expected a "
+         "number from 0 to 1000"},
+    };
+    for (const Case& c : cases) {
+        ScratchContent content;
+        for (auto& [name, json] : c.prefabs) prefab(content, name, json);
+        content.scene("Limits", R"({"objects": [)" + c.objects + "]}");
+        std::string error = refusal(content);
+        if (c.message.rfind("scenes/", 0) == 0)
+            EXPECT_EQ(error, c.message);
+        else
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(SceneLimits, NamesStayInsideTheContentFolder) {
+    ScratchContent content;
+    // A file just outside the content folder that a crafted name would reach.
+    std::ofstream(content.dir() + "/../cookaboo-outside.json") << R"({"name": "Outside"})";
+    struct Case {
+        std::string object;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"name": "S", "sprite": {"image": "../../assets/sprites/lock"}})",
+         "scenes/Limits.json: object 'S': sprite: sprite '../../assets/sprites/lock': not a plain name "
+         "inside the "
+         "content folder"},
+        {R"({"name": "S", "image": {"sprite": "/etc/passwd"}})",
+         "scenes/Limits.json: object 'S': image: sprite '/etc/passwd': not a plain name inside the content "
+         "folder"},
+        {R"({"name": "A", "audio": {"clip": "../sounds/click"}})",
+         "scenes/Limits.json: object 'A': audio: clip '../sounds/click': not a plain name inside the content "
+         "folder"},
+        {R"({"name": "A", "controllers": [{"type": "SoundManager", "fields": {"buttonClick": "./click"}}]})",
+         "scenes/Limits.json: object 'A': field 'buttonClick': clip './click': not a plain name inside the "
+         "content "
+         "folder"},
+        {R"({"prefab": "../../../cookaboo-outside"})",
+         "scenes/Limits.json: prefab '../../../cookaboo-outside': not a plain name inside scenes/prefabs"},
+        {R"({"prefab": "/etc/hostname"})",
+         "scenes/Limits.json: prefab '/etc/hostname': not a plain name inside scenes/prefabs"},
+    };
+    for (const Case& c : cases) {
+        content.scene("Limits", R"({"objects": [)" + c.object + "]}");
+        EXPECT_EQ(refusal(content), c.message);
+    }
+    std::filesystem::remove(content.dir() + "/../cookaboo-outside.json");
+}
+
+// A start scene that breaks a limit is a refusal like any other: exit 2 with the message, not a
+// crash or a kill by the system.
+TEST(SceneLimits, StartSceneBeyondALimitExitsWithTwo) {
+    ScratchContent content;
+    content.scene("1. MainMenu Scene", R"({"objects": [)" + nested(20000) + "]}");
+    GameRun r = runGame("--headless --frames 5 --content '" + content.dir() + "'");
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("scenes/1. MainMenu Scene.json: nested deeper than 128 levels"),
+              std::string::npos)
+        << r.output;
+    // Larger than any scene should be: refused before it is read.
+    std::ofstream(content.dir() + "/scenes/1. MainMenu Scene.json")
+        << R"({"objects": [{"name": "T", "text": {"text": ")" << std::string(17u << 20, 'a') << R"("}}]})";
+    r = runGame("--headless --frames 5 --content '" + content.dir() + "'");
+    EXPECT_EQ(r.code, 2) << r.output.substr(0, 300);
+    EXPECT_NE(r.output.find("scenes/1. MainMenu Scene.json: larger than 16 MB"), std::string::npos)
+        << r.output.substr(0, 300);
+}
