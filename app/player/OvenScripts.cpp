@@ -18,56 +18,52 @@ Vec3 spriteCentre(const SceneObject& o) {
     return {c.x, c.y, 0};
 }
 
-// Waits until the button is on screen and can be pressed; `at` is then its centre.
-RoutineWait buttonReady(SceneObject button, Vec3& at) {
-    return waitUntil([button, &at] { return Player::clickableButton(button, at); });
-}
+bool shown(const SceneObject& o) { return o && o.effectiveActive(); }
 
+// Both stations are played from whatever state they are in (a child may have started them):
+// each round takes the next step that is open, by the station's own flags.
 Routine ovenFix(Player& p) {
     MicrowaveFix* st = nullptr;
     Vec3 at;
     p.step("wait for the oven");
     co_await waitUntil([&] { return (st = stationOn<MicrowaveFix>("OvenFix")) != nullptr; });
-    p.step("open the oven");
-    co_await buttonReady(st->OvenFixButton, at);
-    co_await p.tap(at);
-    co_await waitUntil([=] { return st->doorOpened && !st->stop; });
-    p.step("open the door");
-    co_await p.tap(spriteCentre(st->closeDoor));
-    co_await waitUntil([=] { return st->crackPressed; });
-    p.step("tap the crack");
-    co_await p.tap(spriteCentre(st->crack));
-    co_await waitUntil([=] { return st->popupActive; });
-
-    p.step("take the soldering iron");
-    co_await buttonReady(st->solderingButton, at);
-    co_await p.tap(at);
-    while (!st->Area.empty()) {
-        co_await waitUntil([=] { return st->solderingActive && !st->stop; });
-        size_t left = st->Area.size();
-        p.step("solder " + st->Area.front().name());
-        // The iron is held by its middle; its tip has to reach the spot.
-        Vec3 tip = st->solderingCol.position() - st->soldering.position();
-        co_await p.drag(st->soldering.position(), st->Area.front().position() - tip, 30);
-        co_await waitUntil([=] { return st->Area.size() < left && !st->stop; });
-    }
-
-    p.step("take the tape");
-    co_await buttonReady(st->tapeButton, at);
-    co_await p.tap(at);
-    co_await waitUntil([=] { return st->tapeRollActive; });
-    p.step("tap the tape roll");
-    co_await p.tap(spriteCentre(st->tape));
-    while (!st->tapePiece.empty()) {
-        co_await waitUntil([=] { return st->tapePieceActive && !st->stop; });
-        p.step("stick a piece on " + st->tapeArea.front().name());
-        SceneObject piece = st->tapePiece.back();
-        co_await p.drag(spriteCentre(piece), st->tapeArea.front().position(), 30);
+    for (;;) {
+        co_await waitUntil([=] { return !st->stop && !st->selectedItem; });
+        if (Player::clickableButton(st->button, at)) {
+            p.step("press the next button");
+            co_await p.tap(at);
+            co_return;
+        }
+        if (Player::clickableButton(st->OvenFixButton, at)) {
+            p.step("open the oven");
+            co_await p.tap(at);
+        } else if (st->doorOpened) {
+            p.step("open the door");
+            co_await p.tap(spriteCentre(st->closeDoor));
+        } else if (st->crackPressed) {
+            p.step("tap the crack");
+            co_await p.tap(spriteCentre(st->crack));
+        } else if (st->popupActive && st->solderingActive && !st->Area.empty()) {
+            p.step("solder " + st->Area.front().name());
+            // The iron is held by its middle; its tip has to reach the spot.
+            Vec3 tip = st->solderingCol.position() - st->soldering.position();
+            co_await p.drag(st->soldering.position(), st->Area.front().position() - tip, 30);
+        } else if (st->popupActive && !st->Area.empty() && Player::clickableButton(st->solderingButton, at)) {
+            p.step("take the soldering iron");
+            co_await p.tap(at);
+        } else if (st->popupActive && st->Area.empty() && Player::clickableButton(st->tapeButton, at)) {
+            p.step("take the tape");
+            co_await p.tap(at);
+        } else if (st->tapeRollActive) {
+            p.step("tap the tape roll");
+            co_await p.tap(spriteCentre(st->tape));
+        } else if (st->tapePieceActive && !st->tapePiece.empty() && !st->tapeArea.empty()) {
+            p.step("stick a piece on " + st->tapeArea.front().name() + " (" +
+                   std::to_string(st->tapePiece.size()) + " left)");
+            co_await p.drag(spriteCentre(st->tapePiece.back()), st->tapeArea.front().position(), 30);
+        }
         co_await waitFrames(2);
     }
-    p.step("press the next button");
-    co_await buttonReady(st->button, at);
-    co_await p.tap(at);
 }
 
 Routine baking(Player& p) {
@@ -75,28 +71,35 @@ Routine baking(Player& p) {
     Vec3 at;
     p.step("wait for the oven");
     co_await waitUntil([&] { return (st = stationOn<CrossiantBaking>("Baking")) != nullptr; });
-    p.step("open the oven");
-    co_await buttonReady(st->microwaveButton, at);
-    co_await p.tap(at);
-    co_await waitUntil([=] { return !st->stop; });
-    p.step("open the door");
-    co_await p.tap(spriteCentre(st->closeDoor));
-    p.step("slide the tray in");
-    while (!st->crossput) {
-        co_await p.drag(spriteCentre(st->tray), spriteCentre(st->tray1), 40);
+    for (;;) {
+        co_await waitUntil([=] { return !st->stop && !st->selectedItem; });
+        if (Player::clickableButton(st->button, at)) {
+            p.step("press the next button");
+            co_await p.tap(at);
+            co_return;
+        }
+        if (Player::clickableButton(st->microwaveButton, at)) {
+            p.step("open the oven");
+            co_await p.tap(at);
+        } else if (shown(st->closeDoor) && !st->doorOpened) {
+            p.step("open the door");
+            co_await p.tap(spriteCentre(st->closeDoor));
+        } else if (st->doorOpened && !st->crossput && shown(st->tray)) {
+            p.step("slide the tray in");
+            co_await p.drag(spriteCentre(st->tray), spriteCentre(st->tray1), 40);
+        } else if (st->doorclose) {
+            p.step("close the door");
+            co_await p.tap(spriteCentre(st->openDoor));
+        } else if (st->buttonActive) {
+            p.step("switch the oven on");
+            co_await p.tap(st->microButton.get<HitShape>()->worldBox().center());
+            p.step("wait for the ding");
+        } else if (st->doorOpened2) {
+            p.step("open the door when it rings");
+            co_await p.tap(spriteCentre(st->closeDoor));
+        }
         co_await waitFrames(2);
     }
-    p.step("close the door");
-    co_await p.tap(spriteCentre(st->openDoor));
-    p.step("switch the oven on");
-    co_await p.tap(st->microButton.get<HitShape>()->worldBox().center());
-    p.step("wait for the ding");
-    co_await waitUntil([=] { return st->doorOpened2; });
-    p.step("open the door");
-    co_await p.tap(spriteCentre(st->closeDoor));
-    p.step("press the next button");
-    co_await buttonReady(st->button, at);
-    co_await p.tap(at);
 }
 }  // namespace
 
