@@ -8,8 +8,9 @@ namespace {
 constexpr int kPad = 2;
 // Merging stops at this many boxes; drawing each box again costs a pass over its commands.
 constexpr size_t kMaxBoxes = 8;
-// Above this share of the view a full redraw is as cheap and simpler.
-constexpr double kFullShare = 0.95;
+// A box redrawn into the kept picture costs its pixels and then the copy of the whole picture
+// to the window; past half the view a whole frame drawn straight to the window is cheaper.
+constexpr double kFullShare = 0.5;
 
 DamageBox around(float x0, float y0, float x1, float y1) {
     return {int(std::floor(x0)) - kPad, int(std::floor(y0)) - kPad, int(std::ceil(x1)) + kPad,
