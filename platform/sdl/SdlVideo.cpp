@@ -228,21 +228,23 @@ public:
             Log::error("cannot save " + path + ": nothing has been rendered");
             return false;
         }
-        if (!fresh_ && !canvas_) {
+        auto [w, h] = outputSize();
+        // A window's picture is read from the kept one, brought up to date first.
+        bool kept = retained() && ensureCanvas(w, h);
+        if (!fresh_ && !kept) {
             RenderList again = std::move(last_);
             render(again);
         }
-        auto [w, h] = outputSize();
         pixels_.resize(std::size_t(w) * std::size_t(h) * 4);
         // ABGR8888 is R, G, B, A in memory order on little-endian machines, RGBA8888 on big.
         Uint32 fmt = SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
-        if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
-        if (canvas_ && canvasStale_) {
-            drawFrame(last_);
+        if (kept) {
+            SDL_SetRenderTarget(renderer_, canvas_);
+            if (canvasStale_) drawFrame(last_);
             canvasStale_ = false;
         }
         int read = SDL_RenderReadPixels(renderer_, nullptr, fmt, pixels_.data(), w * 4);
-        if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
+        if (kept) SDL_SetRenderTarget(renderer_, nullptr);
         if (read != 0) {
             Log::error("cannot save " + path + ": " + SDL_GetError());
             return false;
@@ -378,27 +380,31 @@ private:
         return commandBox(asRect);
     }
 
+    // The kept picture at the window's size; false (and whole frames from then on) when the
+    // renderer cannot make one.
+    bool ensureCanvas(int w, int h) {
+        if (canvas_ && canvasW_ == w && canvasH_ == h) return true;
+        if (canvas_) SDL_DestroyTexture(canvas_);
+        canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!canvas_) {
+            Log::debug(std::string("no retained canvas, drawing every frame whole: ") + SDL_GetError());
+            canRetain_ = false;
+            return false;
+        }
+        canvasStale_ = true;
+        SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+        canvasW_ = w, canvasH_ = h;
+        return true;
+    }
+
     void renderRetained(const RenderList& list) {
         auto [ow, oh] = outputSize();
-        bool full = std::exchange(newTextures_, false) || !canvas_ || canvasW_ != ow || canvasH_ != oh ||
-                    !haveLast_ || !(list.view == last_.view) || !(list.clear == last_.clear) ||
+        bool resized = ow != framedW_ || oh != framedH_;
+        framedW_ = ow, framedH_ = oh;
+        bool full = std::exchange(newTextures_, false) || resized || !haveLast_ ||
+                    !(list.view == last_.view) || !(list.clear == last_.clear) ||
                     !(list.background == last_.background);
-        if (!canvas_ || canvasW_ != ow || canvasH_ != oh) {
-            if (canvas_) SDL_DestroyTexture(canvas_);
-            canvas_ =
-                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
-            if (!canvas_) {
-                Log::debug(std::string("no retained canvas, drawing every frame whole: ") + SDL_GetError());
-                canRetain_ = false;
-                drawFrame(list);
-                changed_ = true;
-                return;
-            }
-            canvasStale_ = true;
-            SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
-            SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
-            canvasW_ = ow, canvasH_ = oh;
-        }
         std::vector<DamageBox> boxes;
         boxes.reserve(list.commands.size());
         for (const DrawCommand& cmd : list.commands) boxes.push_back(box(cmd));
@@ -418,6 +424,13 @@ private:
             SDL_SetRenderTarget(renderer_, nullptr);
             drawFrame(list);
             canvasStale_ = true;
+            changed_ = true;
+            return;
+        }
+        // The kept picture is made when a frame first changes only a part of the window, so a
+        // scene where everything moves never holds one.
+        if (!ensureCanvas(ow, oh)) {
+            drawFrame(list);
             changed_ = true;
             return;
         }
@@ -468,6 +481,7 @@ private:
     std::vector<DamageBox> lastBoxes_;  // of last_'s commands
     SDL_Texture* canvas_ = nullptr;     // the retained picture of a window
     int canvasW_ = 0, canvasH_ = 0;
+    int framedW_ = 0, framedH_ = 0;  // the window's size at the last frame
     bool canRetain_ = false;
     bool changed_ = false;  // the window has a new picture to present
     bool exposed_ = false;  // the window lost its picture and must be given it again
