@@ -15,6 +15,11 @@ Vec3 centre(const SceneObject& o) {
 
 float alpha(const SceneObject& o) { return o.get<SpriteView>()->color.a; }
 
+// A shown hand whose fingertip lies on the thing to touch.
+bool pointsAt(const SceneObject& hint, const SceneObject& target) {
+    return hint.effectiveActive() && target.get<SpriteView>()->worldBox().contains(hint.position());
+}
+
 class Frying : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,6 +82,45 @@ protected:
     FryingBunsAndPatties* st = nullptr;
     Vec3 oil;
 };
+
+// Each wait for the child has a hand on what to touch: the pitcher at the opening (again after a
+// missed drop), the bun and the patty that wait to be turned, and the fryer switch; the taps
+// get the tapping hand, and it goes when the tap is made.
+TEST_F(Frying, EveryStepThatWaitsForATouchHasAHandOnIt) {
+    EXPECT_TRUE(pointsAt(st->pitcherHint, st->oilPitcher));
+    h.drag(centre(st->oilPitcher), {3.6f, 2.4f, 0}, 10);
+    EXPECT_TRUE(pointsAt(st->pitcherHint, st->oilPitcher));
+    pour();
+    EXPECT_FALSE(st->pitcherHint.effectiveActive());
+    EXPECT_EQ(st->tapHint.get<AnimationPlayer>()->idle, "tap");
+
+    SceneObject bun = st->uncookedBuns.front();
+    h.drag(centre(bun), oil, 12);
+    EXPECT_FALSE(st->tapHint.effectiveActive());
+    ASSERT_TRUE(h.runUntil([&] { return st->flipBun; }, 400));
+    EXPECT_TRUE(pointsAt(st->tapHint, bun));
+    h.tap(centre(bun));
+    EXPECT_FALSE(st->tapHint.effectiveActive());
+    ASSERT_TRUE(h.runUntil([&] { return st->useClipper; }, 600));
+    carry(st->clipper, st->clipperCollider);
+    fry(st->uncookedBuns.front(), true);
+    carry(st->clipper, st->clipperCollider);
+    ASSERT_TRUE(h.runUntil([&] { return st->s == 3 && !st->stop; }, 600));
+
+    SceneObject patty = st->uncookedPatties.front();
+    h.drag(centre(patty), oil, 12);
+    ASSERT_TRUE(h.runUntil([&] { return st->flipPatty; }, 400));
+    EXPECT_TRUE(pointsAt(st->tapHint, patty));
+    h.tap(centre(patty));
+    EXPECT_FALSE(st->tapHint.effectiveActive());
+    ASSERT_TRUE(h.runUntil([&] { return st->useSpachula; }, 600));
+    carry(st->spachula, st->spachulaCollider);
+    allPatties();
+
+    EXPECT_TRUE(pointsAt(st->tapHint, st->onButton));
+    h.tap(centre(st->onButton));
+    EXPECT_FALSE(st->tapHint.effectiveActive());
+}
 
 TEST_F(Frying, ThePourIsOneChainThatHoldsInputUntilItEnds) {
     SceneObject jug = st->oilPitcher;
