@@ -13,6 +13,8 @@ constexpr Vec3 kLeftOut{-6.58f, -2.05f, 0};
 constexpr Vec3 kLeftIn{-3.39f, -2.05f, 0};
 constexpr Vec3 kRightIn{3.27f, -2.05f, 0};
 constexpr float kPlateX = 3.27f;
+// The hint on the spatula and then the fries tongs: on their handle, inside what takes the touch.
+constexpr Vec3 kToolHint{3.54f, -1.25f, 0};
 constexpr float kStackStep = 0.18f;
 
 // The pitcher's pour: where it tips, by how much, and how long the oil runs.
@@ -570,7 +572,7 @@ Routine FryingBunsAndPatties::nextPlate() {
     show(spachula);
     co_await slidePlates();
     show(Indicator1);
-    Indicator3.setPosition({3.54f, -1.6f, 0});
+    Indicator3.setPosition(kToolHint);
     stop = false;
 }
 

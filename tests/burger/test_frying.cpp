@@ -283,8 +283,9 @@ TEST_F(Frying, ServedFoodStacksOnTheRightPlateAndThePlatesSlide) {
     EXPECT_NEAR(st->y, -1.69f, 1e-5);
     for (auto [i, x] : {std::pair{0, -6.58f}, {1, 6.73f}, {2, -3.39f}, {3, 3.27f}})
         EXPECT_NEAR(st->plates[static_cast<size_t>(i)].position().x, x, 1e-4) << "plate " << i;
+    // The tool's hint moves onto the spatula's handle (not below it, where a touch takes nothing).
     EXPECT_NEAR(st->Indicator3.position().x, 3.54f, 1e-5);
-    EXPECT_NEAR(st->Indicator3.position().y, -1.6f, 1e-5);
+    EXPECT_TRUE(st->spachula.get<SpriteView>()->worldBox().contains(st->Indicator3.position()));
     EXPECT_TRUE(st->Indicator1.ownActive());
 
     std::vector<SceneObject> patties = st->cookedPatties;
@@ -297,6 +298,37 @@ TEST_F(Frying, ServedFoodStacksOnTheRightPlateAndThePlatesSlide) {
     EXPECT_FALSE(st->stove1.ownActive());
     EXPECT_TRUE(st->friesClipper.ownActive());
     EXPECT_TRUE(st->onButton.get<AnimationPlayer>()->enabled);
+}
+
+// The fries tongs hold the fries with the paddles drawn at their left end: the grip and the fries
+// in the tongs are there, and bringing that end (not the handle) over the fries takes them.
+TEST_F(Frying, TheFriesTongsTakeTheFriesAtTheirTips) {
+    pour();
+    allBuns();
+    allPatties();
+    h.tap(centre(st->onButton));
+    h.drag(st->fries.position(), oil, 12);
+    ASSERT_TRUE(h.runUntil([&] { return st->useFriesClipper; }, 200));
+    SceneObject tongs = st->friesClipper;
+    EXPECT_TRUE(pointsAt(st->Indicator3, tongs));
+
+    Aabb drawn = tongs.get<SpriteView>()->worldBox();
+    float tipEnd = drawn.min.x + 0.3f * (drawn.max.x - drawn.min.x);
+    EXPECT_LT(st->friesClipperCollider.get<HitShape>()->worldBox().center().x, tipEnd);
+    EXPECT_LT(st->friesOnSpoon.get<SpriteView>()->worldBox().center().x, tipEnd);
+
+    Vec3 handle{drawn.max.x - 0.3f, tongs.position().y, 0};
+    Vec3 tips{drawn.min.x + 0.25f, tongs.position().y, 0};
+    h.press(handle);
+    h.step();
+    // The tongs hang from the pointer by their middle; the tips go on the fries' middle.
+    Vec3 over = st->cookedFries1.get<HitShape>()->worldBox().center();
+    Vec3 to = Vec3{over.x, over.y, 0} + (tongs.position() - tips);
+    glide(handle, to);
+    EXPECT_TRUE(st->fryPicked);
+    EXPECT_TRUE(st->friesOnSpoon.ownActive());
+    h.release();
+    h.step();
 }
 
 TEST_F(Frying, TheFriesFinishTheStation) {
