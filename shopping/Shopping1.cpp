@@ -83,6 +83,11 @@ void Shopping1::fillBubble() {
         float k = kBubblePic / std::max(from->size.x, from->size.y);
         view->size = {from->size.x * k, from->size.y * k};
     }
+    // A list of one thing shows it in the middle of the little list.
+    if (list.size() == 1 && bubblePics.size() >= 2) {
+        Vec3 a = bubblePics[0].localPosition(), b = bubblePics[1].localPosition();
+        SceneObject(bubblePics[0]).setLocalPosition((a + b) * 0.5f);
+    }
 }
 
 Routine Shopping1::Appear() {
