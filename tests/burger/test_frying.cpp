@@ -45,11 +45,15 @@ protected:
         h.drag(centre(st->oilPitcher), st->fryingPanCollider.position(), 20);
         ASSERT_TRUE(h.runUntil([&] { return st->pickBun && !st->stop; }, 600));
     }
-    // Into the oil, wait, turn, wait for the cooked one.
+    // Into the oil, wait, turn (the tapping hand shows on the food until the tap), wait for the
+    // cooked one.
     void fry(SceneObject food, bool bun) {
         h.drag(centre(food), oil, 12);
+        EXPECT_FALSE(st->tapHint.effectiveActive());
         ASSERT_TRUE(h.runUntil([&] { return bun ? st->flipBun : st->flipPatty; }, 400));
+        EXPECT_TRUE(pointsAt(st->tapHint, food));
         h.tap(centre(food));
+        EXPECT_FALSE(st->tapHint.effectiveActive());
         ASSERT_TRUE(h.runUntil([&] { return bun ? st->useClipper : st->useSpachula; }, 600));
     }
     // Take the tool, touch the food with the grip, and (when `serve`) carry it to the plate.
@@ -84,8 +88,8 @@ protected:
 };
 
 // Each wait for the child has a hand on what to touch: the pitcher at the opening (again after a
-// missed drop), the bun and the patty that wait to be turned, and the fryer switch; the taps
-// get the tapping hand, and it goes when the tap is made.
+// missed drop), the bun and the patty that wait to be turned (see fry()), and the fryer switch;
+// the taps get the tapping hand, and it goes when the tap is made.
 TEST_F(Frying, EveryStepThatWaitsForATouchHasAHandOnIt) {
     EXPECT_TRUE(pointsAt(st->pitcherHint, st->oilPitcher));
     h.drag(centre(st->oilPitcher), {3.6f, 2.4f, 0}, 10);
@@ -94,27 +98,7 @@ TEST_F(Frying, EveryStepThatWaitsForATouchHasAHandOnIt) {
     EXPECT_FALSE(st->pitcherHint.effectiveActive());
     EXPECT_EQ(st->tapHint.get<AnimationPlayer>()->idle, "tap");
 
-    SceneObject bun = st->uncookedBuns.front();
-    h.drag(centre(bun), oil, 12);
-    EXPECT_FALSE(st->tapHint.effectiveActive());
-    ASSERT_TRUE(h.runUntil([&] { return st->flipBun; }, 400));
-    EXPECT_TRUE(pointsAt(st->tapHint, bun));
-    h.tap(centre(bun));
-    EXPECT_FALSE(st->tapHint.effectiveActive());
-    ASSERT_TRUE(h.runUntil([&] { return st->useClipper; }, 600));
-    carry(st->clipper, st->clipperCollider);
-    fry(st->uncookedBuns.front(), true);
-    carry(st->clipper, st->clipperCollider);
-    ASSERT_TRUE(h.runUntil([&] { return st->s == 3 && !st->stop; }, 600));
-
-    SceneObject patty = st->uncookedPatties.front();
-    h.drag(centre(patty), oil, 12);
-    ASSERT_TRUE(h.runUntil([&] { return st->flipPatty; }, 400));
-    EXPECT_TRUE(pointsAt(st->tapHint, patty));
-    h.tap(centre(patty));
-    EXPECT_FALSE(st->tapHint.effectiveActive());
-    ASSERT_TRUE(h.runUntil([&] { return st->useSpachula; }, 600));
-    carry(st->spachula, st->spachulaCollider);
+    allBuns();  // each flip is checked by fry()
     allPatties();
 
     EXPECT_TRUE(pointsAt(st->tapHint, st->onButton));

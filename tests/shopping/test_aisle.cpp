@@ -12,12 +12,20 @@
 
 using namespace shoptest;
 
-TEST(Aisle, TheShelfsCartComesBackWhereItWasAboveEachOther) {
-    Harness h(dish(2));
-    ASSERT_TRUE(h.load(2));
+namespace {
+// The shelf after its opening, ready to take the dish's groceries.
+Shopping1* openShelf(Harness& h) {
+    if (!h.load(2)) return nullptr;
     h.stepSeconds(5.0f);
     h.step();
-    auto* shelf = h.controller<Shopping1>();
+    return h.controller<Shopping1>();
+}
+}  // namespace
+
+TEST(Aisle, TheShelfsCartComesBackWhereItWasAboveEachOther) {
+    Harness h(dish(2));
+    Shopping1* shelf = openShelf(h);
+    ASSERT_TRUE(shelf);
     Vec3 drop = shelf->Cart.position() + Vec3{-0.2f, 0.2f, 0};
     const int order[] = {9, 1, 11, 4, 6};
     for (int i : order) h.drag(shelf->arrayOfItems[static_cast<size_t>(i)].position(), drop, 20);
@@ -50,10 +58,8 @@ TEST(Aisle, TheShelfsCartComesBackWhereItWasAboveEachOther) {
 // behind the front wires and nothing outside the basket.
 TEST(Aisle, CartItemsKeepTheirSizeInsideTheCart) {
     Harness h(dish(2));
-    ASSERT_TRUE(h.load(2));
-    h.stepSeconds(5.0f);
-    h.step();
-    auto* shelf = h.controller<Shopping1>();
+    Shopping1* shelf = openShelf(h);
+    ASSERT_TRUE(shelf);
     Vec3 drop = shelf->Cart.position() + Vec3{-0.2f, 0.2f, 0};
     const int order[] = {1, 4, 6, 9, 11};
     std::map<std::string, Vec3> drawn;
