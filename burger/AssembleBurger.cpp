@@ -88,7 +88,9 @@ void AssembleBurger::OnTouchBegin() {
     if (!structure.empty() && !halt) {
         for (auto& item : ingredients) {
             if (!pointInSprite(item, location) || item.name() != structure.front().name()) continue;
-            show(indicator1);
+            // The piece hangs from the pointer by its own offset: the ring marks where the
+            // pointer puts it squarely on the top of the stack.
+            pointAt(indicator1, spriteCentre(topItem) - (spriteCentre(item) - item.position()));
             showAll(Indicator, false);
             pickUp(item);
             break;
@@ -99,7 +101,14 @@ void AssembleBurger::OnTouchBegin() {
             if (!pointInSprite(bottle[i], location)) continue;
             SceneObject b = bottle[i];
             b.rotateZ(kBottleTilt);
-            show(indicator1);
+            // Over the drizzle the bottle pours: the ring marks where the pointer puts the nozzle.
+            if (auto drizzle = b.name() == "Bottle1" ? ketchup : sauce; drizzle && b.get<HitShape>()) {
+                Vec3 nozzle = b.get<HitShape>()->worldBox().center() - b.position();
+                Vec3 over = drizzle->worldBox().center() - nozzle;
+                pointAt(indicator1, {over.x, over.y, 0});
+            } else {
+                show(indicator1);
+            }
             showAll(bIndicator, false);
             index = static_cast<int>(i);
             pickUp(b);

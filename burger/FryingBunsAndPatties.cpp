@@ -13,6 +13,8 @@ constexpr Vec3 kLeftOut{-6.58f, -2.05f, 0};
 constexpr Vec3 kLeftIn{-3.39f, -2.05f, 0};
 constexpr Vec3 kRightIn{3.27f, -2.05f, 0};
 constexpr float kPlateX = 3.27f;
+// The hint on the spatula and then the fries tongs: on their handle, inside what takes the touch.
+constexpr Vec3 kToolHint{3.54f, -1.25f, 0};
 constexpr float kStackStep = 0.18f;
 
 // The pitcher's pour: where it tips, by how much, and how long the oil runs.
@@ -59,6 +61,8 @@ void FryingBunsAndPatties::fields(Fields& f) {
     f.field("Indicator3", Indicator3);
     f.field("Indicator4", Indicator4);
     f.field("Indicator1c", Indicator1c);
+    f.field("pitcherHint", pitcherHint);
+    f.field("tapHint", tapHint);
     f.field("fryingSound", fryingSound);
     f.field("endSound", endSound);
     f.field("oilSound", oilSound);
@@ -153,10 +157,10 @@ void FryingBunsAndPatties::start() {
     startRoutine(Appear());
 }
 
-// No hint at the opening: the pitcher's own idle animation is the invitation.
 Routine FryingBunsAndPatties::Appear() {
     co_await ::wait(1.5f);
     animate(oilPitcher, true);
+    pointAt(pitcherHint, spriteCentre(oilPitcher));
     oilActive = true;
     stop = false;
 }
@@ -179,6 +183,7 @@ void FryingBunsAndPatties::OnTouchBegin() {
 
     if (oilActive && pointInSprite(oilPitcher, location)) {
         animate(oilPitcher, false);
+        showIf(pitcherHint, false);
         show(Indicator2);
         pickUp(oilPitcher);
     }
@@ -188,6 +193,7 @@ void FryingBunsAndPatties::OnTouchBegin() {
         SceneObject bun = uncookedBuns.front();
         if (pointInSprite(bun, location)) {
             if (flipBun) {
+                showIf(tapHint, false);
                 animate(bun, false);
                 if (auto v = bun.get<SpriteView>()) v->flipY = true;
                 bunJiggle_.kill();
@@ -214,6 +220,7 @@ void FryingBunsAndPatties::OnTouchBegin() {
                                     ? uncookedPatties[static_cast<size_t>(value)]
                                     : SceneObject();
             if (patty && pointInSprite(patty, location)) {
+                showIf(tapHint, false);
                 if (auto v = patty.get<SpriteView>()) v->flipY = true;
                 pattyJiggle_.kill();
                 pattyJiggle_ = jiggle(tmpPatty);
@@ -240,6 +247,7 @@ void FryingBunsAndPatties::OnTouchBegin() {
 
     if (pressedB && pointInSprite(onButton, location)) {
         animate(onButton, false);
+        showIf(tapHint, false);
         if (auto v = onButton.get<SpriteView>()) v->flipX = true;
         burst(bubblePS);
         show(Indicator1);
@@ -492,6 +500,7 @@ void FryingBunsAndPatties::OnTouchEnded() {
     if ((useClipper && Indicator3) || useSpachula || useFriesClipper) show(Indicator3);
     hide(Indicator4);
     snapBack();
+    if (oilActive) pointAt(pitcherHint, spriteCentre(oilPitcher));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -501,6 +510,7 @@ Routine FryingBunsAndPatties::waitBun() {
     co_await ::wait(kFryBeforeFlip);
     bunJiggle_.pause();
     animate(tmpBun, true);
+    pointAt(tapHint, spriteCentre(tmpBun));
     flipBun = true;
     wait = false;
     stop = false;
@@ -523,6 +533,7 @@ Routine FryingBunsAndPatties::waitPatty() {
     co_await ::wait(kFryBeforeFlip);
     pattyJiggle_.pause();
     animate(tmpPatty, true);
+    pointAt(tapHint, spriteCentre(tmpPatty));
     flipPatty = true;
     wait = false;
     stop = false;
@@ -561,7 +572,7 @@ Routine FryingBunsAndPatties::nextPlate() {
     show(spachula);
     co_await slidePlates();
     show(Indicator1);
-    Indicator3.setPosition({3.54f, -1.6f, 0});
+    Indicator3.setPosition(kToolHint);
     stop = false;
 }
 
@@ -577,6 +588,7 @@ Routine FryingBunsAndPatties::nextFrying() {
     co_await slidePlates();
     pressedB = true;
     animate(onButton, true);
+    pointAt(tapHint, spriteCentre(onButton));
 }
 
 COOKABOO_CONTROLLER(FryingBunsAndPatties);

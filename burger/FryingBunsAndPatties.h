@@ -26,6 +26,9 @@ public:
     SceneObject oilPitcher;
     SceneObject oilInPitcher, pouringOil, panOil;
     SceneObject Indicator1, Indicator2, Indicator3, Indicator4, Indicator1c;
+    // The hand on the pitcher at the opening, and the tapping hand on the food that waits to
+    // be turned and on the fryer switch.
+    SceneObject pitcherHint, tapHint;
     SoundClip fryingSound, oilSound;
     Ref<ParticleEffect> oilPS, bubblePS;
     Ref<ParticleEffect> steam, completePS1, completePS2;

@@ -8,13 +8,9 @@
 #include "shell/SoundManager.h"
 
 namespace {
-// One vegetable's knife steps: how far the cut mark and the knife's set-down x move per cut.
-struct CutSteps {
-    float markStep;
-    float knifeStep;
-};
-constexpr CutSteps kCucumberSteps{0.3f, 0.374f};
-constexpr CutSteps kOnionSteps{0.2f, 0.18f};
+// How far the knife's set-down x (and with it the cut mark) moves per cut: one piece's width.
+constexpr float kCucumberStep = 0.374f;
+constexpr float kOnionStep = 0.18f;
 
 }  // namespace
 
@@ -135,10 +131,7 @@ void VegetableCutting::start() {
             sprite(vegeBottomObject, vegeBottomObj[0]);
             vegeObject.setActive(true);
             vegeObject.setName("cucumber");
-            a = 2.08f;
-            b = -1.22f;
-            Indicator4.setPosition({2.08f, -1.22f, 0});
-            newX = 2.018f;
+            firstCut(2.018f, -1.22f);
             minY = -2.55f;
             maxY = -0.6f;
             dist = 1;
@@ -147,10 +140,7 @@ void VegetableCutting::start() {
             sprite(vegeObject, vegeObj[2]);
             vegeObject.setActive(true);
             vegeObject.setName("onion");
-            a = 1.93f;
-            b = -1;
-            Indicator4.setPosition({1.93f, -1, 0});
-            newX = 1.66f;
+            firstCut(1.66f, -1);
             minY = -2.55f;
             maxY = -0.6f;
             dist = 0.8f;
@@ -211,7 +201,7 @@ void VegetableCutting::OnTouchBegin() {
             showIf(Indicator4, true);
         } else if (tap) {
             play(knifeSound);
-            showIf(Indicator5, false);
+            tapCue(false);
             std::string vegetable = vegeObject ? vegeObject.name() : std::string();
             bool halving = vegetable == "avocado" && !cutInHalf;
             Tween::move(knife, {x, y, 0}, 0.5f).onComplete([this, vegetable, halving] {
@@ -316,9 +306,9 @@ Routine VegetableCutting::switching() {
             Indicator1.setPosition({-1.9f, -1.08f, 0});
             Indicator1.setActive(true);
         }
-        a = 1.71f;
+        a = kAvocadoKnifeX[0];
         b = -1;
-        Indicator4.setPosition({1.71f, -1, 0});
+        Indicator4.setPosition({a, b, 0});
     }
 }
 
@@ -398,17 +388,16 @@ bool VegetableCutting::knifeOnMark() {
     if (vegetable == "cucumber" || vegetable == "onion") {
         bool cucumber = vegetable == "cucumber";
         if (!pieceAtIndex(cucumber ? cucumberSlices : onionSlices)) return false;
-        const CutSteps& steps = cucumber ? kCucumberSteps : kOnionSteps;
         showIf(Indicator4, false);
-        a -= steps.markStep;
-        Indicator4.setPosition({a, b, 0});
         setDown({newX, maxY, 0});
         x = newX;
         y = minY;
-        newX -= steps.knifeStep;
+        newX -= cucumber ? kCucumberStep : kOnionStep;
+        a = newX;
+        Indicator4.setPosition({a, b, 0});
         cut = tap = true;
         setLayer(knife, "Default_Layer");
-        showIf(Indicator5, true);
+        tapCue(true);
         stop = false;
         return true;
     }
@@ -417,7 +406,7 @@ bool VegetableCutting::knifeOnMark() {
     if (cutInHalf) {
         if (!pieceAtIndex(avacadoSlices)) return false;
         showIf(Indicator4, false);
-        a -= 0.21f;
+        if (index >= 0 && index + 1 < 4) a = kAvocadoKnifeX[index + 1];
         Indicator4.setPosition({a, b, 0});
         selectedItem = {};
         // Past the fourth cut the knife stays where it was let go and reuses the last target.
@@ -427,7 +416,7 @@ bool VegetableCutting::knifeOnMark() {
             x = at;
             y = kAvocadoChopY;
         }
-        showIf(Indicator5, true);
+        tapCue(true);
         cut = tap = true;
         setLayer(knife, "Default_Layer");
         stop = false;
@@ -441,9 +430,23 @@ bool VegetableCutting::knifeOnMark() {
     y = kAvocadoChopY;
     cut = tap = active1 = true;
     stop = false;
-    showIf(Indicator5, true);
+    tapCue(true);
     // The knife stays on the drag layer after this one drop.
     return true;
+}
+
+// The knife's first set-down x; the cut mark stands where the knife will come down.
+void VegetableCutting::firstCut(float knifeX, float markY) {
+    newX = knifeX;
+    a = newX;
+    b = markY;
+    Indicator4.setPosition({a, b, 0});
+}
+
+// The knife waits for the tap that chops: a tapping hand on its handle and the knife pulsing.
+void VegetableCutting::tapCue(bool on) {
+    showIf(Indicator5, on);
+    if (auto pulse = knife.get<AnimationPlayer>()) pulse->enabled = on;
 }
 
 bool VegetableCutting::pieceOnSpot() {
@@ -527,16 +530,13 @@ Routine VegetableCutting::nextVegetable() {
             if (auto v = vegeObject.get<SpriteView>()) v->sprite = vegeObj[0];
             vegeObject.setActive(true);
             vegeObject.setName("cucumber");
-            a = 2.08f;
-            b = -1.22f;
-            Indicator4.setPosition({2.08f, -1.22f, 0});
+            firstCut(2.018f, -1.22f);
             Indicator1 = Indicator1c;
             Indicator2 = Indicator2c;
             if (Indicator1) {
                 Indicator1.setActive(true);
                 Indicator1.setPosition({-2.3f, -1.08f, 0});
             }
-            newX = 2.018f;
             maxY = -0.6f;
             minY = -2.55f;
             used = cut = tap = cutInHalf = false;

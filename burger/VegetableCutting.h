@@ -53,5 +53,7 @@ private:
     void chopDone(const std::string& vegetable, bool halving);
     bool knifeOnMark();
     bool pieceOnSpot();
+    void tapCue(bool on);
+    void firstCut(float knifeX, float markY);
     static void setAnimations(std::vector<SceneObject>& pieces, size_t from, size_t toExclusive, bool on);
 };

@@ -21,6 +21,7 @@ void Decoration::fields(Fields& f) {
     f.field("platesSprite", platesSprite);
     f.field("backSprite", backSprite);
     f.field("snacksSprite", snacksSprite);
+    f.field("dipSprite", dipSprite);
     f.field("ketchupButton", ketchupButton);
     f.field("burger", burger);
     f.field("fries", fries);
@@ -49,6 +50,7 @@ void Decoration::fields(Fields& f) {
                               {"backSprite", &backSprite},
                               {"snacksSprite", &snacksSprite}})
         f.atLeast(name, *list, n);
+    f.atLeast("dipSprite", dipSprite, ketchupLiquid ? n : 0);
     bool images = true;
     for (auto& b : buttons) images = images && b && b.get<UiImage>();
     f.require("buttons", images, "every choice button needs an image");
@@ -154,6 +156,9 @@ void Decoration::OnChoiceClick(int i) {
         if (item != c.key) continue;
         if (i < 0 || static_cast<size_t>(i) >= c.choices->size()) return;
         if (auto v = c.target->get<SpriteView>()) v->sprite = (*c.choices)[static_cast<size_t>(i)];
+        // The dip beside the food is the sauce just chosen.
+        if (c.target == &ketchup && static_cast<size_t>(i) < dipSprite.size() && ketchupLiquid)
+            if (auto dip = ketchupLiquid.get<SpriteView>()) dip->sprite = dipSprite[static_cast<size_t>(i)];
         return;
     }
 }

@@ -14,6 +14,7 @@ public:
     std::vector<Sprite> ketSprite, plateSprite, bgSprite, snackSprite;
     SceneObject ketchup, plate, bg, snack;
     std::vector<Sprite> ketchupSprite, platesSprite, backSprite, snacksSprite;
+    std::vector<Sprite> dipSprite;  // the dip beside the burger, one per sauce
     SceneObject ketchupButton;
     SceneObject burger, fries, ketchupLiquid, salad, noodle, sushi, crossiant;
     SceneObject home, replay;

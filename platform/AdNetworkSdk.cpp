@@ -391,7 +391,9 @@ void draw(RenderList& list, const std::string& spritesDir) {
         addRect(list, disc, {0.12f, 0.42f, 0.9f, 1});
         double left = kRewardSeconds - s.rewardElapsed;
         std::string label = s.rewardEarned ? "OK!" : std::to_string(static_cast<int>(std::ceil(left - kEps)));
-        addText(list, label, disc.x + side * 0.5f, disc.y + side * 0.5f, kCountdownText * v.h, {1, 1, 1, 1});
+        // Two digits fill the disc; the three letters of "OK!" are set smaller to stay inside it.
+        float textH = kCountdownText * v.h * std::min(1.0f, 2.0f / static_cast<float>(label.size()));
+        addText(list, label, disc.x + side * 0.5f, disc.y + side * 0.5f, textH, {1, 1, 1, 1});
     }
     addSprite(list, sprite(spritesDir, "button_close.svg"), closeRect(v));
 }

@@ -107,6 +107,13 @@ void AnimationPlayer::pose(Vec3& offset, float& angle, Vec2& scale) const {
         offset.y = 0.06f * std::sin(t * kTau * 0.6f);
     } else if (c == "shake") {
         offset.x = 0.04f * std::sin(t * kTau * 6.0f);
+    } else if (c == "tap") {
+        // A quick press onto the fingertip's spot and a rest above it: "touch here".
+        float phase = std::fmod(t * 1.1f, 1.0f);
+        float press = phase < 0.35f ? std::sin(phase / 0.35f * kTau * 0.5f) : 0.0f;
+        offset.x = offset.y = 0.1f * (1.0f - press);
+        float s = 1.0f - 0.08f * press;
+        scale = {s, s};
     } else if (c == "squash") {
         float s = 0.06f * std::sin(t * kTau * 1.0f);
         scale = {1.0f + s, 1.0f - s};

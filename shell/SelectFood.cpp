@@ -18,6 +18,7 @@ void SelectFood::fields(Fields& f) {
     f.field("NoInternetPopUp", NoInternetPopUp);
     f.field("RewardedVideoNotAvailablePopUp", RewardedVideoNotAvailablePopUp);
     f.field("BtnCount", BtnCount);
+    f.field("dishHint", dishHint);
     f.atLeast("button", button, 4);
     f.set("FirstVideoBtn", FirstVideoBtn);
     f.set("SecondVideoBtn", SecondVideoBtn);
@@ -49,6 +50,7 @@ void SelectFood::update() {
 }
 
 void SelectFood::setDishes(bool on) {
+    if (dishHint) dishHint.setActive(on);
     for (auto& b : button) {
         if (!b) continue;
         b->interactable = on;
@@ -74,6 +76,7 @@ void SelectFood::DisableButton(int i) {
     if (i >= 0 && i < static_cast<int>(button.size()) && button[static_cast<size_t>(i)])
         button[static_cast<size_t>(i)]->interactable = false;
     choice = i;
+    if (dishHint) dishHint.setActive(false);
     for (auto& b : button)
         if (b)
             if (auto a = b->object().get<AnimationPlayer>()) a->enabled = false;

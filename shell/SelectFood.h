@@ -15,6 +15,8 @@ public:
     SceneObject videoAdPopUp;
     SceneObject NoInternetPopUp;
     SceneObject RewardedVideoNotAvailablePopUp;
+    // The hand on a dish, shown while the dishes wait for a choice.
+    SceneObject dishHint;
     int BtnCount = 0;
 
     void fields(Fields& f) override;

@@ -103,6 +103,13 @@ bool Station::pointInSprite(const SceneObject& o, Vec3 p) {
     return v && v->worldBox().contains(p);
 }
 
+Vec3 Station::spriteCentre(const SceneObject& o) {
+    auto v = o ? o.get<SpriteView>() : Ref<SpriteView>();
+    if (!v) return o ? o.position() : Vec3{};
+    Vec3 c = v->worldBox().center();
+    return {c.x, c.y, 0};
+}
+
 bool Station::pointInShape(const SceneObject& o, Vec3 p) {
     if (!o || !o.effectiveActive()) return false;
     auto s = o.get<HitShape>();

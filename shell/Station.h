@@ -72,6 +72,14 @@ public:
     static void showAll(const std::vector<SceneObject>& list, bool on) {
         for (auto& o : list) showIf(o, on);
     }
+    // Shows a hint with its fingertip on `spot`; a hint the scene leaves out is skipped.
+    static void pointAt(const SceneObject& hint, Vec3 spot) {
+        if (!hint) return;
+        SceneObject(hint).setPosition(spot);
+        SceneObject(hint).setActive(true);
+    }
+    // The centre of an object's sprite box, where a hint for it points.
+    static Vec3 spriteCentre(const SceneObject& o);
     // The stations' item lists: whether an object is on one, and taking it off.
     static bool holds(const std::vector<SceneObject>& list, const SceneObject& o);
     static void erase(std::vector<SceneObject>& list, const SceneObject& o);

@@ -1,5 +1,7 @@
 #include "Aisle.h"
 
+#include <algorithm>
+
 void Aisle::bindAisle(Fields& f) {
     f.field("Cart", Cart);
     f.field("minX", minX);
@@ -47,7 +49,8 @@ void Aisle::dropInCart(SceneObject item, float scale, const char* layer, int& hi
     float x = Random::range(minX, maxX);
     float y = Random::range(minY, maxY);
     item.setPosition({x, y, 0});
-    item.setLocalScale({scale, scale, 0});
+    float size = cartScale(item, scale);
+    item.setLocalScale({size, size, 0});
     play(cartSound);
     burst(cartPS);
     hide(Indicator[cartHint_]);
@@ -55,6 +58,12 @@ void Aisle::dropInCart(SceneObject item, float scale, const char* layer, int& hi
     setLayer(item, layer);
     if (auto view = item.get<SpriteView>()) view->sortingOrder = highestOrder + 1;
     highestOrder += 1;
+}
+
+float Aisle::cartScale(const SceneObject& item, float scale) {
+    auto view = item.get<SpriteView>();
+    float longest = view ? std::max(view->size.x, view->size.y) : 0.0f;
+    return longest > 0 ? std::min(scale, kCartLongest / longest) : scale;
 }
 
 void Aisle::crossOff(const ShoppingList& list, const std::vector<SceneObject>& entries,
@@ -66,7 +75,7 @@ void Aisle::crossOff(const ShoppingList& list, const std::vector<SceneObject>& e
 
 void Aisle::readyForNext(const ShoppingList& list) {
     stop = false;
-    maxY -= 0.2f;
+    maxY = std::max(minY, maxY - 0.2f);
     showListHints(list);
 }
 

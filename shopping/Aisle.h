@@ -18,6 +18,11 @@ public:
     int itemCount = 0;
     int maxCount = 0;
 
+    // The longest side an item is drawn with in the cart, so that a dish's whole shopping fits.
+    static constexpr float kCartLongest = 0.9f;
+    // The scale an item is drawn at in the cart: at most `scale`, and no side over kCartLongest.
+    static float cartScale(const SceneObject& item, float scale);
+
 protected:
     explicit Aisle(size_t cartHint) : cartHint_(cartHint) {}
     // The fields both aisles author, under the same names.
@@ -27,8 +32,9 @@ protected:
     // held. `touched[i]` takes the touch and `handed[i]` is lifted (a crate hands out its vegetable).
     void pickFromShelf(const std::vector<SceneObject>& touched, const std::vector<SceneObject>& handed,
                        size_t count, bool (*hit)(const SceneObject&, Vec3));
-    // The drop: the item lands at a random spot of the cart, one row lower each time, drawn above
-    // the one before; it is bought and never pickable or hinted again.
+    // The drop: the item lands at a random spot of the cart, one row lower each time (never below
+    // the cart's floor), drawn above the one before at the cart's size; it is bought and never
+    // pickable or hinted again.
     void dropInCart(SceneObject item, float scale, const char* layer, int& highestOrder);
     // Counts the item and crosses its entry off the dish's list.
     void crossOff(const ShoppingList& list, const std::vector<SceneObject>& entries, const std::string& name);

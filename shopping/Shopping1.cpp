@@ -1,5 +1,7 @@
 #include "Shopping1.h"
 
+#include <algorithm>
+
 #include "ShoppingDish.h"
 #include "platform/Registration.h"
 #include "shell/LoadingScene.h"
@@ -8,6 +10,7 @@
 
 namespace {
 constexpr size_t kCartHint = 15;
+constexpr float kBubblePic = 0.55f;  // the longest side of a picture on the bubble's list
 
 // What each dish buys on the shelf: the shelf indices whose hints are shown, and the list
 // entry each dropped item crosses off by its name. `other` is the burger's second item,
@@ -34,6 +37,7 @@ void Shopping1::fields(Fields& f) {
     f.field("selection3", selection3);
     f.field("selection4", selection4);
     f.field("dialogueBox", dialogueBox);
+    f.field("bubblePics", bubblePics);
     bindAisle(f);
 
     // Every dish's indices must exist: the shelf is shared by all four.
@@ -46,6 +50,8 @@ void Shopping1::fields(Fields& f) {
     f.atLeast("selection2", selection2, 1);
     f.atLeast("selection3", selection3, 5);
     f.atLeast("selection4", selection4, 7);
+    for (const SceneObject& pic : bubblePics)
+        f.require("bubblePics", pic && pic.get<SpriteView>(), "every picture needs a sprite");
 }
 
 void Shopping1::methods(Methods& m) {
@@ -61,7 +67,27 @@ void Shopping1::start() {
     number.clear();
     value.clear();
     sortOrder.clear();
+    fillBubble();
     startRoutine(Appear());
+}
+
+// The opening bubble shows the first things on this dish's list, drawn as the list draws them.
+void Shopping1::fillBubble() {
+    const std::vector<SceneObject>& list = entries(SelectFood::choice);
+    for (size_t i = 0; i < bubblePics.size(); ++i) {
+        auto from = i < list.size() ? list[i].get<SpriteView>() : Ref<SpriteView>();
+        showIf(bubblePics[i], static_cast<bool>(from));
+        if (!from) continue;
+        auto view = bubblePics[i].get<SpriteView>();
+        view->sprite = from->sprite;
+        float k = kBubblePic / std::max(from->size.x, from->size.y);
+        view->size = {from->size.x * k, from->size.y * k};
+    }
+    // A list of one thing shows it in the middle of the little list.
+    if (list.size() == 1 && bubblePics.size() >= 2) {
+        Vec3 a = bubblePics[0].localPosition(), b = bubblePics[1].localPosition();
+        SceneObject(bubblePics[0]).setLocalPosition((a + b) * 0.5f);
+    }
 }
 
 Routine Shopping1::Appear() {

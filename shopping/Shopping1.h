@@ -20,6 +20,8 @@ public:
     std::vector<SceneObject> arrayOfItems;
     std::vector<SceneObject> selection1, selection2, selection3, selection4;
     // Indicator: 0..14 over the items, 15 over the cart.
+    // The pictures on the list in the opening bubble: the first entries of the dish's list.
+    std::vector<SceneObject> bubblePics;
 
     Shopping1();
 
@@ -40,4 +42,5 @@ public:
 
 private:
     void intoCart(SceneObject item);
+    void fillBubble();
 };

@@ -76,7 +76,8 @@ void Shopping2::rebuildCart() {
         if (!item) continue;
         Vec3 at = Shopping1::value[k];
         item.setPosition({at.x, at.y, 0});
-        item.setLocalScale({2, 2, 0});
+        float size = cartScale(item, 2.0f);
+        item.setLocalScale({size, size, 0});
         if (auto view = item.get<SpriteView>()) view->sortingOrder = Shopping1::sortOrder[k] + highestOrder;
     }
     number.clear();

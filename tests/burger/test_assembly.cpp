@@ -51,6 +51,37 @@ protected:
     SceneObject base;
 };
 
+// The ring shown while a piece is carried marks where the drop is taken: every piece let go with
+// the pointer on the ring's centre lands on the stack, and the bottle held there pours.
+TEST_F(Assembly, ADropOnTheRingIsTaken) {
+    while (st->structure.size() > 1) {
+        SceneObject piece = h.find(st->structure.front().name());
+        h.press(centre(piece));
+        h.step();
+        ASSERT_TRUE(st->indicator1.ownActive());
+        Vec3 ring = st->indicator1.position();
+        EXPECT_TRUE(h.find("BurgerTarget").get<SpriteView>()->worldBox().contains(ring));
+        for (int i = 1; i <= 10; ++i) {
+            h.moveTo(Vec3::lerp(centre(piece), ring, static_cast<float>(i) / 10.0f));
+            h.step();
+        }
+        EXPECT_EQ(st->topItem.name(), piece.name()) << "at " << ring.x << ", " << ring.y;
+        h.release();
+        h.step();
+    }
+    SceneObject bottle = h.find("Bottle1");
+    h.press(centre(bottle));
+    h.step();
+    Vec3 ring = st->indicator1.position();
+    for (int i = 0; i < 101; ++i) {
+        h.moveTo(ring + Vec3{i % 2 ? 0.05f : -0.05f, 0, 0});
+        h.step();
+    }
+    EXPECT_FALSE(st->useBottle);
+    h.release();
+    h.step();
+}
+
 TEST_F(Assembly, OnlyTheNextPieceAnswers) {
     EXPECT_TRUE(st->Indicator.front().ownActive());
     int clicks = h.played("click");

@@ -39,10 +39,9 @@ TEST(VegetableCutting, CucumberAndOnionTakeOneCutFewerThanPiecesWithFixedKnifeSt
     struct Case {
         int dish;
         const char* name;
-        float knifeX, knifeStep, markX, markStep, firstDist;
+        float knifeX, knifeStep, firstDist;
     };
-    for (const Case& c : {Case{0, "cucumber", 2.018f, 0.374f, 2.08f, 0.3f, 1.0f},
-                          Case{1, "onion", 1.66f, 0.18f, 1.93f, 0.2f, 0.8f}}) {
+    for (const Case& c : {Case{0, "cucumber", 2.018f, 0.374f, 1.0f}, Case{1, "onion", 1.66f, 0.18f, 0.8f}}) {
         SCOPED_TRACE(c.name);
         Board b(c.dish);
         auto& pieces = c.dish == 0 ? b.vc->cucumberSlices : b.vc->onionSlices;
@@ -54,16 +53,24 @@ TEST(VegetableCutting, CucumberAndOnionTakeOneCutFewerThanPiecesWithFixedKnifeSt
         Vec3 rest = b.vc->knife.position();
 
         int cuts = 0;
-        float knifeX = c.knifeX, markX = c.markX, dist = c.firstDist;
+        float knifeX = c.knifeX, dist = c.firstDist;
         while (!done && cuts < 20) {
             Vec3 before = pieces[static_cast<size_t>(cuts)].position();
+            // The knife comes down on the dotted line it was dropped on.
+            float mark = b.vc->Indicator4.position().x;
             b.setKnife();
             ASSERT_TRUE(b.vc->cut && b.vc->tap) << "cut " << cuts;
             EXPECT_FLOAT_EQ(b.vc->knife.position().x, knifeX);
+            EXPECT_NEAR(b.vc->knife.position().x, mark, 1e-5) << "cut " << cuts;
             EXPECT_FLOAT_EQ(b.vc->knife.position().y, -0.6f);
-            markX -= c.markStep;
-            EXPECT_FLOAT_EQ(b.vc->Indicator4.position().x, markX);
+            // It waits for the tap with its own cue: a tapping hand on the handle, the knife pulsing.
+            EXPECT_TRUE(b.vc->Indicator5.effectiveActive());
+            EXPECT_EQ(b.vc->Indicator5.get<AnimationPlayer>()->idle, "tap");
+            EXPECT_TRUE(b.vc->knife.get<AnimationPlayer>()->enabled);
+            EXPECT_TRUE(b.vc->knife.get<HitShape>()->worldBox().contains(b.vc->Indicator5.position()));
             b.tapKnife();
+            EXPECT_FALSE(b.vc->Indicator5.effectiveActive());
+            EXPECT_FALSE(b.vc->knife.get<AnimationPlayer>()->enabled);
             b.h.stepSeconds(0.6f);
             ++cuts;
             // The cut-off piece slides right by `dist`, which shrinks by 0.1 each cut.
@@ -142,7 +149,7 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
     EXPECT_EQ(vc.vegeTopObject.name(), "AvacadoBottom");
     EXPECT_TRUE(vc.Indicator1.ownActive());
     EXPECT_EQ(vc.Indicator1.position(), (Vec3{-1.9f, -1.08f, 0}));
-    EXPECT_EQ(vc.Indicator4.position(), (Vec3{1.71f, -1, 0}));
+    EXPECT_EQ(vc.Indicator4.position(), (Vec3{VegetableCutting::kAvocadoKnifeX[0], -1, 0}));
     b.land(vc.vegeTopObject);
     ASSERT_TRUE(vc.active);
     for (auto& p : vc.avacadoSlices) EXPECT_TRUE(p.ownActive());
@@ -151,8 +158,10 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
     vc.avacadoSlices.push_back(
         SceneObject::clone(vc.avacadoSlices.back(), vc.avacadoSlices.back().position()));
     for (int k = 0; k < 4; ++k) {
+        float mark = vc.Indicator4.position().x;
         b.setKnife();
         ASSERT_TRUE(vc.cut) << k;
+        EXPECT_FLOAT_EQ(vc.knife.position().x, mark);
         EXPECT_EQ(vc.knife.position(), (Vec3{VegetableCutting::kAvocadoKnifeX[k], -0.0991f, 0}));
         EXPECT_FLOAT_EQ(vc.y, -3.12f);
         EXPECT_EQ(vc.knife.get<SpriteView>()->sortingLayer, "Default_Layer");
@@ -218,6 +227,25 @@ TEST(VegetableCutting, ReleaseOffTheBoardPutsTheVegetableBackWithItsHint) {
     EXPECT_FALSE(b.vc->Indicator2.ownActive());
     EXPECT_FALSE(b.vc->used);
     EXPECT_EQ(veg.get<SpriteView>()->sortingLayer, "Default_Layer");
+}
+
+// The knife's hand stays inside the 9.6 x 6.4 view where the knife rests, and the plate's ring
+// lies under the slices already placed on it.
+TEST(VegetableCutting, TheKnifeHintIsInViewAndThePlateRingUnderTheSlices) {
+    Board b(0);
+    b.vc->Indicator3.setActive(true);
+    Aabb hand = b.vc->Indicator3.get<SpriteView>()->worldBox();
+    EXPECT_LE(hand.max.x, 4.8f);
+    EXPECT_GE(hand.min.x, -4.8f);
+    EXPECT_LE(hand.max.y, 3.2f);
+    EXPECT_GE(hand.min.y, -3.2f);
+    auto ring = b.vc->Indicator6.get<SpriteView>();
+    for (auto& spot : b.vc->CucumberSlices) {
+        auto slice = spot.get<SpriteView>();
+        EXPECT_EQ(slice->sortingLayer, ring->sortingLayer);
+        EXPECT_LT(ring->sortingOrder, slice->sortingOrder);
+    }
+    EXPECT_GT(ring->sortingOrder, b.vc->plate.get<SpriteView>()->sortingOrder);
 }
 
 TEST(VegetableCutting, NextButtonRoutesByDish) {

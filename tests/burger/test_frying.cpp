@@ -15,6 +15,11 @@ Vec3 centre(const SceneObject& o) {
 
 float alpha(const SceneObject& o) { return o.get<SpriteView>()->color.a; }
 
+// A shown hand whose fingertip lies on the thing to touch.
+bool pointsAt(const SceneObject& hint, const SceneObject& target) {
+    return hint.effectiveActive() && target.get<SpriteView>()->worldBox().contains(hint.position());
+}
+
 class Frying : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,11 +45,15 @@ protected:
         h.drag(centre(st->oilPitcher), st->fryingPanCollider.position(), 20);
         ASSERT_TRUE(h.runUntil([&] { return st->pickBun && !st->stop; }, 600));
     }
-    // Into the oil, wait, turn, wait for the cooked one.
+    // Into the oil, wait, turn (the tapping hand shows on the food until the tap), wait for the
+    // cooked one.
     void fry(SceneObject food, bool bun) {
         h.drag(centre(food), oil, 12);
+        EXPECT_FALSE(st->tapHint.effectiveActive());
         ASSERT_TRUE(h.runUntil([&] { return bun ? st->flipBun : st->flipPatty; }, 400));
+        EXPECT_TRUE(pointsAt(st->tapHint, food));
         h.tap(centre(food));
+        EXPECT_FALSE(st->tapHint.effectiveActive());
         ASSERT_TRUE(h.runUntil([&] { return bun ? st->useClipper : st->useSpachula; }, 600));
     }
     // Take the tool, touch the food with the grip, and (when `serve`) carry it to the plate.
@@ -77,6 +86,25 @@ protected:
     FryingBunsAndPatties* st = nullptr;
     Vec3 oil;
 };
+
+// Each wait for the child has a hand on what to touch: the pitcher at the opening (again after a
+// missed drop), the bun and the patty that wait to be turned (see fry()), and the fryer switch;
+// the taps get the tapping hand, and it goes when the tap is made.
+TEST_F(Frying, EveryStepThatWaitsForATouchHasAHandOnIt) {
+    EXPECT_TRUE(pointsAt(st->pitcherHint, st->oilPitcher));
+    h.drag(centre(st->oilPitcher), {3.6f, 2.4f, 0}, 10);
+    EXPECT_TRUE(pointsAt(st->pitcherHint, st->oilPitcher));
+    pour();
+    EXPECT_FALSE(st->pitcherHint.effectiveActive());
+    EXPECT_EQ(st->tapHint.get<AnimationPlayer>()->idle, "tap");
+
+    allBuns();  // each flip is checked by fry()
+    allPatties();
+
+    EXPECT_TRUE(pointsAt(st->tapHint, st->onButton));
+    h.tap(centre(st->onButton));
+    EXPECT_FALSE(st->tapHint.effectiveActive());
+}
 
 TEST_F(Frying, ThePourIsOneChainThatHoldsInputUntilItEnds) {
     SceneObject jug = st->oilPitcher;
@@ -239,8 +267,9 @@ TEST_F(Frying, ServedFoodStacksOnTheRightPlateAndThePlatesSlide) {
     EXPECT_NEAR(st->y, -1.69f, 1e-5);
     for (auto [i, x] : {std::pair{0, -6.58f}, {1, 6.73f}, {2, -3.39f}, {3, 3.27f}})
         EXPECT_NEAR(st->plates[static_cast<size_t>(i)].position().x, x, 1e-4) << "plate " << i;
+    // The tool's hint moves onto the spatula's handle (not below it, where a touch takes nothing).
     EXPECT_NEAR(st->Indicator3.position().x, 3.54f, 1e-5);
-    EXPECT_NEAR(st->Indicator3.position().y, -1.6f, 1e-5);
+    EXPECT_TRUE(st->spachula.get<SpriteView>()->worldBox().contains(st->Indicator3.position()));
     EXPECT_TRUE(st->Indicator1.ownActive());
 
     std::vector<SceneObject> patties = st->cookedPatties;
@@ -253,6 +282,37 @@ TEST_F(Frying, ServedFoodStacksOnTheRightPlateAndThePlatesSlide) {
     EXPECT_FALSE(st->stove1.ownActive());
     EXPECT_TRUE(st->friesClipper.ownActive());
     EXPECT_TRUE(st->onButton.get<AnimationPlayer>()->enabled);
+}
+
+// The fries tongs hold the fries with the paddles drawn at their left end: the grip and the fries
+// in the tongs are there, and bringing that end (not the handle) over the fries takes them.
+TEST_F(Frying, TheFriesTongsTakeTheFriesAtTheirTips) {
+    pour();
+    allBuns();
+    allPatties();
+    h.tap(centre(st->onButton));
+    h.drag(st->fries.position(), oil, 12);
+    ASSERT_TRUE(h.runUntil([&] { return st->useFriesClipper; }, 200));
+    SceneObject tongs = st->friesClipper;
+    EXPECT_TRUE(pointsAt(st->Indicator3, tongs));
+
+    Aabb drawn = tongs.get<SpriteView>()->worldBox();
+    float tipEnd = drawn.min.x + 0.3f * (drawn.max.x - drawn.min.x);
+    EXPECT_LT(st->friesClipperCollider.get<HitShape>()->worldBox().center().x, tipEnd);
+    EXPECT_LT(st->friesOnSpoon.get<SpriteView>()->worldBox().center().x, tipEnd);
+
+    Vec3 handle{drawn.max.x - 0.3f, tongs.position().y, 0};
+    Vec3 tips{drawn.min.x + 0.25f, tongs.position().y, 0};
+    h.press(handle);
+    h.step();
+    // The tongs hang from the pointer by their middle; the tips go on the fries' middle.
+    Vec3 over = st->cookedFries1.get<HitShape>()->worldBox().center();
+    Vec3 to = Vec3{over.x, over.y, 0} + (tongs.position() - tips);
+    glide(handle, to);
+    EXPECT_TRUE(st->fryPicked);
+    EXPECT_TRUE(st->friesOnSpoon.ownActive());
+    h.release();
+    h.step();
 }
 
 TEST_F(Frying, TheFriesFinishTheStation) {

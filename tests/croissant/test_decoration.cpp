@@ -2,6 +2,8 @@
 // choice changes, and where the two buttons lead.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "croissant/Decoration.h"
 #include "shell/GameManager.h"
 #include "shell/LoadingScene.h"
@@ -107,6 +109,44 @@ TEST(Decoration, AChoiceChangesTheOpenCategoryOnly) {
     EXPECT_EQ(t.d->plate.get<SpriteView>()->sprite, t.d->platesSprite[2]);
     t.d->OnChoiceClick(9);  // no such choice
     EXPECT_EQ(t.d->bg.get<SpriteView>()->sprite, t.d->backSprite[3]);
+}
+
+// The dip beside the burger takes the colour of the sauce chosen, each its own; the plate's dip
+// is left alone by the other categories.
+TEST(Decoration, TheChosenSauceFillsTheDip) {
+    Table t(0);
+    SceneObject dip = t.h.find("KetchupLiquid");
+    EXPECT_EQ(t.sprite(dip), "deco_dip_ketchup");
+    ASSERT_TRUE(t.open(0));
+    std::set<std::string> dips;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(t.h.click("Canvas/Panel/Choice" + std::to_string(i)));
+        EXPECT_EQ(t.d->ketchup.get<SpriteView>()->sprite, t.d->ketchupSprite[static_cast<size_t>(i)]);
+        EXPECT_EQ(dip.get<SpriteView>()->sprite, t.d->dipSprite[static_cast<size_t>(i)]);
+        dips.insert(t.sprite(dip));
+    }
+    EXPECT_EQ(dips.size(), 4u);
+    EXPECT_EQ(t.sprite(dip), "deco_dip_bbq");
+    ASSERT_TRUE(t.open(1));
+    ASSERT_TRUE(t.h.click("Canvas/Panel/Choice1"));
+    EXPECT_EQ(t.sprite(dip), "deco_dip_bbq");
+}
+
+// Home and replay stand clear of the party bunting (its flags hang down to y 1.4) and above the
+// dishes on the table.
+TEST(Decoration, HomeAndReplayStandClearOfTheBuntingAndTheFood) {
+    for (int dish = 0; dish < 4; ++dish) {
+        Table t(dish);
+        for (SceneObject b : {t.d->home, t.d->replay}) {
+            b.setActive(true);
+            Aabb box = b.get<UiImage>()->worldBox();
+            EXPECT_LT(box.max.y, 1.4f) << b.name();
+            for (const char* food : {"Burger", "Fries", "Noodle", "Sushi", "Crossiant"})
+                if (t.h.find(food).ownActive()) {
+                    EXPECT_GT(box.min.y, t.h.find(food).get<SpriteView>()->worldBox().max.y) << food;
+                }
+        }
+    }
 }
 
 TEST(Decoration, BannerComesBackOnlyIfAnEarlierSceneHidIt) {

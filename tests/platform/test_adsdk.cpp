@@ -258,6 +258,13 @@ TEST_F(AdSdkTest, RewardIsEarnedOnlyAtTheEndOfTheCountdown) {
     frames(1);
     EXPECT_EQ(r.got, (std::vector<std::string>{"opening", "earnedReward"}));
     EXPECT_EQ(texts(), std::vector<std::string>{"OK!"});
+    // The label fits its disc: at about 0.6 of its height per letter, as the rounded face sets it.
+    for (const auto& c : drawn())
+        if (c.kind == DrawCommand::Text) {
+            float disc = drawn()[1].rect.rect.w;
+            EXPECT_LE(c.text.pixelHeight * 0.6f * static_cast<float>(c.text.text.size()), disc * 0.85f);
+            EXPECT_LE(c.text.pixelHeight, disc);
+        }
     frames(600);
     EXPECT_EQ(r.got.size(), 2u);
     EXPECT_TRUE(fullScreenShowing());  // stays until the player closes it

@@ -96,6 +96,12 @@ TEST(LoadingScreen, AdsLabelFollowsShowAdsAndTheInternet) {
         h.step();
         EXPECT_EQ(h.find("Canvas/AdsText").ownActive(), !offline);
         EXPECT_EQ(GameManager::showAds, !offline);
+        // The label is read below the banner shown with it (an eighth of the width, at most 12 %
+        // of the height: 0.768 of the 6.4 units), in the dark text colour.
+        SceneObject label = h.find("Canvas/AdsText");
+        auto text = label.get<UiText>();
+        EXPECT_LT(label.position().y + text->fontSize * 0.6f, 3.2f - 0.768f);
+        EXPECT_LT(text->color.r + text->color.g + text->color.b, 1.0f);
         h.stepSeconds(2.0f);
         EXPECT_FALSE(GameManager::showAds);
         EXPECT_EQ(h.scene(), SceneCatalogue::kLoadingScene);

@@ -57,6 +57,40 @@ TEST(Selection, OpensWithChoiceZeroAndADishButtonChoosesBeforeLeaving) {
     EXPECT_EQ(LoadingScene::SceneNumber, 2);
 }
 
+// A hand points at a dish while the dishes wait; it goes while an offer or a choice is made
+// and comes back with the dishes. A locked dish stays visible: its lock and video button leave
+// the middle of the dish's picture free.
+TEST(Selection, AHandPointsAtADishAndLockedDishesShowThrough) {
+    Harness h;
+    ASSERT_TRUE(h.load(1));
+    h.step();
+    SceneObject hand = h.find("DishHint");
+    auto fingertip = [&] {
+        auto img = hand.get<UiImage>();
+        return hand.position() - Vec3{0.34f * img->size.x, 0.34f * img->size.y, 0};
+    };
+    EXPECT_TRUE(hand.effectiveActive());
+    EXPECT_TRUE(h.find("Dishes/Dish0").get<UiImage>()->worldBox().contains(fingertip()));
+    ASSERT_TRUE(h.click("FirstVideoBtn"));
+    EXPECT_FALSE(hand.effectiveActive());
+    ASSERT_TRUE(h.click("VideoAdPopUp/No"));
+    EXPECT_TRUE(hand.effectiveActive());
+    ASSERT_TRUE(h.click("Dishes/Dish0"));
+    EXPECT_FALSE(hand.effectiveActive());
+
+    for (const char* locked : {"FirstVideoBtn", "SecondVideoBtn"}) {
+        SceneObject cover = h.find(locked);
+        Aabb picture = h.find(std::string("Dishes/Dish") + (locked[0] == 'F' ? "2" : "3") + "/Picture")
+                           .get<UiImage>()
+                           ->worldBox();
+        Vec3 middle = picture.center();
+        for (const char* part : {"/Lock", "/Video"})
+            EXPECT_FALSE(h.find(std::string(locked) + part).get<UiImage>()->worldBox().contains(middle))
+                << locked << part;
+        EXPECT_TRUE(cover.get<UiImage>()->worldBox().contains(middle));
+    }
+}
+
 TEST(Selection, BackKeyReturnsToTheTitleAndTheNextVisitResetsTheChoice) {
     Harness h;
     Settings::setInt("Consent", 1);

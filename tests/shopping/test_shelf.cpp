@@ -73,6 +73,30 @@ TEST(Shelf, EachDishShowsItsHintsItsListAndNeedsItsCount) {
     }
 }
 
+// The opening bubble shows the first things on the dish's own list, and hides no shelf item.
+TEST(Shelf, TheOpeningBubbleShowsTheDishsListAndCoversNoItem) {
+    for (const DishRow& d : kDishes) {
+        SCOPED_TRACE(d.dish);
+        Harness h(dish(d.dish));
+        ASSERT_TRUE(h.load(2));
+        h.step();
+        auto* s = h.controller<Shopping1>();
+        ASSERT_TRUE(on(s->dialogueBox));
+        ASSERT_EQ(s->bubblePics.size(), 2u);
+        const std::vector<SceneObject>& list = s->entries(d.dish);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(on(s->bubblePics[i]), i < list.size());
+            if (i < list.size()) {
+                EXPECT_EQ(s->bubblePics[i].get<SpriteView>()->sprite.path,
+                          list[i].get<SpriteView>()->sprite.path);
+            }
+        }
+        Aabb bubble = s->dialogueBox.get<SpriteView>()->worldBox();
+        for (const SceneObject& item : s->arrayOfItems)
+            EXPECT_FALSE(bubble.intersects(item.get<SpriteView>()->worldBox())) << item.name();
+    }
+}
+
 TEST(Shelf, CroissantFillsTheCartLowerAndHigherEachTimeAndRecordsIt) {
     Harness h(dish(3));
     Shopping1* s = openShelf(h);
@@ -89,8 +113,9 @@ TEST(Shelf, CroissantFillsTheCartLowerAndHigherEachTimeAndRecordsIt) {
         EXPECT_GE(at.x, minX);
         EXPECT_LE(at.x, maxX);
         EXPECT_GE(at.y, minY);
-        EXPECT_LE(at.y, maxY - 0.2f * static_cast<float>(k - 1) + 1e-5f) << k;
-        EXPECT_EQ(item.localScale(), Vec3(1.5f, 1.5f, 0));
+        // One row lower each time, but never below the cart's floor.
+        EXPECT_LE(at.y, std::max(minY, maxY - 0.2f * static_cast<float>(k - 1)) + 1e-5f) << k;
+        EXPECT_FLOAT_EQ(item.localScale().x, Aisle::cartScale(item, 1.5f));
         EXPECT_FALSE(s->Indicator[static_cast<size_t>(i)]);  // removed for the visit
         EXPECT_FALSE(on(s->Indicator[15]));
         EXPECT_EQ(s->itemCount, k);

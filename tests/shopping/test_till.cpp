@@ -2,6 +2,8 @@
 // coins, and the way out.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ShoppingFixture.h"
 #include "shell/LoadingScene.h"
 #include "shell/ScreenFader.h"
@@ -57,6 +59,48 @@ TEST(Till, TheDishsBagsRideInAndTheOthersStayOutOfReach) {
     EXPECT_EQ(s->wheel[0].rotation().z, angle);
     for (int set = 2; set <= 4; ++set)
         for (const SceneObject& bag : s->bags(set)) EXPECT_LT(bag.position().x, -12.0f) << bag.name();
+}
+
+// Each dish's bags carry what that dish bought, peeping out of the bag, and the purse lies on
+// its ledge rather than floating on the wall.
+TEST(Till, TheBagsShowTheDishsGoodsAndThePurseRests) {
+    const std::set<std::string> bought[4] = {
+        {"shop_ketchup", "shop_buns", "shop_cucumber"},
+        {"shop_noodles", "shop_ginger", "shop_onion"},
+        {"shop_nori", "shop_rice", "shop_sugar", "shop_salt", "shop_vinegar", "shop_avocado",
+         "shop_cucumber"},
+        {"shop_salt", "shop_yeast", "shop_sugar", "shop_flour", "shop_milk", "shop_oil", "shop_egg"},
+    };
+    for (int d = 0; d < 4; ++d) {
+        SCOPED_TRACE(d);
+        Harness h(dish(d));
+        CashRegister* s = openTill(h);
+        std::set<std::string> shown;
+        for (const SceneObject& bag : s->bags(d + 1)) {
+            Aabb body = bag.get<SpriteView>()->worldBox();
+            for (int c = 0; c < bag.childCount(); ++c) {
+                auto view = bag.child(c).get<SpriteView>();
+                if (!view || !view->sprite.path.starts_with("shop_")) continue;
+                shown.insert(view->sprite.path);
+                // Standing in the bag and showing over its top.
+                EXPECT_GT(view->worldBox().max.y, body.max.y - 0.45f) << view->sprite.path;
+                EXPECT_LT(view->worldBox().min.y, body.max.y) << view->sprite.path;
+                EXPECT_LT(view->sortingOrder, bag.get<SpriteView>()->sortingOrder);
+            }
+        }
+        for (const std::string& g : shown) EXPECT_TRUE(bought[d].count(g)) << g;
+        if (d < 3) {
+            EXPECT_EQ(shown, bought[d]);
+        }
+        EXPECT_GE(shown.size(), 3u);
+    }
+    Harness h(dish(0));
+    ASSERT_TRUE(h.load(4));
+    Aabb purse = h.find("Purse").get<SpriteView>()->worldBox();
+    Aabb ledge = h.find("PurseLedge").get<SpriteView>()->worldBox();
+    EXPECT_NEAR(purse.min.y + 0.06f, ledge.max.y - 0.06f, 0.05f);  // both drawings' edges inset
+    EXPECT_GT(purse.min.x, ledge.min.x);
+    EXPECT_LT(purse.max.x, ledge.max.x);
 }
 
 TEST(Till, PricesAndSumsAreWrittenAsEachDishCountsThem) {
