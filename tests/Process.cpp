@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "shell/SceneCatalogue.h"
+
 namespace {
 GameRun run(const std::string& cmd) {
     GameRun r;
@@ -34,6 +36,15 @@ std::vector<std::string> tracedScenes(const std::string& output) {
     for (std::string line; std::getline(in, line);)
         if (line.rfind("scene: ", 0) == 0) out.push_back(line.substr(7));
     return out;
+}
+
+std::vector<std::string> throughLoading(const std::vector<int>& road) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < road.size(); ++i) {
+        if (i > 0) names.push_back(SceneCatalogue::kLoadingScene);
+        names.push_back(SceneCatalogue::name(road[i]));
+    }
+    return names;
 }
 
 TempDir::TempDir() {

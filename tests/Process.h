@@ -16,6 +16,8 @@ GameRun runGameWithin(int seconds, const std::string& args);
 
 // The scene names of the `scene: NAME` lines of a --trace run, in order.
 std::vector<std::string> tracedScenes(const std::string& output);
+// What such a run traces along a road of catalogue scenes: each reached through the loading screen.
+std::vector<std::string> throughLoading(const std::vector<int>& road);
 
 // A fresh directory, removed with everything in it at the end of the test.
 class TempDir {

@@ -20,6 +20,12 @@ Vec3 spriteCentre(const SceneObject& o) {
 
 bool shown(const SceneObject& o) { return o && o.effectiveActive(); }
 
+// Both stations take a touch only when nothing is held and no step is running.
+template <class T>
+RoutineWait freeForTouch(T* st) {
+    return waitUntil([=] { return !st->stop && !st->selectedItem; });
+}
+
 // Both stations are played from whatever state they are in (a child may have started them):
 // each round takes the next step that is open, by the station's own flags.
 Routine ovenFix(Player& p) {
@@ -28,12 +34,8 @@ Routine ovenFix(Player& p) {
     p.step("wait for the oven");
     co_await waitUntil([&] { return (st = stationOn<MicrowaveFix>("OvenFix")) != nullptr; });
     for (;;) {
-        co_await waitUntil([=] { return !st->stop && !st->selectedItem; });
-        if (Player::clickableButton(st->button, at)) {
-            p.step("press the next button");
-            co_await p.tap(at);
-            co_return;
-        }
+        co_await freeForTouch(st);
+        if (Player::clickableButton(st->button, at)) break;
         if (Player::clickableButton(st->OvenFixButton, at)) {
             p.step("open the oven");
             co_await p.tap(at);
@@ -64,6 +66,8 @@ Routine ovenFix(Player& p) {
         }
         co_await waitFrames(2);
     }
+    p.step("press the next button");
+    co_await p.tap(at);
 }
 
 Routine baking(Player& p) {
@@ -72,12 +76,8 @@ Routine baking(Player& p) {
     p.step("wait for the oven");
     co_await waitUntil([&] { return (st = stationOn<CrossiantBaking>("Baking")) != nullptr; });
     for (;;) {
-        co_await waitUntil([=] { return !st->stop && !st->selectedItem; });
-        if (Player::clickableButton(st->button, at)) {
-            p.step("press the next button");
-            co_await p.tap(at);
-            co_return;
-        }
+        co_await freeForTouch(st);
+        if (Player::clickableButton(st->button, at)) break;
         if (Player::clickableButton(st->microwaveButton, at)) {
             p.step("open the oven");
             co_await p.tap(at);
@@ -100,6 +100,8 @@ Routine baking(Player& p) {
         }
         co_await waitFrames(2);
     }
+    p.step("press the next button");
+    co_await p.tap(at);
 }
 }  // namespace
 

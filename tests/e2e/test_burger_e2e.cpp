@@ -33,18 +33,13 @@ TEST(BurgerEndToEnd, PlaysFromTheTitleToTheDecorationSceneWithHomeAndReplayShown
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     std::string dumpFile = dir.path + "/dump.json";
-    GameRun r =
-        runGame("--headless --autoplay burger --trace --data-dir '" + dir.path + "' --dump '" + dumpFile + "'");
+    GameRun r = runGame("--headless --autoplay burger --trace --data-dir '" + dir.path + "' --dump '" +
+                        dumpFile + "'");
     ASSERT_EQ(r.code, 0) << r.output;
 
     // Every scene change goes through the loading screen, and the burger's line is walked in order.
     const std::vector<int> road = {0, 1, 2, 3, 4, 5, 6, 7, 8, 16};
-    std::vector<std::string> expected;
-    for (size_t i = 0; i < road.size(); ++i) {
-        if (i > 0) expected.push_back(SceneCatalogue::kLoadingScene);
-        expected.push_back(SceneCatalogue::name(road[i]));
-    }
-    EXPECT_EQ(tracedScenes(r.output), expected) << r.output;
+    EXPECT_EQ(tracedScenes(r.output), throughLoading(road)) << r.output;
 
     std::ifstream in(dumpFile);
     json dump = json::parse(in, nullptr, false);

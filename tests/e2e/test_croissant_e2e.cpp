@@ -9,24 +9,12 @@
 #include "shell/SceneCatalogue.h"
 #include "tests/Process.h"
 
-namespace {
-// The scenes of a road, each reached through the loading screen.
-std::vector<std::string> through(const std::vector<int>& road) {
-    std::vector<std::string> names;
-    for (size_t i = 0; i < road.size(); ++i) {
-        if (i > 0) names.push_back(SceneCatalogue::kLoadingScene);
-        names.push_back(SceneCatalogue::name(road[i]));
-    }
-    return names;
-}
-}  // namespace
-
 TEST(CroissantEndToEnd, PlaysFromTheTitleThroughTheOvenToTheDecorationScene) {
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     GameRun r = runGame("--headless --autoplay croissant --trace --data-dir '" + dir.path + "'");
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_EQ(tracedScenes(r.output), through({0, 1, 2, 4, 13, 14, 15, 16})) << r.output;
+    EXPECT_EQ(tracedScenes(r.output), throughLoading({0, 1, 2, 4, 13, 14, 15, 16})) << r.output;
 }
 
 TEST(CroissantEndToEnd, MendsTheOvenAndBakesFromTheOvenScene) {
@@ -35,5 +23,5 @@ TEST(CroissantEndToEnd, MendsTheOvenAndBakesFromTheOvenScene) {
     GameRun r =
         runGame("--headless --scene 14 --dish 3 --autoplay croissant --trace --data-dir '" + dir.path + "'");
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_EQ(tracedScenes(r.output), through({14, 15, 16})) << r.output;
+    EXPECT_EQ(tracedScenes(r.output), throughLoading({14, 15, 16})) << r.output;
 }

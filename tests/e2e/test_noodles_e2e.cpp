@@ -21,12 +21,7 @@ TEST(NoodlesEndToEnd, PlaysThroughTheNoodleMachineAndTheWokToTheDecorationScene)
     ASSERT_EQ(r.code, 0) << r.output;
 
     const std::vector<int> road = {0, 1, 2, 3, 4, 5, 9, 10, 16};
-    std::vector<std::string> expected;
-    for (size_t i = 0; i < road.size(); ++i) {
-        if (i > 0) expected.push_back(SceneCatalogue::kLoadingScene);
-        expected.push_back(SceneCatalogue::name(road[i]));
-    }
-    EXPECT_EQ(tracedScenes(r.output), expected) << r.output;
+    EXPECT_EQ(tracedScenes(r.output), throughLoading(road)) << r.output;
 
     std::ifstream in(dumpFile);
     json dump = json::parse(in, nullptr, false);
