@@ -312,20 +312,47 @@ private:
 
     // The whole frame: the bars, the view's background, every command.
     void drawFrame(const RenderList& list) {
+        SDL_Rect view = viewRect(list);
+        auto [ow, oh] = outputSize();
+        bool covered = backgroundCovers(list, view);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_Color c = sdlColor(list.clear);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderClear(renderer_);
-        SDL_Rect view = viewRect(list);
+        // The bars need their colour only where the view leaves room for them.
+        if (!covered || view.x > 0 || view.y > 0 || view.w < ow || view.h < oh) SDL_RenderClear(renderer_);
         SDL_RenderSetClipRect(renderer_, &view);
-        SDL_SetRenderDrawBlendMode(renderer_,
-                                   list.background.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        c = sdlColor(list.background);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRect(renderer_, &view);
+        if (!covered) fillBackground(list, view);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         for (const DrawCommand& cmd : list.commands) draw(cmd);
+    }
+
+    void fillBackground(const RenderList& list, const SDL_Rect& r) {
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   list.background.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_Color c = sdlColor(list.background);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &r);
+    }
+
+    // Whether the first thing drawn is an opaque picture over the whole view (a kitchen wall):
+    // then the view's own colour would be painted only to be painted over.
+    bool backgroundCovers(const RenderList& list, const SDL_Rect& view) {
+        if (list.commands.empty() || list.commands.front().kind != DrawCommand::Sprite) return false;
+        const DrawSprite& s = list.commands.front().sprite;
+        if (s.color.a < 1.0f) return false;
+        float x0 = s.corners[0].x, x1 = x0, y0 = s.corners[0].y, y1 = y0;
+        for (const Vec2& p : s.corners) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        bool axisAligned = (s.corners[0].y == s.corners[1].y && s.corners[1].x == s.corners[2].x) ||
+                           (s.corners[0].x == s.corners[1].x && s.corners[1].y == s.corners[2].y);
+        if (!axisAligned || x0 > float(view.x) || y0 > float(view.y) || x1 < float(view.x + view.w) ||
+            y1 < float(view.y + view.h))
+            return false;
+        SDL_Texture* tex = svg_->get(s.image, s.rasterW, s.rasterH);
+        return tex && svg_->opaque(tex);
     }
 
     // One damaged box of the view, drawn again from the background up with the commands that
@@ -333,11 +360,7 @@ private:
     void drawRegion(const RenderList& list, const std::vector<DamageBox>& boxes, const DamageBox& box) {
         SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
         SDL_RenderSetClipRect(renderer_, &clip);
-        SDL_SetRenderDrawBlendMode(renderer_,
-                                   list.background.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_Color c = sdlColor(list.background);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRect(renderer_, &clip);
+        if (!backgroundCovers(list, viewRect(list))) fillBackground(list, clip);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         for (size_t i = 0; i < list.commands.size(); ++i)
             if (boxes[i].intersects(box)) draw(list.commands[i]);
