@@ -105,8 +105,13 @@ bool Station::pointInSprite(const SceneObject& o, Vec3 p) {
 
 Vec3 Station::spriteCentre(const SceneObject& o) {
     auto v = o ? o.get<SpriteView>() : Ref<SpriteView>();
-    if (!v) return o ? o.position() : Vec3{};
-    Vec3 c = v->worldBox().center();
+    Vec3 c = v ? v->worldBox().center() : o ? o.position() : Vec3{};
+    return {c.x, c.y, 0};
+}
+
+Vec3 Station::shapeCentre(const SceneObject& o) {
+    auto s = o ? o.get<HitShape>() : Ref<HitShape>();
+    Vec3 c = s ? s->worldBox().center() : o ? o.position() : Vec3{};
     return {c.x, c.y, 0};
 }
 

@@ -78,8 +78,10 @@ public:
         SceneObject(hint).setPosition(spot);
         SceneObject(hint).setActive(true);
     }
-    // The centre of an object's sprite box, where a hint for it points.
+    // The centre of an object's sprite box, where a hint for it points and a finger touches it;
+    // the centre of its hit shape's box. Without the part, where the object stands.
     static Vec3 spriteCentre(const SceneObject& o);
+    static Vec3 shapeCentre(const SceneObject& o);
     // The stations' item lists: whether an object is on one, and taking it off.
     static bool holds(const std::vector<SceneObject>& list, const SceneObject& o);
     static void erase(std::vector<SceneObject>& list, const SceneObject& o);

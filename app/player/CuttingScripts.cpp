@@ -3,6 +3,7 @@
 #include "Scripts.h"
 #include "burger/VegetableCutting.h"
 #include "shell/SceneCatalogue.h"
+#include "shell/Station.h"
 
 namespace {
 VegetableCutting* station() {
@@ -11,8 +12,6 @@ VegetableCutting* station() {
 }
 
 Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
-Vec3 spriteCentre(const SceneObject& o) { return flat(o.get<SpriteView>()->worldBox().center()); }
-Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox().center()); }
 
 bool ready(VegetableCutting* vc) { return !vc->stop && !vc->selectedItem; }
 
@@ -39,7 +38,7 @@ Routine cutVegetables(Player& p) {
         std::string name = vc->vegeObject.name();
         p.step("carry the " + name + " to the board");
         while (!vc->used) {
-            co_await p.drag(spriteCentre(vc->vegeObject), shapeCentre(vc->board), 30);
+            co_await p.drag(Station::spriteCentre(vc->vegeObject), Station::shapeCentre(vc->board), 30);
             co_await waitFrames(3);
         }
         std::vector<SceneObject>* pieces = &vc->cucumberSlices;
@@ -54,7 +53,8 @@ Routine cutVegetables(Player& p) {
                 co_await waitUntil(
                     [vc] { return vc->active1 && Player::visible(vc->vegeTopObject) && ready(vc); });
                 while (!vc->active) {
-                    co_await p.drag(spriteCentre(vc->vegeTopObject), shapeCentre(vc->board), 30);
+                    co_await p.drag(Station::spriteCentre(vc->vegeTopObject), Station::shapeCentre(vc->board),
+                                    30);
                     co_await waitFrames(3);
                 }
                 continue;
@@ -66,10 +66,10 @@ Routine cutVegetables(Player& p) {
             int before = vc->index;
             co_await waitUntil([vc] { return ready(vc) && vc->active && !vc->cut; });
             while (!(vc->cut && vc->tap)) {
-                co_await p.drag(shapeCentre(vc->knife), flat(vc->Indicator4.position()), 24);
+                co_await p.drag(Station::shapeCentre(vc->knife), flat(vc->Indicator4.position()), 24);
                 co_await waitFrames(3);
             }
-            co_await p.tap(shapeCentre(vc->knife));
+            co_await p.tap(Station::shapeCentre(vc->knife));
             co_await waitUntil(
                 [vc, halving, before] { return halving ? vc->cutInHalf : vc->index != before; });
         }
@@ -78,7 +78,8 @@ Routine cutVegetables(Player& p) {
             co_await waitUntil([vc] { return ready(vc); });
             size_t first = name == "avocado" ? 0 : 1;
             if (pieces->size() <= first) break;
-            co_await p.drag(spriteCentre((*pieces)[first]), spriteCentre(spots->front()), 40);
+            co_await p.drag(Station::spriteCentre((*pieces)[first]), Station::spriteCentre(spots->front()),
+                            40);
             co_await waitFrames(3);
         }
     }

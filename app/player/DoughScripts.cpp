@@ -3,20 +3,13 @@
 // brush, each step following what the hints point at.
 #include "Scripts.h"
 #include "croissant/DoughMaking.h"
+#include "shell/Station.h"
 
 namespace {
 Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
-Vec3 spriteCentre(const SceneObject& o) {
-    auto v = o.get<SpriteView>();
-    return flat(v ? v->worldBox().center() : o.position());
-}
-Vec3 shapeCentre(const SceneObject& o) {
-    auto s = o.get<HitShape>();
-    return flat(s ? s->worldBox().center() : o.position());
-}
 // Where to hold a tool so that its working part lies on `spot`.
 Vec3 holdFor(const SceneObject& tool, const SceneObject& part, Vec3 spot) {
-    return flat(spot - (shapeCentre(part) - tool.position()));
+    return flat(spot - (Station::shapeCentre(part) - tool.position()));
 }
 
 // Press at `from`, glide through each point in `frames` steps each, release at the last.
@@ -58,53 +51,53 @@ Routine dough(Player& p) {
         bool sugar = d->sugarCount < 2;
         p.step(std::string("a spoonful of ") + (sugar ? "sugar" : "salt"));
         SceneObject heap = sugar ? d->sugar : d->salt;
-        co_await p.stroke(
-            line(shapeCentre(d->spoon), holdFor(d->spoon, d->spoonCollider, shapeCentre(heap))));
+        co_await p.stroke(line(Station::shapeCentre(d->spoon),
+                               holdFor(d->spoon, d->spoonCollider, Station::shapeCentre(heap))));
         co_await waitUntil([d] { return d->picked && ready(d); });
         p.step("into the milk");
         int before = d->sugarCount + d->saltCount;
-        co_await p.stroke(
-            line(shapeCentre(d->spoon), holdFor(d->spoon, d->spoonCollider, shapeCentre(d->milkBowl))));
+        co_await p.stroke(line(Station::shapeCentre(d->spoon),
+                               holdFor(d->spoon, d->spoonCollider, Station::shapeCentre(d->milkBowl))));
         co_await waitUntil([d, before] { return d->sugarCount + d->saltCount > before && ready(d); });
     }
     p.step("stir the milk");
     {
-        std::vector<Vec3> pts =
-            line(shapeCentre(d->spoon), holdFor(d->spoon, d->spoonCollider, shapeCentre(d->milkBowl)));
+        std::vector<Vec3> pts = line(Station::shapeCentre(d->spoon),
+                                     holdFor(d->spoon, d->spoonCollider, Station::shapeCentre(d->milkBowl)));
         for (int i = 0; i < 120; ++i) pts.push_back(Vec3(i % 2 ? -1.7f : -1.0f, i % 2 ? -0.95f : -0.85f, 0));
         co_await p.stroke(pts);
     }
     co_await waitUntil([d] { return d->itemActive && ready(d); });
 
     p.step("lift the lid");
-    co_await p.tap(spriteCentre(d->lid));
+    co_await p.tap(Station::spriteCentre(d->lid));
     co_await waitUntil([d] { return d->lidOff && ready(d); });
     while (!d->items.empty()) {
         size_t left = d->items.size();
         p.step("pour the " + d->items.front().name());
-        co_await p.drag(spriteCentre(d->items.front()), shapeCentre(d->bowl), 24);
+        co_await p.drag(Station::spriteCentre(d->items.front()), Station::shapeCentre(d->bowl), 24);
         co_await waitUntil([d, left] { return d->items.size() < left && ready(d); });
     }
 
     p.step("beat the dough");
     co_await waitUntil([d] { return d->beaterActive && ready(d); });
-    co_await p.drag(spriteCentre(d->beater), shapeCentre(d->bowl), 24);
+    co_await p.drag(Station::spriteCentre(d->beater), Station::shapeCentre(d->bowl), 24);
     co_await waitUntil([d] { return d->doughActive && ready(d); });
     p.step("the dough into its bowl");
-    co_await p.drag(spriteCentre(d->dough), shapeCentre(d->bowl1), 24);
+    co_await p.drag(Station::spriteCentre(d->dough), Station::shapeCentre(d->bowl1), 24);
 
     p.step("open the fridge");
     Vec3 at;
     co_await waitUntil([&] { return d->popUpActive && Player::clickableButton(d->fridgeButton, at); });
     co_await p.tap(at);
     co_await waitUntil([d] { return d->fridgeActive; });
-    co_await p.tap(spriteCentre(d->fridgeDoor));
+    co_await p.tap(Station::spriteCentre(d->fridgeDoor));
     co_await waitUntil([d] { return d->fridgeOpen; });
     p.step("the bowl into the fridge");
-    co_await p.drag(spriteCentre(d->glassBowl), spriteCentre(d->glassBowl2), 24);
+    co_await p.drag(Station::spriteCentre(d->glassBowl), Station::spriteCentre(d->glassBowl2), 24);
     co_await waitUntil([d] { return d->doughPut && ready(d); });
     p.step("close the fridge");
-    co_await p.tap(spriteCentre(d->fridgeDoorOpen));
+    co_await p.tap(Station::spriteCentre(d->fridgeDoorOpen));
     co_await waitUntil([d] { return !d->popUpActive; });
 
     // The tools come out one button after another.
@@ -119,8 +112,8 @@ Routine dough(Player& p) {
     SceneObject pin = d->buttonItem.front();
     co_await waitUntil([d] { return d->rollActive && ready(d); });
     while (Station::holds(d->buttonItem, pin)) {
-        std::vector<Vec3> pts = line(spriteCentre(pin), shapeCentre(d->dough2), 12);
-        for (int i = 0; i < 80; ++i) pts.push_back(shapeCentre(d->dough2));
+        std::vector<Vec3> pts = line(Station::spriteCentre(pin), Station::shapeCentre(d->dough2), 12);
+        for (int i = 0; i < 80; ++i) pts.push_back(Station::shapeCentre(d->dough2));
         co_await p.stroke(pts);
         co_await waitFrames(2);
     }
@@ -134,13 +127,15 @@ Routine dough(Player& p) {
         p.step("cut the sheet, stroke " + std::to_string(stroke + 1));
         co_await waitUntil([d] { return d->knifeActive && ready(d); });
         SceneObject mark = d->knifeArea[static_cast<size_t>(d->num)];
-        co_await p.stroke(line(spriteCentre(knife), holdFor(knife, edge, shapeCentre(mark))));
+        co_await p.stroke(
+            line(Station::spriteCentre(knife), holdFor(knife, edge, Station::shapeCentre(mark))));
     }
     co_await waitUntil([d] { return d->cutted && ready(d); });
     while (d->knifeActive) {
         p.step("cut the strips at mark " + std::to_string(d->num));
         SceneObject mark = d->slicesArea[static_cast<size_t>(d->num)];
-        co_await p.stroke(line(spriteCentre(knife), holdFor(knife, edge, shapeCentre(mark))));
+        co_await p.stroke(
+            line(Station::spriteCentre(knife), holdFor(knife, edge, Station::shapeCentre(mark))));
         co_await waitUntil([d] { return ready(d); });
     }
 
@@ -148,15 +143,15 @@ Routine dough(Player& p) {
     co_await waitUntil([d] { return d->cmActive && ready(d); });
     {
         std::vector<Vec3> via;
-        for (auto& s : d->threeSlices) via.push_back(Vec3(shapeCentre(s).x, 0.39f, 0));
-        std::vector<Vec3> pts = path(shapeCentre(d->chocoMachine), via, 24);
+        for (auto& s : d->threeSlices) via.push_back(Vec3(Station::shapeCentre(s).x, 0.39f, 0));
+        std::vector<Vec3> pts = path(Station::shapeCentre(d->chocoMachine), via, 24);
         co_await p.stroke(pts);
     }
     while (!d->threeSlicesR.empty()) {
         p.step("roll up a strip");
         co_await waitUntil([d] { return d->rolling && ready(d); });
         if (d->threeSlicesR.empty()) break;
-        Vec3 top = shapeCentre(d->threeSlicesR.front());
+        Vec3 top = Station::shapeCentre(d->threeSlicesR.front());
         top.y += 0.5f;
         co_await p.stroke(line(top, Vec3(top.x, -2.6f, 0), 30));
     }
@@ -165,11 +160,12 @@ Routine dough(Player& p) {
         co_await waitUntil([d] { return !d->rolling && ready(d); });
         if (d->crossiants1.empty()) break;
         p.step("a roll onto the tray");
-        co_await p.drag(spriteCentre(d->crossiants1.front()), spriteCentre(d->straightCros.front()), 24);
+        co_await p.drag(Station::spriteCentre(d->crossiants1.front()),
+                        Station::spriteCentre(d->straightCros.front()), 24);
     }
     while (!d->crossiantsR.empty()) {
         p.step("curve a croissant");
-        co_await p.tap(shapeCentre(d->crossiantsR.front()));
+        co_await p.tap(Station::shapeCentre(d->crossiantsR.front()));
         co_await waitFrames(3);
     }
 
@@ -177,26 +173,27 @@ Routine dough(Player& p) {
         co_await waitUntil([d] { return (d->eggActive || d->whiskActive) && ready(d); });
         if (d->eggs.empty()) break;
         p.step("crack an egg");
-        co_await p.drag(spriteCentre(d->eggs.front()), shapeCentre(d->eggbowl), 24);
+        co_await p.drag(Station::spriteCentre(d->eggs.front()), Station::shapeCentre(d->eggbowl), 24);
         co_await waitFrames(2);
     }
     p.step("whisk the eggs");
     {
-        std::vector<Vec3> pts =
-            line(spriteCentre(d->whisk), holdFor(d->whisk, d->whisk, shapeCentre(d->eggbowl)));
+        std::vector<Vec3> pts = line(Station::spriteCentre(d->whisk),
+                                     holdFor(d->whisk, d->whisk, Station::shapeCentre(d->eggbowl)));
         for (int i = 0; i < 140; ++i) pts.push_back(Vec3(i % 2 ? -1.2f : 0.2f, i % 2 ? -0.3f : 0.1f, 0));
         co_await p.stroke(pts);
     }
     while (!d->crossiants.empty()) {
         co_await waitUntil([d] { return d->brushActive && ready(d); });
         p.step("dip the brush");
-        co_await p.stroke(
-            line(spriteCentre(d->brush), holdFor(d->brush, d->brushCollider, shapeCentre(d->eggbowl))));
+        co_await p.stroke(line(Station::spriteCentre(d->brush),
+                               holdFor(d->brush, d->brushCollider, Station::shapeCentre(d->eggbowl))));
         co_await waitUntil([d] { return d->glaze && ready(d); });
         p.step("glaze a croissant");
         int left = static_cast<int>(d->crossiants.size());
-        co_await p.stroke(line(spriteCentre(d->brush),
-                               holdFor(d->brush, d->brushCollider, spriteCentre(d->crossiants.front()))));
+        co_await p.stroke(
+            line(Station::spriteCentre(d->brush),
+                 holdFor(d->brush, d->brushCollider, Station::spriteCentre(d->crossiants.front()))));
         co_await waitUntil([d, left] { return static_cast<int>(d->crossiants.size()) < left && ready(d); });
     }
 

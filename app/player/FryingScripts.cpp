@@ -3,15 +3,9 @@
 #include "burger/AssembleBurger.h"
 #include "burger/FryingBunsAndPatties.h"
 #include "shell/SceneCatalogue.h"
+#include "shell/Station.h"
 
 namespace {
-Vec3 spriteCentre(const SceneObject& o) {
-    auto v = o.get<SpriteView>();
-    Vec3 c = v ? v->worldBox().center() : o.position();
-    c.z = 0;
-    return c;
-}
-
 // Press at `from`, glide through each point in `frames` steps, release at the last.
 std::vector<Vec3> path(Vec3 from, const std::vector<Vec3>& via, int frames) {
     std::vector<Vec3> pts{from};
@@ -52,7 +46,7 @@ Routine frying(Player& p) {
     co_await waitUntil([=] { return (st->oilActive || st->pickBun) && !st->stop; });
     if (!st->pickBun) {
         p.step("pour the oil");
-        co_await p.drag(spriteCentre(st->oilPitcher), st->fryingPanCollider.position(), 30);
+        co_await p.drag(Station::spriteCentre(st->oilPitcher), st->fryingPanCollider.position(), 30);
         co_await waitUntil([=] { return st->pickBun && !st->stop; });
     }
 
@@ -66,11 +60,11 @@ Routine frying(Player& p) {
             ++served;
         } else if (st->flipBun) {
             p.step("turn " + bunName);
-            co_await p.tap(spriteCentre(st->uncookedBuns.front()));
+            co_await p.tap(Station::spriteCentre(st->uncookedBuns.front()));
             co_await waitUntil([=] { return st->useClipper && !st->stop; });
         } else if (!st->uncookedBuns.empty()) {
             p.step("fry " + bunName);
-            co_await p.drag(spriteCentre(st->uncookedBuns.front()), oil, 24);
+            co_await p.drag(Station::spriteCentre(st->uncookedBuns.front()), oil, 24);
             co_await waitUntil([=] { return st->flipBun && !st->stop; });
         } else {
             break;
@@ -90,11 +84,11 @@ Routine frying(Player& p) {
         } else if (st->flipPatty && st->value >= 0 &&
                    st->value < static_cast<int>(st->uncookedPatties.size())) {
             p.step("turn " + pattyName);
-            co_await p.tap(spriteCentre(st->uncookedPatties[static_cast<size_t>(st->value)]));
+            co_await p.tap(Station::spriteCentre(st->uncookedPatties[static_cast<size_t>(st->value)]));
             co_await waitUntil([=] { return st->useSpachula && !st->stop; });
         } else if (!st->uncookedPatties.empty()) {
             p.step("fry " + pattyName);
-            co_await p.drag(spriteCentre(st->uncookedPatties.back()), oil, 24);
+            co_await p.drag(Station::spriteCentre(st->uncookedPatties.back()), oil, 24);
             co_await waitUntil([=] { return st->flipPatty && !st->stop; });
         } else {
             break;
@@ -104,7 +98,7 @@ Routine frying(Player& p) {
     co_await waitUntil([=] { return st->pressedB || st->fryFries || st->useFriesClipper; });
     if (st->pressedB) {
         p.step("switch the fryer on");
-        co_await p.tap(spriteCentre(st->onButton));
+        co_await p.tap(Station::spriteCentre(st->onButton));
     }
     co_await waitUntil([=] { return st->fryFries || st->useFriesClipper; });
     if (!st->useFriesClipper) {
@@ -134,7 +128,7 @@ Routine assembly(Player& p) {
             // Held tipped by 135 degrees, the nozzle is below and to the right of the pivot.
             Vec3 off = Quat::euler({0, 0, -135}).rotate({nozzle->offset.x, nozzle->offset.y, 0});
             Vec3 over = drizzle->worldBox().center() - off;
-            std::vector<Vec3> pts = path(spriteCentre(bottle), {over}, 20);
+            std::vector<Vec3> pts = path(Station::spriteCentre(bottle), {over}, 20);
             for (int i = 0; i < 130; ++i) pts.push_back(over + Vec3{(i % 2 ? 0.06f : -0.06f), 0, 0});
             co_await p.stroke(pts);
             continue;
@@ -145,7 +139,7 @@ Routine assembly(Player& p) {
         for (auto& o : st->ingredients)
             if (o.name() == next) piece = o;
         if (!piece) co_return;
-        co_await p.drag(spriteCentre(piece), st->topItem.position(), 24);
+        co_await p.drag(Station::spriteCentre(piece), st->topItem.position(), 24);
     }
     p.step("press the next button");
     Vec3 at;

@@ -5,11 +5,10 @@
 #include "Scripts.h"
 #include "noodles/NoodleMaking.h"
 #include "noodles/NoodleMiniGame.h"
+#include "shell/Station.h"
 
 namespace {
 Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
-Vec3 spriteCentre(const SceneObject& o) { return flat(o.get<SpriteView>()->worldBox().center()); }
-Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox().center()); }
 
 template <class T>
 T* stationOn(const std::string& name) {
@@ -41,7 +40,7 @@ Routine noodleMachine(Player& p) {
             co_await p.stroke(crankTurns(g->handle, 40));
         } else if (!g->dough.empty() && !g->stop) {
             p.step("feed a ball of dough");
-            co_await p.drag(spriteCentre(g->dough.front()), spriteCentre(g->rod), 24);
+            co_await p.drag(Station::spriteCentre(g->dough.front()), Station::spriteCentre(g->rod), 24);
         } else {
             co_await waitFrames(1);
         }
@@ -81,15 +80,15 @@ Routine noodleMaking(Player& p) {
 
     p.step("tip the noodles into the pot");
     while (!st->boiling && !st->cooked)
-        co_await p.drag(spriteCentre(st->noodleBowl), shapeCentre(st->water), 24);
+        co_await p.drag(Station::spriteCentre(st->noodleBowl), Station::shapeCentre(st->water), 24);
     p.step("wait for the noodles to boil");
     co_await waitUntil([=] { return st->cooker && !st->stop; });
 
     p.step("fish the noodles out with the fork");
     while (st->cooker) {
         Vec3 tines = offsetOf(st->forkCollider, st->noodleFork);
-        Vec3 pot = holdFor(spriteCentre(st->cookedNoodle), tines);
-        Vec3 bowl = holdFor(spriteCentre(st->noodleBowl2), tines);
+        Vec3 pot = holdFor(Station::spriteCentre(st->cookedNoodle), tines);
+        Vec3 bowl = holdFor(Station::spriteCentre(st->noodleBowl2), tines);
         co_await p.stroke(path(flat(st->noodleFork.position()), pot, bowl, 24));
         co_await waitFrames(2);
     }
@@ -101,16 +100,17 @@ Routine noodleMaking(Player& p) {
     co_await waitUntil([=] { return st->oilActive; });
     p.step("pour the oil into the wok");
     while (st->oilActive && ready())
-        co_await p.drag(spriteCentre(st->oilPitcher), flat(st->fryingPanCollider.position()), 24);
+        co_await p.drag(Station::spriteCentre(st->oilPitcher), flat(st->fryingPanCollider.position()), 24);
     co_await waitUntil([=] { return st->oilPut && ready(); });
 
     p.step("tip in the vegetables");
-    while (st->oilPut && ready()) co_await p.drag(spriteCentre(st->vegeBowl), shapeCentre(st->panOil), 24);
+    while (st->oilPut && ready())
+        co_await p.drag(Station::spriteCentre(st->vegeBowl), Station::shapeCentre(st->panOil), 24);
     co_await waitUntil([=] { return st->vegePut && ready(); });
 
     p.step("tip in the noodles");
     while (st->vegePut && ready())
-        co_await p.drag(spriteCentre(st->noodleBowl2), flat(st->fryingPanCollider.position()), 24);
+        co_await p.drag(Station::spriteCentre(st->noodleBowl2), flat(st->fryingPanCollider.position()), 24);
 
     p.step("choose a sauce");
     SceneObject sauceButton = st->sauceButton[static_cast<size_t>(p.dishNumber()) % st->sauceButton.size()];
@@ -126,7 +126,8 @@ Routine noodleMaking(Player& p) {
         SceneObject target = st->choice == 2   ? st->pinkSauce
                              : st->choice == 1 ? st->brownSauce
                                                : st->redSauce;
-        co_await p.stroke(path(spriteCentre(st->sauceBottle), holdFor(spriteCentre(target), off), 20, 120));
+        co_await p.stroke(path(Station::spriteCentre(st->sauceBottle),
+                               holdFor(Station::spriteCentre(target), off), 20, 120));
         co_await waitFrames(2);
     }
 
@@ -134,14 +135,16 @@ Routine noodleMaking(Player& p) {
     co_await waitUntil([=] { return st->useSpactula && ready(); });
     while (st->useSpactula) {
         Vec3 blade = offsetOf(st->spachulaCollider, st->spachula);
-        co_await p.stroke(path(spriteCentre(st->spachula), holdFor(shapeCentre(st->panOil), blade), 20, 60));
+        co_await p.stroke(path(Station::spriteCentre(st->spachula),
+                               holdFor(Station::shapeCentre(st->panOil), blade), 20, 60));
         co_await waitFrames(2);
     }
 
     p.step("tip the noodles into the bowl");
     co_await waitUntil([=] { return st->noodleCooked && ready(); });
     Vec3 rim = offsetOf(st->fryingPanCollider, st->fryingPan);
-    co_await p.drag(shapeCentre(st->fryingPan), holdFor(shapeCentre(st->noodleBowl3), rim), 30);
+    co_await p.drag(Station::shapeCentre(st->fryingPan), holdFor(Station::shapeCentre(st->noodleBowl3), rim),
+                    30);
 
     p.step("press the next button");
     co_await waitUntil([&] { return Player::clickableButton(st->button, at); });

@@ -4,6 +4,7 @@
 #include "croissant/CrossiantBaking.h"
 #include "croissant/MicrowaveFix.h"
 #include "shell/SceneCatalogue.h"
+#include "shell/Station.h"
 
 namespace {
 template <class T>
@@ -11,11 +12,6 @@ T* stationOn(const std::string& name) {
     SceneObject o = Player::find(name);
     auto c = o ? o.get<T>() : Ref<T>();
     return c ? c.get() : nullptr;
-}
-
-Vec3 spriteCentre(const SceneObject& o) {
-    Vec3 c = o.get<SpriteView>()->worldBox().center();
-    return {c.x, c.y, 0};
 }
 
 bool shown(const SceneObject& o) { return o && o.effectiveActive(); }
@@ -41,10 +37,10 @@ Routine ovenFix(Player& p) {
             co_await p.tap(at);
         } else if (st->doorOpened) {
             p.step("open the door");
-            co_await p.tap(spriteCentre(st->closeDoor));
+            co_await p.tap(Station::spriteCentre(st->closeDoor));
         } else if (st->crackPressed) {
             p.step("tap the crack");
-            co_await p.tap(spriteCentre(st->crack));
+            co_await p.tap(Station::spriteCentre(st->crack));
         } else if (st->popupActive && st->solderingActive && !st->Area.empty()) {
             p.step("solder " + st->Area.front().name());
             // The iron is held by its middle; its tip has to reach the spot.
@@ -58,11 +54,11 @@ Routine ovenFix(Player& p) {
             co_await p.tap(at);
         } else if (st->tapeRollActive) {
             p.step("tap the tape roll");
-            co_await p.tap(spriteCentre(st->tape));
+            co_await p.tap(Station::spriteCentre(st->tape));
         } else if (st->tapePieceActive && !st->tapePiece.empty() && !st->tapeArea.empty()) {
             p.step("stick a piece on " + st->tapeArea.front().name() + " (" +
                    std::to_string(st->tapePiece.size()) + " left)");
-            co_await p.drag(spriteCentre(st->tapePiece.back()), st->tapeArea.front().position(), 30);
+            co_await p.drag(Station::spriteCentre(st->tapePiece.back()), st->tapeArea.front().position(), 30);
         }
         co_await waitFrames(2);
     }
@@ -83,20 +79,20 @@ Routine baking(Player& p) {
             co_await p.tap(at);
         } else if (shown(st->closeDoor) && !st->doorOpened) {
             p.step("open the door");
-            co_await p.tap(spriteCentre(st->closeDoor));
+            co_await p.tap(Station::spriteCentre(st->closeDoor));
         } else if (st->doorOpened && !st->crossput && shown(st->tray)) {
             p.step("slide the tray in");
-            co_await p.drag(spriteCentre(st->tray), spriteCentre(st->tray1), 40);
+            co_await p.drag(Station::spriteCentre(st->tray), Station::spriteCentre(st->tray1), 40);
         } else if (st->doorclose) {
             p.step("close the door");
-            co_await p.tap(spriteCentre(st->openDoor));
+            co_await p.tap(Station::spriteCentre(st->openDoor));
         } else if (st->buttonActive) {
             p.step("switch the oven on");
             co_await p.tap(st->microButton.get<HitShape>()->worldBox().center());
             p.step("wait for the ding");
         } else if (st->doorOpened2) {
             p.step("open the door when it rings");
-            co_await p.tap(spriteCentre(st->closeDoor));
+            co_await p.tap(Station::spriteCentre(st->closeDoor));
         }
         co_await waitFrames(2);
     }

@@ -2,6 +2,7 @@
 // nori, tap the rice flat, place the fillings kind by kind, roll, cut in order and serve.
 #include "Scripts.h"
 #include "shell/SceneCatalogue.h"
+#include "shell/Station.h"
 #include "sushi/SushiMaking.h"
 
 namespace {
@@ -9,10 +10,6 @@ SushiMaking* station() {
     SceneObject o = Player::find("SushiStation");
     return o ? o.get<SushiMaking>().get() : nullptr;
 }
-
-Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
-Vec3 spriteCentre(const SceneObject& o) { return flat(o.get<SpriteView>()->worldBox().center()); }
-Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox().center()); }
 
 bool ready(SushiMaking* st) { return !st->stop && !st->selectedItem; }
 
@@ -32,52 +29,52 @@ Routine sushiMaking(Player& p) {
 
     p.step("pour the water into the pot");
     while (!st->jugUsed) {
-        co_await p.drag(spriteCentre(st->jug), shapeCentre(st->water), 30);
+        co_await p.drag(Station::spriteCentre(st->jug), Station::shapeCentre(st->water), 30);
         co_await waitUntil([st] { return ready(st); });
     }
     p.step("tip the rice into the pot");
     while (st->waterPoured) {
-        co_await p.drag(spriteCentre(st->riceBowl), shapeCentre(st->water), 30);
+        co_await p.drag(Station::spriteCentre(st->riceBowl), Station::shapeCentre(st->water), 30);
         co_await waitUntil([st] { return ready(st) || st->riceAdded; });
     }
     p.step("wait for the rice to boil");
     co_await waitUntil([st] { return st->cooked && ready(st); });
     p.step("tip the pot into the bowl");
     while (!st->riceCooked) {
-        co_await p.drag(shapeCentre(st->pot), st->riceBowl2.position(), 30);
+        co_await p.drag(Station::shapeCentre(st->pot), st->riceBowl2.position(), 30);
         co_await waitUntil([st] { return ready(st); });
     }
     while (!st->items.empty()) {
         p.step("add the " + st->items.front().name());
-        co_await p.drag(spriteCentre(st->items.front()), shapeCentre(st->riceBowl2), 30);
+        co_await p.drag(Station::spriteCentre(st->items.front()), Station::shapeCentre(st->riceBowl2), 30);
         co_await waitUntil([st] { return ready(st); });
     }
     p.step("mix the rice");
     while (st->spoonUsed) {
-        co_await p.stroke(
-            glideAndHold(shapeCentre(st->spoon), {-0.94f, -1.06f, 0}, 24, SushiMaking::kMixFrames + 10));
+        co_await p.stroke(glideAndHold(Station::shapeCentre(st->spoon), {-0.94f, -1.06f, 0}, 24,
+                                       SushiMaking::kMixFrames + 10));
         co_await waitUntil([st] { return ready(st); });
     }
 
     p.step("lay the mat");
     while (st->placeMat) {
-        co_await p.drag(spriteCentre(st->mat1), shapeCentre(st->matCollider), 30);
+        co_await p.drag(Station::spriteCentre(st->mat1), Station::shapeCentre(st->matCollider), 30);
         co_await waitFrames(3);
     }
     co_await waitUntil([st] { return st->placeNori && ready(st); });
     p.step("lay the nori");
     while (st->placeNori) {
-        co_await p.drag(spriteCentre(st->nori1), shapeCentre(st->noriCollider), 30);
+        co_await p.drag(Station::spriteCentre(st->nori1), Station::shapeCentre(st->noriCollider), 30);
         co_await waitFrames(3);
     }
     p.step("tip the rice onto the nori");
     while (st->noriPlaced) {
-        co_await p.drag(spriteCentre(st->riceBowl2), spriteCentre(st->nori), 30);
+        co_await p.drag(Station::spriteCentre(st->riceBowl2), Station::spriteCentre(st->nori), 30);
         co_await waitUntil([st] { return ready(st); });
     }
     p.step("tap the rice flat");
     while (!st->riceBall.empty()) {
-        co_await p.tap(spriteCentre(st->riceBall.front()));
+        co_await p.tap(Station::spriteCentre(st->riceBall.front()));
         co_await waitFrames(2);
     }
     for (auto [kind, pieces, places] : {std::tuple{"fish", &st->fish, &st->fishArea},
@@ -86,7 +83,8 @@ Routine sushiMaking(Player& p) {
         while (!pieces->empty()) {
             p.step(std::string("put a piece of ") + kind + " on the rice");
             co_await waitUntil([st] { return ready(st); });
-            co_await p.drag(spriteCentre(pieces->front()), spriteCentre(places->front()), 30);
+            co_await p.drag(Station::spriteCentre(pieces->front()), Station::spriteCentre(places->front()),
+                            30);
             co_await waitFrames(3);
         }
     }
@@ -94,7 +92,7 @@ Routine sushiMaking(Player& p) {
     while (!st->knifeActive) {
         co_await waitUntil([st] { return ready(st) || st->knifeActive; });
         if (st->knifeActive || !st->avacadoSpread) break;
-        Vec3 grip = shapeCentre(st->mat);
+        Vec3 grip = Station::shapeCentre(st->mat);
         co_await p.drag(grip, {grip.x, SushiMaking::kRolledAt - 0.2f, 0}, 40);
         co_await waitUntil([st] { return ready(st) || !st->avacadoSpread; });
     }
@@ -103,13 +101,14 @@ Routine sushiMaking(Player& p) {
         p.step("cut the roll (" + std::to_string(st->Area.size()) + " cuts left)");
         size_t before = st->Area.size();
         SceneObject next = st->Area.front();
-        co_await p.drag(shapeCentre(st->knife), {next.position().x, -1.95f, 0}, 30);
+        co_await p.drag(Station::shapeCentre(st->knife), {next.position().x, -1.95f, 0}, 30);
         co_await waitUntil(
             [st, before] { return ready(st) && (st->Area.size() != before || !st->knifeActive); });
     }
     while (st->placeSushi && !st->sushi.empty() && !st->sushiCut.empty()) {
         p.step("serve a piece on the tray");
-        co_await p.drag(spriteCentre(st->sushiCut.front()), spriteCentre(st->sushi.front()), 30);
+        co_await p.drag(Station::spriteCentre(st->sushiCut.front()), Station::spriteCentre(st->sushi.front()),
+                        30);
         co_await waitUntil([st] { return ready(st); });
     }
     p.step("press the next button");

@@ -5,12 +5,11 @@
 #include "burger/VegetableCutting.h"
 #include "shell/LoadingScene.h"
 #include "shell/SceneCatalogue.h"
+#include "shell/Station.h"
 #include "tests/Harness.h"
 
 namespace {
 Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
-Vec3 spriteCentre(const SceneObject& o) { return flat(o.get<SpriteView>()->worldBox().center()); }
-Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox().center()); }
 
 struct Board {
     Harness h;
@@ -20,17 +19,19 @@ struct Board {
         vc = h.controller<VegetableCutting>();
         h.stepSeconds(1.6f);  // the opening wait
     }
-    void land(const SceneObject& item) { h.drag(spriteCentre(item), shapeCentre(vc->board), 20); }
+    void land(const SceneObject& item) {
+        h.drag(Station::spriteCentre(item), Station::shapeCentre(vc->board), 20);
+    }
     // Knife onto the cut mark; it is set down during the drag.
-    void setKnife() { h.drag(shapeCentre(vc->knife), flat(vc->Indicator4.position()), 20); }
-    void tapKnife() { h.tap(shapeCentre(vc->knife)); }
+    void setKnife() { h.drag(Station::shapeCentre(vc->knife), flat(vc->Indicator4.position()), 20); }
+    void tapKnife() { h.tap(Station::shapeCentre(vc->knife)); }
     void chop() {
         setKnife();
         tapKnife();
         h.stepSeconds(0.6f);
     }
     void carry(const SceneObject& piece, const SceneObject& spot) {
-        h.drag(spriteCentre(piece), spriteCentre(spot), 30);
+        h.drag(Station::spriteCentre(piece), Station::spriteCentre(spot), 30);
     }
 };
 }  // namespace
@@ -109,7 +110,7 @@ TEST(VegetableCutting, OnlyTheOnionLetsGoOfTheKnifeDuringTheChop) {
         b.setKnife();
         b.tapKnife();
         b.h.step(5);  // mid-chop
-        b.h.press(shapeCentre(b.vc->knife));
+        b.h.press(Station::shapeCentre(b.vc->knife));
         b.h.step();
         if (dish == 1) {
             EXPECT_EQ(b.vc->selectedItem, b.vc->knife);
@@ -169,8 +170,8 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
         b.h.stepSeconds(0.6f);
     }
     EXPECT_FALSE(vc.avacadoCut);
-    Vec3 letGo = shapeCentre(vc.avacadoSlices[4]);
-    b.h.drag(shapeCentre(vc.knife), letGo, 20);
+    Vec3 letGo = Station::shapeCentre(vc.avacadoSlices[4]);
+    b.h.drag(Station::shapeCentre(vc.knife), letGo, 20);
     ASSERT_TRUE(vc.cut);
     EXPECT_EQ(vc.knife.position(), vc.location);  // the drag frame in which the blade met the piece
     EXPECT_NE(vc.knife.position().y, -0.0991f);
@@ -221,7 +222,7 @@ TEST(VegetableCutting, ReleaseOffTheBoardPutsTheVegetableBackWithItsHint) {
     Board b(0);
     SceneObject veg = b.vc->vegeObject;
     Vec3 home = veg.position();
-    b.h.drag(spriteCentre(veg), {-2.5f, 1.8f, 0}, 10);
+    b.h.drag(Station::spriteCentre(veg), {-2.5f, 1.8f, 0}, 10);
     EXPECT_EQ(veg.position(), home);
     EXPECT_TRUE(b.vc->Indicator1.ownActive());
     EXPECT_FALSE(b.vc->Indicator2.ownActive());

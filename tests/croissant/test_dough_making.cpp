@@ -3,17 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "croissant/DoughMaking.h"
+#include "shell/Station.h"
 #include "tests/Harness.h"
 
 namespace {
 
 Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
-Vec3 spriteCentre(const SceneObject& o) { return flat(o.get<SpriteView>()->worldBox().center()); }
-Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox().center()); }
 float alpha(const SceneObject& o) { return o.get<SpriteView>()->color.a; }
 // Where to hold a tool so that its working part lies on `spot`.
 Vec3 holdFor(const SceneObject& tool, const SceneObject& part, Vec3 spot) {
-    return flat(spot - (shapeCentre(part) - tool.position()));
+    return flat(spot - (Station::shapeCentre(part) - tool.position()));
 }
 
 class Dough : public ::testing::Test {
@@ -43,7 +42,8 @@ protected:
         }
     }
     void spoonTo(const SceneObject& target, bool hold = false) {
-        glide(shapeCentre(d->spoon), holdFor(d->spoon, d->spoonCollider, shapeCentre(target)), 12, hold);
+        glide(Station::shapeCentre(d->spoon),
+              holdFor(d->spoon, d->spoonCollider, Station::shapeCentre(target)), 12, hold);
     }
     void spoonful(bool sugar) {
         spoonTo(sugar ? d->sugar : d->salt);
@@ -66,38 +66,38 @@ protected:
         ASSERT_TRUE(h.runUntil([&] { return d->itemActive && ready(); }, 200));
     }
     void pourAll() {
-        h.tap(spriteCentre(d->lid));
+        h.tap(Station::spriteCentre(d->lid));
         ASSERT_TRUE(h.runUntil([&] { return d->lidOff && ready(); }, 200));
         while (!d->items.empty()) {
-            glide(spriteCentre(d->items.front()), shapeCentre(d->bowl), 16);
+            glide(Station::spriteCentre(d->items.front()), Station::shapeCentre(d->bowl), 16);
             waitReady();
         }
     }
     void toTheTools() {
         stirToTheEnd();
         pourAll();
-        glide(spriteCentre(d->beater), shapeCentre(d->bowl));
+        glide(Station::spriteCentre(d->beater), Station::shapeCentre(d->bowl));
         ASSERT_TRUE(h.runUntil([&] { return d->doughActive && ready(); }, 600));
-        glide(spriteCentre(d->dough), shapeCentre(d->bowl1));
+        glide(Station::spriteCentre(d->dough), Station::shapeCentre(d->bowl1));
         ASSERT_TRUE(h.runUntil([&] { return d->popUpActive; }, 300));
         ASSERT_TRUE(h.click("FridgeButton"));
-        h.tap(spriteCentre(d->fridgeDoor));
-        glide(spriteCentre(d->glassBowl), spriteCentre(d->glassBowl2), 16);
-        h.tap(spriteCentre(d->fridgeDoorOpen));
+        h.tap(Station::spriteCentre(d->fridgeDoor));
+        glide(Station::spriteCentre(d->glassBowl), Station::spriteCentre(d->glassBowl2), 16);
+        h.tap(Station::spriteCentre(d->fridgeDoorOpen));
         ASSERT_TRUE(h.runUntil([&] { return !d->popUpActive; }, 200));
     }
     void roll() {
         ASSERT_TRUE(h.click("Panel/BoardButton"));
         ASSERT_TRUE(h.click("Panel/PinButton"));
         SceneObject pin = d->buttonItem.front();
-        glide(spriteCentre(pin), shapeCentre(d->dough2), 12, true);
+        glide(Station::spriteCentre(pin), Station::shapeCentre(d->dough2), 12, true);
         ASSERT_TRUE(h.runUntil([&] { return !pin.ownActive(); }, 200));
         h.release();
         h.step();
     }
     void cutStroke(const SceneObject& mark) {
         SceneObject knife = d->buttonItem.front();
-        glide(spriteCentre(knife), holdFor(knife, d->knifeCollider, shapeCentre(mark)), 12);
+        glide(Station::spriteCentre(knife), holdFor(knife, d->knifeCollider, Station::shapeCentre(mark)), 12);
     }
     void cutAll() {
         ASSERT_TRUE(h.click("Panel/KnifeButton"));
@@ -115,17 +115,17 @@ protected:
 
     void coatAndRollUp() {
         SceneObject machine = d->chocoMachine;
-        h.press(shapeCentre(machine));
+        h.press(Station::shapeCentre(machine));
         h.step();
         for (auto& strip : std::vector<SceneObject>(d->threeSlices)) {
-            h.moveTo({shapeCentre(strip).x, 0.39f, 0});
+            h.moveTo({Station::shapeCentre(strip).x, 0.39f, 0});
             h.step(2);
         }
         h.release();
         h.step();
         while (!d->threeSlicesR.empty()) {
             waitReady();
-            Vec3 top = shapeCentre(d->threeSlicesR.front()) + Vec3{0, 0.5f, 0};
+            Vec3 top = Station::shapeCentre(d->threeSlicesR.front()) + Vec3{0, 0.5f, 0};
             glide(top, {top.x, -2.6f, 0}, 20);
         }
         ASSERT_TRUE(h.runUntil(
@@ -133,7 +133,8 @@ protected:
     }
     void placeOnTray() {
         while (!d->crossiants1.empty()) {
-            glide(spriteCentre(d->crossiants1.front()), spriteCentre(d->straightCros.front()), 12);
+            glide(Station::spriteCentre(d->crossiants1.front()),
+                  Station::spriteCentre(d->straightCros.front()), 12);
             waitReady();
         }
     }
@@ -146,16 +147,17 @@ protected:
     }
     void toTheEggs() {
         toTheTray();
-        while (!d->crossiantsR.empty()) h.tap(shapeCentre(d->crossiantsR.front()));
+        while (!d->crossiantsR.empty()) h.tap(Station::shapeCentre(d->crossiantsR.front()));
         ASSERT_TRUE(h.runUntil([&] { return d->eggActive; }, 200));
         while (!d->eggs.empty()) {
-            glide(spriteCentre(d->eggs.front()), shapeCentre(d->eggbowl), 12);
+            glide(Station::spriteCentre(d->eggs.front()), Station::shapeCentre(d->eggbowl), 12);
             waitReady();
         }
         ASSERT_TRUE(d->whiskActive);
     }
     void whiskAll() {
-        glide(spriteCentre(d->whisk), holdFor(d->whisk, d->whisk, shapeCentre(d->eggbowl)), 12, true);
+        glide(Station::spriteCentre(d->whisk), holdFor(d->whisk, d->whisk, Station::shapeCentre(d->eggbowl)),
+              12, true);
         for (int i = 0; i < 200 && d->selectedItem; ++i) {
             h.moveTo({i % 2 ? -1.2f : 0.2f, 0, 0});
             h.step();
@@ -165,7 +167,8 @@ protected:
         ASSERT_TRUE(d->brushActive);
     }
     void dip() {
-        glide(spriteCentre(d->brush), holdFor(d->brush, d->brushCollider, shapeCentre(d->eggbowl)), 12);
+        glide(Station::spriteCentre(d->brush),
+              holdFor(d->brush, d->brushCollider, Station::shapeCentre(d->eggbowl)), 12);
         ASSERT_TRUE(h.runUntil([&] { return d->glaze && ready(); }, 200));
     }
     int sounds(const std::string& clip) const { return h.played(clip); }
@@ -274,9 +277,9 @@ TEST_F(Dough, TheYeastWaitsUnderItsLidAndOnePressDoesOneThing) {
     jug.setPosition(jugHome);
 
     // The pour holds the pointer until it ends, then the jug is gone and its oil lies in the bowl.
-    glide(spriteCentre(jug), shapeCentre(d->bowl), 16);
+    glide(Station::spriteCentre(jug), Station::shapeCentre(d->bowl), 16);
     h.stepSeconds(0.6f);
-    h.tap(spriteCentre(d->lid));
+    h.tap(Station::spriteCentre(d->lid));
     EXPECT_FALSE(d->lidOff);
     ASSERT_TRUE(h.runUntil([&] { return ready(); }, 400));
     EXPECT_FALSE(d->lidOff);  // the press during the pour did nothing
@@ -285,11 +288,11 @@ TEST_F(Dough, TheYeastWaitsUnderItsLidAndOnePressDoesOneThing) {
     EXPECT_EQ(d->bowlItemRemoved[0].name(), "OilInBowl");
     EXPECT_FLOAT_EQ(d->bowlItemRemoved[0].localScale().x, 1.0f);
 
-    h.tap(spriteCentre(d->lid));
+    h.tap(Station::spriteCentre(d->lid));
     ASSERT_TRUE(h.runUntil([&] { return d->lidOff && ready(); }, 200));
     EXPECT_FALSE(d->indicator.effectiveActive());
     EXPECT_TRUE(yeast.get<AnimationPlayer>()->enabled);
-    h.press(spriteCentre(yeast));
+    h.press(Station::spriteCentre(yeast));
     h.step();
     EXPECT_EQ(d->selectedItem, yeast);
 }
@@ -318,10 +321,10 @@ TEST_F(Dough, RollingTakes51HeldFramesOnTheDoughAndKeepsItsProgress) {
     ASSERT_TRUE(h.click("Panel/BoardButton"));
     ASSERT_TRUE(h.click("Panel/PinButton"));
     SceneObject pin = d->buttonItem.front();
-    Vec3 dough = shapeCentre(d->dough2);
+    Vec3 dough = Station::shapeCentre(d->dough2);
 
     // Held still off the dough, nothing happens.
-    glide(spriteCentre(pin), {dough.x, -0.75f, 0}, 6, true);
+    glide(Station::spriteCentre(pin), {dough.x, -0.75f, 0}, 6, true);
     h.step(30);
     EXPECT_FLOAT_EQ(d->amount, 0.0f);
 
@@ -347,7 +350,7 @@ TEST_F(Dough, RollingTakes51HeldFramesOnTheDoughAndKeepsItsProgress) {
     EXPECT_FLOAT_EQ(d->amount, half);
 
     // Taken again, it goes on from there, one step per held frame, to the 51st.
-    glide(spriteCentre(pin), dough, 10, true);
+    glide(Station::spriteCentre(pin), dough, 10, true);
     int more = 0;
     int before = static_cast<int>(std::lround(d->amount / 0.02f));
     EXPECT_GT(before, steps);
@@ -389,7 +392,7 @@ TEST_F(Dough, BothCuttingPassesFollowTheirMarksAndAWrongMarkDoesNothing) {
     // The pause after the first pass: no press is taken until the strips lie there.
     ASSERT_TRUE(h.runUntil([&] { return d->stop && !d->selectedItem && d->num == 0; }, 200));
     long pauseFrom = h.frame();
-    h.press(spriteCentre(knife));
+    h.press(Station::spriteCentre(knife));
     h.step();
     EXPECT_FALSE(d->selectedItem);
     h.release();
@@ -424,22 +427,22 @@ TEST_F(Dough, ChocolateInAnyOrderAndARollEndsAtTheTipWithoutARelease) {
     cutAll();
     // The last strip first, released between strips: each bare strip shows its own hint.
     SceneObject machine = d->chocoMachine;
-    h.press(shapeCentre(machine));
+    h.press(Station::shapeCentre(machine));
     h.step();
-    h.moveTo({shapeCentre(d->threeSlices[2]).x, 0.39f, 0});
+    h.moveTo({Station::shapeCentre(d->threeSlices[2]).x, 0.39f, 0});
     h.step(2);
     h.release();
     h.step();
     ASSERT_EQ(d->threeSlicesR.size(), 1u);
     EXPECT_EQ(d->threeSlicesR[0].name(), "bottom (6)");
-    h.press(shapeCentre(machine));
+    h.press(Station::shapeCentre(machine));
     h.step();
     EXPECT_TRUE(d->indicator6a.ownActive());
     EXPECT_TRUE(d->indicator6b.ownActive());
     EXPECT_FALSE(d->indicator6c.ownActive());
-    h.moveTo({shapeCentre(d->threeSlices[0]).x, 0.39f, 0});
+    h.moveTo({Station::shapeCentre(d->threeSlices[0]).x, 0.39f, 0});
     h.step(2);
-    h.moveTo({shapeCentre(d->threeSlices[0]).x, 0.39f, 0});
+    h.moveTo({Station::shapeCentre(d->threeSlices[0]).x, 0.39f, 0});
     h.step(2);
     h.release();
     h.step();
@@ -452,7 +455,7 @@ TEST_F(Dough, ChocolateInAnyOrderAndARollEndsAtTheTipWithoutARelease) {
     EXPECT_TRUE(d->chocoDrop[0].get<SpriteView>()->sprite == d->chocoSpread);
 
     SceneObject first = d->rolls[0];
-    Vec3 top = shapeCentre(d->threeSlicesR.front()) + Vec3{0, 0.5f, 0};
+    Vec3 top = Station::shapeCentre(d->threeSlicesR.front()) + Vec3{0, 0.5f, 0};
     h.press(top);
     h.step();
     EXPECT_EQ(d->selectedItem, first);
@@ -476,19 +479,19 @@ TEST_F(Dough, TheTenthTapTurnsACroissantAndNoneIsSkipped) {
     ASSERT_EQ(d->crossiantsR.size(), 3u);
     SceneObject a = d->crossiantsR[0], b = d->crossiantsR[1], c = d->crossiantsR[2];
     SceneObject foldedA = d->foldedCros[0];
-    for (int i = 0; i < 9; ++i) h.tap(shapeCentre(a));
+    for (int i = 0; i < 9; ++i) h.tap(Station::shapeCentre(a));
     EXPECT_TRUE(Station::holds(d->crossiantsR, a));
     EXPECT_NEAR(alpha(a), 0.1f, 1e-5f);
     EXPECT_FALSE(d->selectedItem);
-    h.tap(shapeCentre(a));
+    h.tap(Station::shapeCentre(a));
     EXPECT_FALSE(Station::holds(d->crossiantsR, a));
     EXPECT_NEAR(alpha(foldedA), 1.0f, 1e-5f);
-    h.tap(shapeCentre(a));  // a turned croissant takes no more taps
+    h.tap(Station::shapeCentre(a));  // a turned croissant takes no more taps
     EXPECT_NEAR(alpha(foldedA), 1.0f, 1e-5f);
 
     // Two croissants under one tap turn together on the tenth: removing one does not skip the other.
     c.setPosition(b.position());
-    for (int i = 0; i < 10; ++i) h.tap(shapeCentre(b));
+    for (int i = 0; i < 10; ++i) h.tap(Station::shapeCentre(b));
     EXPECT_TRUE(d->crossiantsR.empty());
     EXPECT_TRUE(d->foldedCros.empty());
     ASSERT_TRUE(h.runUntil([&] { return d->eggActive; }, 100));
@@ -497,7 +500,8 @@ TEST_F(Dough, TheTenthTapTurnsACroissantAndNoneIsSkipped) {
 TEST_F(Dough, WhiskingCountsOnlyMovedFrames) {
     toTheEggs();
     EXPECT_EQ(d->eggR.size(), 2u);
-    glide(spriteCentre(d->whisk), holdFor(d->whisk, d->whisk, shapeCentre(d->eggbowl)), 12, true);
+    glide(Station::spriteCentre(d->whisk), holdFor(d->whisk, d->whisk, Station::shapeCentre(d->eggbowl)), 12,
+          true);
     float a = d->a;
     ASSERT_GT(a, 0.0f);
     h.step(30);  // held still
@@ -520,7 +524,8 @@ TEST_F(Dough, EachCroissantNeedsItsOwnDipAndTheBrushGoesBackWhereItWasTaken) {
     toTheEggs();
     whiskAll();
     // The dry brush over a croissant does nothing.
-    glide(spriteCentre(d->brush), holdFor(d->brush, d->brushCollider, spriteCentre(d->crossiants[0])), 12);
+    glide(Station::spriteCentre(d->brush),
+          holdFor(d->brush, d->brushCollider, Station::spriteCentre(d->crossiants[0])), 12);
     EXPECT_EQ(d->crossiants.size(), 3u);
     dip();
     EXPECT_NEAR(d->brush.position().x, -0.22f, 1e-5f);
@@ -528,7 +533,8 @@ TEST_F(Dough, EachCroissantNeedsItsOwnDipAndTheBrushGoesBackWhereItWasTaken) {
 
     Vec3 takenAt = d->brush.position();
     SceneObject first = d->crossiants[0];
-    glide(spriteCentre(d->brush), holdFor(d->brush, d->brushCollider, spriteCentre(first)), 12);
+    glide(Station::spriteCentre(d->brush), holdFor(d->brush, d->brushCollider, Station::spriteCentre(first)),
+          12);
     ASSERT_TRUE(h.runUntil([&] { return !d->glaze && ready(); }, 300));
     EXPECT_TRUE(first.get<SpriteView>()->sprite == d->glazedCros);
     EXPECT_EQ(d->brush.position(), takenAt);
@@ -536,15 +542,16 @@ TEST_F(Dough, EachCroissantNeedsItsOwnDipAndTheBrushGoesBackWhereItWasTaken) {
 
     // Dry again: over the next croissant nothing happens until the brush has been dipped.
     SceneObject second = d->crossiants[0];
-    glide(spriteCentre(d->brush), holdFor(d->brush, d->brushCollider, spriteCentre(second)), 12);
+    glide(Station::spriteCentre(d->brush), holdFor(d->brush, d->brushCollider, Station::spriteCentre(second)),
+          12);
     h.stepSeconds(2.0f);
     EXPECT_EQ(d->crossiants.size(), 2u);
     EXPECT_FALSE(second.get<SpriteView>()->sprite == d->glazedCros);
 
     while (!d->crossiants.empty()) {
         dip();
-        glide(spriteCentre(d->brush), holdFor(d->brush, d->brushCollider, spriteCentre(d->crossiants[0])),
-              12);
+        glide(Station::spriteCentre(d->brush),
+              holdFor(d->brush, d->brushCollider, Station::spriteCentre(d->crossiants[0])), 12);
         ASSERT_TRUE(h.runUntil([&] { return !d->glaze && ready(); }, 300));
     }
     EXPECT_FALSE(d->brush.ownActive());

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "noodles/NoodleMaking.h"
+#include "shell/Station.h"
 #include "tests/Harness.h"
 
 namespace {
 
 Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
-Vec3 spriteCentre(const SceneObject& o) { return flat(o.get<SpriteView>()->worldBox().center()); }
-Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox().center()); }
 float alpha(const SceneObject& o) { return o.get<SpriteView>()->color.a; }
 
 class NoodleMakingTest : public ::testing::Test {
@@ -57,35 +56,39 @@ protected:
     }
 
     void boil() {
-        h->drag(spriteCentre(st->noodleBowl), shapeCentre(st->water), 12);
+        h->drag(Station::spriteCentre(st->noodleBowl), Station::shapeCentre(st->water), 12);
         until([&] { return st->cooker && ready(); });
     }
     void fork(bool deliver = true) {
         SceneObject f = st->noodleFork;
         Vec3 home = flat(f.position());
         grab(home);
-        Vec3 pot = holdFor(f, shapeCentre(st->forkCollider), spriteCentre(st->cookedNoodle));
+        Vec3 pot =
+            holdFor(f, Station::shapeCentre(st->forkCollider), Station::spriteCentre(st->cookedNoodle));
         glide(home, pot);
-        if (deliver) glide(pot, holdFor(f, shapeCentre(st->forkCollider), spriteCentre(st->noodleBowl2)));
+        if (deliver)
+            glide(pot,
+                  holdFor(f, Station::shapeCentre(st->forkCollider), Station::spriteCentre(st->noodleBowl2)));
         letGo();
     }
     void oilVegetablesAndNoodles() {
         ASSERT_TRUE(h->click("Stove/OilButton"));
         ASSERT_TRUE(st->oilActive);
-        h->drag(spriteCentre(st->oilPitcher), flat(st->fryingPanCollider.position()), 12);
+        h->drag(Station::spriteCentre(st->oilPitcher), flat(st->fryingPanCollider.position()), 12);
         until([&] { return st->oilPut && ready(); });
-        h->drag(spriteCentre(st->vegeBowl), shapeCentre(st->panOil), 12);
+        h->drag(Station::spriteCentre(st->vegeBowl), Station::shapeCentre(st->panOil), 12);
         until([&] { return st->vegePut && ready(); });
-        h->drag(spriteCentre(st->noodleBowl2), flat(st->fryingPanCollider.position()), 12);
+        h->drag(Station::spriteCentre(st->noodleBowl2), flat(st->fryingPanCollider.position()), 12);
         until([&] { return !st->vegePut && ready(); });
     }
     // Picks the bottle up and holds its nozzle over the sauce in the pan (one moved frame).
     Vec3 bottleOverThePan() {
-        grab(spriteCentre(st->sauceBottle));
+        grab(Station::spriteCentre(st->sauceBottle));
         SceneObject target = st->choice == 2   ? st->pinkSauce
                              : st->choice == 1 ? st->brownSauce
                                                : st->redSauce;
-        Vec3 at = holdFor(st->sauceBottle, shapeCentre(st->sauceBottle), spriteCentre(target));
+        Vec3 at =
+            holdFor(st->sauceBottle, Station::shapeCentre(st->sauceBottle), Station::spriteCentre(target));
         h->moveTo(at);
         h->step();
         return at;
@@ -97,8 +100,9 @@ protected:
         ASSERT_TRUE(st->useSpactula);
     }
     Vec3 spatulaOverThePan() {
-        grab(spriteCentre(st->spachula));
-        Vec3 at = holdFor(st->spachula, shapeCentre(st->spachulaCollider), shapeCentre(st->panOil));
+        grab(Station::spriteCentre(st->spachula));
+        Vec3 at = holdFor(st->spachula, Station::shapeCentre(st->spachulaCollider),
+                          Station::shapeCentre(st->panOil));
         h->moveTo(at);
         h->step();
         return at;
@@ -118,9 +122,9 @@ TEST_F(NoodleMakingTest, APressOnALaterStepsItemDoesNothing) {
         EXPECT_FALSE(st->stop) << what;
         EXPECT_FALSE(st->oilActive) << what;
     };
-    h->drag(flat(st->noodleFork.position()), spriteCentre(st->cookedNoodle), 8);
+    h->drag(flat(st->noodleFork.position()), Station::spriteCentre(st->cookedNoodle), 8);
     nothingTaken("the fork before the noodles are in");
-    h->drag(shapeCentre(st->fryingPan), {3.6f, -1.9f, 0}, 8);
+    h->drag(Station::shapeCentre(st->fryingPan), {3.6f, -1.9f, 0}, 8);
     nothingTaken("the pan before the stirring");
     h->click("Stove/OilButton");
     nothingTaken("the oil button before the fork");
@@ -131,7 +135,7 @@ TEST_F(NoodleMakingTest, APressOnALaterStepsItemDoesNothing) {
     EXPECT_TRUE(st->Indicator3.ownActive());
     h->click("Stove/OilButton");
     EXPECT_FALSE(st->oilActive) << "the oil button waits for the fork";
-    h->drag(spriteCentre(st->noodleBowl2), flat(st->fryingPanCollider.position()), 8);
+    h->drag(Station::spriteCentre(st->noodleBowl2), flat(st->fryingPanCollider.position()), 8);
     EXPECT_FALSE(st->stop) << "the second bowl waits for the vegetables";
     EXPECT_TRUE(st->noodleBowl2.ownActive());
 }
@@ -139,8 +143,8 @@ TEST_F(NoodleMakingTest, APressOnALaterStepsItemDoesNothing) {
 TEST_F(NoodleMakingTest, TheNoodleBowlPourIsOneChainAndTheNoodlesBoilForFiveSeconds) {
     SceneObject bowl = st->noodleBowl;
     Vec3 home = bowl.position();
-    grab(spriteCentre(bowl));
-    glide(spriteCentre(bowl), shapeCentre(st->water));
+    grab(Station::spriteCentre(bowl));
+    glide(Station::spriteCentre(bowl), Station::shapeCentre(st->water));
     EXPECT_TRUE(st->boiling);
     EXPECT_TRUE(st->stop);
     EXPECT_FALSE(st->selectedItem);
@@ -281,10 +285,10 @@ TEST_F(NoodleMakingTest, StirringTakesFiftyOneFramesOverThePanAndALetGoKeepsTheC
 
     // The last pour: the pan tips into the serving bowl, which comes to the middle.
     SceneObject pan = st->fryingPan;
-    grab(shapeCentre(pan));
+    grab(Station::shapeCentre(pan));
     EXPECT_TRUE(st->Indicator16.ownActive());
-    glide(shapeCentre(pan),
-          holdFor(pan, flat(st->fryingPanCollider.position()), shapeCentre(st->noodleBowl3)));
+    glide(Station::shapeCentre(pan),
+          holdFor(pan, flat(st->fryingPanCollider.position()), Station::shapeCentre(st->noodleBowl3)));
     EXPECT_FALSE(st->selectedItem);
     letGo();
     until([&] { return st->button.ownActive(); }, 600);

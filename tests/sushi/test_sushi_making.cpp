@@ -2,14 +2,12 @@
 // the fillings kind by kind, the roll, the cuts in order and the serving that ends the station.
 #include <gtest/gtest.h>
 
+#include "shell/Station.h"
 #include "sushi/SushiMaking.h"
 #include "tests/Harness.h"
 
 namespace {
 
-Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
-Vec3 spriteCentre(const SceneObject& o) { return flat(o.get<SpriteView>()->worldBox().center()); }
-Vec3 shapeCentre(const SceneObject& o) { return flat(o.get<HitShape>()->worldBox().center()); }
 std::string layer(const SceneObject& o) { return o.get<SpriteView>()->sortingLayer; }
 bool animating(const SceneObject& o) { return o.get<AnimationPlayer>()->enabled; }
 
@@ -35,24 +33,24 @@ protected:
     }
 
     void toSeasonings() {
-        h.drag(spriteCentre(st->jug), shapeCentre(st->water), 20);
+        h.drag(Station::spriteCentre(st->jug), Station::shapeCentre(st->water), 20);
         ASSERT_TRUE(ready());
-        h.drag(spriteCentre(st->riceBowl), shapeCentre(st->water), 20);
+        h.drag(Station::spriteCentre(st->riceBowl), Station::shapeCentre(st->water), 20);
         ASSERT_TRUE(h.runUntil([&] { return st->cooked && !st->stop; }, 900));
-        h.drag(shapeCentre(st->pot), st->riceBowl2.position(), 20);
+        h.drag(Station::shapeCentre(st->pot), st->riceBowl2.position(), 20);
         ASSERT_TRUE(h.runUntil([&] { return st->riceCooked && !st->stop; }, 600));
     }
     void toMixing() {
         toSeasonings();
         while (!st->items.empty()) {
-            h.drag(spriteCentre(st->items.front()), shapeCentre(st->riceBowl2), 20);
+            h.drag(Station::spriteCentre(st->items.front()), Station::shapeCentre(st->riceBowl2), 20);
             ASSERT_TRUE(ready());
         }
         ASSERT_TRUE(st->spoonUsed);
     }
     // Takes the spoon and brings its head into the bowl: the first counted frame.
     void spoonIn() {
-        Vec3 at = shapeCentre(st->spoon);
+        Vec3 at = Station::shapeCentre(st->spoon);
         h.press(at);
         h.step();
         int before = st->counter;
@@ -70,21 +68,21 @@ protected:
         h.release();
         h.step();
         ASSERT_TRUE(h.runUntil([&] { return st->placeMat && !st->stop; }, 300));
-        h.drag(spriteCentre(st->mat1), shapeCentre(st->matCollider), 20);
+        h.drag(Station::spriteCentre(st->mat1), Station::shapeCentre(st->matCollider), 20);
         ASSERT_TRUE(h.runUntil([&] { return st->placeNori && !st->stop; }, 300));
-        h.drag(spriteCentre(st->nori1), shapeCentre(st->noriCollider), 20);
+        h.drag(Station::spriteCentre(st->nori1), Station::shapeCentre(st->noriCollider), 20);
         ASSERT_TRUE(st->noriPlaced);
-        h.drag(spriteCentre(st->riceBowl2), spriteCentre(st->nori), 20);
+        h.drag(Station::spriteCentre(st->riceBowl2), Station::spriteCentre(st->nori), 20);
         ASSERT_TRUE(h.runUntil([&] { return st->riceOnNori && !st->stop; }, 300));
     }
     void toFillings() {
         toTaps();
-        while (!st->riceBall.empty()) h.tap(spriteCentre(st->riceBall.front()));
+        while (!st->riceBall.empty()) h.tap(Station::spriteCentre(st->riceBall.front()));
         ASSERT_TRUE(st->riceSpread);
     }
     void placeAll(std::vector<SceneObject>& pieces, std::vector<SceneObject>& places) {
         while (!pieces.empty()) {
-            h.drag(spriteCentre(pieces.front()), spriteCentre(places.front()), 20);
+            h.drag(Station::spriteCentre(pieces.front()), Station::spriteCentre(places.front()), 20);
             ASSERT_TRUE(ready());
         }
     }
@@ -97,13 +95,13 @@ protected:
     }
     void toCutting() {
         toRolling();
-        Vec3 grip = shapeCentre(st->mat);
+        Vec3 grip = Station::shapeCentre(st->mat);
         h.drag(grip, {grip.x, SushiMaking::kRolledAt - 0.2f, 0}, 30);
         ASSERT_TRUE(h.runUntil([&] { return st->knifeActive && !st->stop; }, 300));
     }
     // The knife lifted over the roll and brought down with its tip on a place.
     void knifeTo(Vec3 at) {
-        Vec3 from = shapeCentre(st->knife), above{at.x, 0.6f, 0};
+        Vec3 from = Station::shapeCentre(st->knife), above{at.x, 0.6f, 0};
         h.press(from);
         h.step();
         glide(from, above);
@@ -125,23 +123,23 @@ protected:
 };
 
 TEST_F(SushiCounter, TheRiceBoilsForFiveSecondsAndTheSeasoningsGoInAnyOrder) {
-    h.drag(spriteCentre(st->jug), shapeCentre(st->water), 20);
+    h.drag(Station::spriteCentre(st->jug), Station::shapeCentre(st->water), 20);
     ASSERT_TRUE(ready());
     EXPECT_TRUE(st->jugUsed && st->waterPoured);
     EXPECT_FALSE(st->jug.ownActive());
-    h.drag(spriteCentre(st->riceBowl), shapeCentre(st->water), 20);
+    h.drag(Station::spriteCentre(st->riceBowl), Station::shapeCentre(st->water), 20);
     ASSERT_TRUE(h.runUntil([&] { return st->riceAdded; }, 300));
     long boilFrom = h.frame();
     EXPECT_TRUE(st->stop);
     // A touch on the pot while it boils takes nothing.
-    h.tap(shapeCentre(st->pot));
+    h.tap(Station::shapeCentre(st->pot));
     EXPECT_FALSE(st->selectedItem);
     ASSERT_TRUE(h.runUntil([&] { return st->cooked; }, 900));
     EXPECT_NEAR((h.frame() - boilFrom) / 60.0, 6.0, 0.1);  // 5 s, then the 1 s fade
     EXPECT_FALSE(st->stovefire.ownActive());
     EXPECT_TRUE(st->riceBowl2.ownActive());
     EXPECT_EQ(h.played("success", boilFrom), 1);
-    h.drag(shapeCentre(st->pot), st->riceBowl2.position(), 20);
+    h.drag(Station::shapeCentre(st->pot), st->riceBowl2.position(), 20);
     ASSERT_TRUE(h.runUntil([&] { return st->riceCooked && !st->stop; }, 600));
 
     // Vinegar first, then salt, then sugar: the bowl's heaps grow in their own order.
@@ -151,7 +149,7 @@ TEST_F(SushiCounter, TheRiceBoilsForFiveSecondsAndTheSeasoningsGoInAnyOrder) {
         for (auto& o : st->items)
             if (o.name() == name) item = o;
         ASSERT_TRUE(item) << name;
-        h.drag(spriteCentre(item), shapeCentre(st->riceBowl2), 20);
+        h.drag(Station::spriteCentre(item), Station::shapeCentre(st->riceBowl2), 20);
         ASSERT_TRUE(ready()) << name;
         EXPECT_FALSE(item.ownActive());
         if (std::string(name) == "vinegar") {
@@ -173,7 +171,7 @@ TEST_F(SushiCounter, OfTwoSeasoningsUnderOnePressTheLaterIsHeldAndTheEarlierIsPu
     SceneObject sugar = st->items[0], salt = st->items[1];
     salt.setPosition(sugar.position());
     long before = h.frame();
-    h.press(spriteCentre(sugar));
+    h.press(Station::spriteCentre(sugar));
     h.step();
     EXPECT_TRUE(st->selectedItem == salt);
     EXPECT_EQ(layer(salt), "Drag_Layer");
@@ -200,7 +198,7 @@ TEST_F(SushiCounter, MixingCountsThreeHundredFramesStillOrMovingThenFinishesOnTh
     EXPECT_TRUE(st->inBowl);
     EXPECT_TRUE(st->selectedItem == SceneObject());
     Vec3 home = st->spoon.position();
-    h.press(shapeCentre(st->spoon));
+    h.press(Station::shapeCentre(st->spoon));
     h.step();
     h.moveTo({3.0f, 2.0f, 0});  // far outside: the spoon stays in the bowl's box
     h.step();
@@ -234,29 +232,29 @@ TEST_F(SushiCounter, TapsTakeTheBallsOneByOneAndIdleFramesTakeTheOneUnderThePoin
     // A held pointer that slides over the balls takes none of them.
     h.press({0.04f, 0.6f, 0});
     h.step();
-    glide({0.04f, 0.6f, 0}, spriteCentre(c), 10);
-    glide(spriteCentre(c), spriteCentre(b), 10);
+    glide({0.04f, 0.6f, 0}, Station::spriteCentre(c), 10);
+    glide(Station::spriteCentre(c), Station::spriteCentre(b), 10);
     h.release();
     h.step();
     EXPECT_EQ(st->riceBall.size(), balls);
     EXPECT_FALSE(st->click);
 
-    h.tap(spriteCentre(a));
+    h.tap(Station::spriteCentre(a));
     EXPECT_FALSE(a.ownActive());
     EXPECT_TRUE(st->click);
     EXPECT_FALSE(st->selectedItem);
     EXPECT_FALSE(st->stop);
     // No press: the pointer merely rests over the next ball, and the next idle frame takes it.
-    h.moveTo(spriteCentre(b));
+    h.moveTo(Station::spriteCentre(b));
     h.step();
     h.step();
     EXPECT_FALSE(b.ownActive());
     EXPECT_EQ(st->riceBall.size(), balls - 2);
 
-    while (st->riceBall.size() > 1) h.tap(spriteCentre(st->riceBall.front()));
+    while (st->riceBall.size() > 1) h.tap(Station::spriteCentre(st->riceBall.front()));
     EXPECT_FALSE(st->riceSpread);
     long before = h.frame();
-    h.tap(spriteCentre(st->riceBall.front()));
+    h.tap(Station::spriteCentre(st->riceBall.front()));
     EXPECT_TRUE(st->riceSpread);
     EXPECT_FALSE(st->riceOnNori);
     EXPECT_FALSE(st->click);
@@ -269,15 +267,15 @@ TEST_F(SushiCounter, EachKindOfFillingWaitsForTheOneBefore) {
     toFillings();
     SceneObject cucumber = st->cucumber.front(), avocado = st->avacado.front();
     for (SceneObject later : {cucumber, avocado}) {
-        h.press(spriteCentre(later));
+        h.press(Station::spriteCentre(later));
         h.step();
         EXPECT_FALSE(st->selectedItem) << later.name();
         h.release();
         h.step();
     }
     // The target hint points at a free place of the held piece's kind, not at one already filled.
-    h.drag(spriteCentre(st->fish.front()), spriteCentre(st->fishArea.back()), 20);
-    h.press(spriteCentre(st->fish.front()));
+    h.drag(Station::spriteCentre(st->fish.front()), Station::spriteCentre(st->fishArea.back()), 20);
+    h.press(Station::spriteCentre(st->fish.front()));
     h.step();
     EXPECT_TRUE(st->Indicator4.ownActive());
     EXPECT_EQ(st->Indicator4.position(), st->fishArea.front().position());
@@ -286,7 +284,7 @@ TEST_F(SushiCounter, EachKindOfFillingWaitsForTheOneBefore) {
     placeAll(st->fish, st->fishArea);
     EXPECT_TRUE(st->fishSpread);
     EXPECT_FALSE(st->plate.ownActive());
-    h.press(spriteCentre(avocado));
+    h.press(Station::spriteCentre(avocado));
     h.step();
     EXPECT_FALSE(st->selectedItem);
     h.release();
@@ -298,7 +296,7 @@ TEST_F(SushiCounter, EachKindOfFillingWaitsForTheOneBefore) {
     SceneObject last = st->avacado.back();
     Sprite picture = st->aSprite.back();
     SceneObject place = st->avacadoArea.back();  // the nearest to the plate, reached first
-    h.drag(spriteCentre(last), spriteCentre(place), 20);
+    h.drag(Station::spriteCentre(last), Station::spriteCentre(place), 20);
     EXPECT_TRUE(place.ownActive());
     EXPECT_EQ(place.get<SpriteView>()->sprite, picture);
     EXPECT_FALSE(st->avacadoSpread);
@@ -310,7 +308,7 @@ TEST_F(SushiCounter, EachKindOfFillingWaitsForTheOneBefore) {
 
 TEST_F(SushiCounter, ARollLetGoEarlyStartsAgainFromTheMat) {
     toRolling();
-    Vec3 grip = shapeCentre(st->mat);
+    Vec3 grip = Station::shapeCentre(st->mat);
     Vec3 start = st->roll.position();
     h.press(grip);
     h.step();
@@ -379,12 +377,12 @@ TEST_F(SushiCounter, ServingEveryPlaceEndsTheStationOnce) {
     SceneObject a = st->sushiCut[0], b = st->sushiCut[1];
     Vec3 aHome = a.position();
     b.setPosition(aHome);
-    h.press(spriteCentre(a));
+    h.press(Station::spriteCentre(a));
     h.step();
     EXPECT_TRUE(st->selectedItem == b);
     EXPECT_EQ(layer(a), "Default_Layer");
     EXPECT_TRUE(animating(a) && animating(b));
-    glide(spriteCentre(a), spriteCentre(st->sushi.front()), 20);
+    glide(Station::spriteCentre(a), Station::spriteCentre(st->sushi.front()), 20);
     EXPECT_FALSE(b.ownActive());
     h.release();
     h.step();
@@ -392,7 +390,7 @@ TEST_F(SushiCounter, ServingEveryPlaceEndsTheStationOnce) {
     long before = h.frame();
     while (!st->sushi.empty()) {
         ASSERT_TRUE(ready());
-        h.drag(spriteCentre(st->sushiCut.front()), spriteCentre(st->sushi.front()), 20);
+        h.drag(Station::spriteCentre(st->sushiCut.front()), Station::spriteCentre(st->sushi.front()), 20);
     }
     EXPECT_FALSE(st->tray.ownActive());
     EXPECT_FALSE(st->placeSushi);
@@ -403,7 +401,7 @@ TEST_F(SushiCounter, ServingEveryPlaceEndsTheStationOnce) {
     h.stepSeconds(1.05f);
     EXPECT_TRUE(st->button.ownActive());
     // Nothing more can be taken, and the celebration does not come again.
-    h.tap(spriteCentre(st->tray1));
+    h.tap(Station::spriteCentre(st->tray1));
     h.stepSeconds(2.0f);
     EXPECT_FALSE(st->selectedItem);
     EXPECT_EQ(h.played("end", before), 1);
