@@ -2,6 +2,7 @@
 // and order, then the UI canvas in scene order, then the overlay pass (the fader), then the simulated ads
 // over everything.
 #include <algorithm>
+#include <unordered_set>
 
 #include "AdNetworkSdk.h"
 #include "EngineImpl.h"
@@ -38,6 +39,7 @@ struct Painter {
     std::vector<DrawCommand> still;  // the sprites as they would stand without idle animations
     bool showBoxes;
     int seq = 0;
+    std::unordered_set<const Node*> endless = Tween::endlessTargets();
 
     Vec2 px(Vec3 w) const { return {vr.x + vr.w * 0.5f + w.x * vr.ppu, vr.y + vr.h * 0.5f - w.y * vr.ppu}; }
 
@@ -109,7 +111,7 @@ struct Painter {
     void walk(Node* n, const Affine& parentVisual, const Affine& parentRaster, bool decorated = false) {
         if (n->destroyed || !n->active) return;
         // A tween that repeats forever is decoration, as an idle animation is.
-        decorated = decorated || Tween::endlessOn(n);
+        decorated = decorated || endless.count(n) != 0;
         Affine raster;
         Affine m = visual(n, parentVisual, parentRaster, raster);
         // The on-screen size of the sprite, from the axes' lengths: of the drawn matrix for text,

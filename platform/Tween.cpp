@@ -302,10 +302,11 @@ void Tween::advanceAll(float dt) {
     });
 }
 
-bool Tween::endlessOn(const Node* n) {
+std::unordered_set<const Node*> Tween::endlessTargets() {
+    std::unordered_set<const Node*> targets;
     for (auto& t : all())
-        if (t->loops < 0 && !t->paused && t->alive() && t->target.lock().get() == n) return true;
-    return false;
+        if (t->loops < 0 && !t->paused && t->alive()) targets.insert(t->target.lock().get());
+    return targets;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 
 #include "Parts.h"
 #include "SceneObject.h"
@@ -71,9 +72,9 @@ public:
     static void advanceAll(float dt);
     static void killAll();
     static int count();
-    // Whether a tween that repeats forever is moving this object: decoration, like an idle
+    // The objects that tweens repeating forever are moving: decoration, like an idle
     // animation, that a window may draw at a lower rate.
-    static bool endlessOn(const Node* n);
+    static std::unordered_set<const Node*> endlessTargets();
 
 private:
     friend class Sequence;
