@@ -53,10 +53,11 @@ Engine::Engine(EngineOptions o) : opt_(std::move(o)), impl_(std::make_unique<Imp
     bo.fullscreen = opt_.fullscreen;
     bo.retained = opt_.retained;
     if (!opt_.headless && !opt_.firstScene.empty()) {
-        ParsedScene first = parseSceneFile(opt_.contentDir, opt_.firstScene);
+        firstParsed_ = std::make_shared<ParsedScene>(parseSceneFile(opt_.contentDir, opt_.firstScene));
         // The view's pixels per unit in a window of the asked size (3:2, letterboxed).
         float ppu = std::min(static_cast<float>(opt_.height), static_cast<float>(opt_.width) / 1.5f) / 6.4f;
-        if (first.error.empty()) bo.firstSprites = spritesOf(first, ppu, opt_.contentDir, true);
+        if (firstParsed_->error.empty())
+            bo.firstSprites = spritesOf(*firstParsed_, ppu, opt_.contentDir, true);
     }
     video_ = makeVideoBackend(bo);
     audio_ = makeAudioBackend(opt_.headless);
@@ -108,7 +109,10 @@ void Engine::setMuted(bool m) {
 // Scenes
 
 bool Engine::startScene(const std::string& name, std::string& error) {
-    ParsedScene p = parseSceneFile(opt_.contentDir, name);
+    // The first scene of a window was read already, for the sprites it rasterised early.
+    ParsedScene p = firstParsed_ && firstParsed_->name == name ? std::move(*firstParsed_)
+                                                               : parseSceneFile(opt_.contentDir, name);
+    firstParsed_.reset();
     if (!p.error.empty()) {
         error = p.error;
         return false;

@@ -159,6 +159,8 @@ private:
     ControllerRegistry registry_;
     std::vector<StaticState> statics_;
     std::unique_ptr<Scene> scene_;
+    std::shared_ptr<struct ParsedScene>
+        firstParsed_;  // read for its sprites before the window, kept for startScene
     std::vector<std::shared_ptr<Node>> persistent_;
     struct Pending;
     std::optional<std::shared_ptr<Pending>> pending_;
