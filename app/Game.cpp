@@ -147,6 +147,18 @@ int runGame(const CommandLine& c) {
         written = static_cast<bool>(std::ofstream(c.dump, std::ios::trunc));  // fresh for this run
     int code = 0;
     float longestFrame = 0;
+    // The game's own work in a frame (stepping, drawing, presenting) without the pacing sleep:
+    // the busiest such frame of each scene, and each scene change's frame.
+    struct Busiest {
+        std::string scene;
+        double ms = 0;
+        long frame = 0;
+    } busiest;
+    auto reportBusiest = [&busiest] {
+        if (!busiest.scene.empty())
+            Log::debug("busiest frame in " + busiest.scene + ": " + std::to_string(int(busiest.ms * 10) / 10.0).substr(0, 5) +
+                       " ms (frame " + std::to_string(busiest.frame) + ")");
+    };
     auto frameStart = std::chrono::steady_clock::now();
     const auto framePeriod = std::chrono::microseconds(16667);
     for (;;) {
@@ -170,7 +182,18 @@ int runGame(const CommandLine& c) {
             dt = std::min(std::max(dt, 0.0f), 0.1f);  // a stall never jumps the game ahead
             frameStart = now;
         }
+        auto workStart = std::chrono::steady_clock::now();
         engine.step(dt);
+        if (!c.headless && engine.frame() > 1) {
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - workStart).count();
+            if (engine.sceneName() != busiest.scene) {
+                reportBusiest();
+                busiest = {engine.sceneName(), 0, 0};
+                Log::debug("scene change to " + busiest.scene + ": " + std::to_string(int(ms)) + " ms");
+            } else if (ms > busiest.ms) {
+                busiest.ms = ms, busiest.frame = engine.frame();
+            }
+        }
         if (engine.frame() == 1 && !c.headless)  // timings stay out of headless dumps, which repeat exactly
             Log::debug("first frame presented after " +
                        std::to_string(static_cast<int>(secondsSinceExec() * 1000.0)) + " ms");
@@ -189,6 +212,7 @@ int runGame(const CommandLine& c) {
             if (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
         }
     }
+    reportBusiest();
     if (!c.headless)
         Log::debug("longest frame: " + std::to_string(static_cast<int>(longestFrame * 1000.0f)) + " ms");
     if (!c.dump.empty() && c.dumpEvery == 0) written = writeFile(c.dump, engine.dumpJson(), false);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +23,62 @@ constexpr std::size_t kUploadsPerFrame = std::size_t(8) << 20;
 
 std::uint8_t to8(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color sdlColor(const Color& c) { return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)}; }
+
+// Whether this machine has no GPU device at all, so that OpenGL could only be a software
+// rasteriser. Elsewhere than Linux the question is left to the GL driver.
+bool noGpuDevice() {
+#ifdef __linux__
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) return false;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        std::string name = e.path().filename().string();
+        if (name.starts_with("card") || name.starts_with("renderD")) return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Whether a GL renderer SDL made draws with Mesa's (or another) software rasteriser.
+bool drawsInSoftware(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    const char* n = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+        if (std::strstr(n, soft)) return true;
+    return false;
+}
+
+// The window's renderer. Where there is no GPU, SDL's own software renderer draws the same
+// pixels as a headless screenshot at a fraction of the CPU that software OpenGL spends, and
+// without loading the GL stack (tens of MB); its picture goes to the window through shared
+// memory, not through a GL texture. A GPU gets the accelerated renderer with vsync. A driver a
+// user names in SDL_RENDER_DRIVER is taken as asked.
+SDL_Renderer* makeWindowRenderer(SDL_Window* window) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool askedFor = asked && *asked;
+    bool software = askedFor ? SDL_strcasecmp(asked, "software") == 0 : noGpuDevice();
+    SDL_Renderer* r = nullptr;
+    if (!software) {
+        r = SDL_CreateRenderer(window, -1, askedFor ? 0 : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!r) Log::debug(std::string("no accelerated renderer: ") + SDL_GetError());
+        if (r && !askedFor && drawsInSoftware(r)) {
+            Log::debug("OpenGL draws in software here: using the software renderer");
+            SDL_DestroyRenderer(r);
+            r = nullptr;
+        }
+    }
+    if (!r) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return r;
+}
 
 class SdlVideo final : public VideoBackend {
 public:
@@ -53,18 +111,17 @@ public:
                 Log::error(std::string("cannot open a window: ") + SDL_GetError());
                 return;
             }
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-            if (!renderer_) {
-                Log::debug(std::string("no accelerated renderer: ") + SDL_GetError());
-                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            }
+            renderer_ = makeWindowRenderer(window_);
         }
         if (!renderer_) {
             Log::error(std::string("cannot create a renderer: ") + SDL_GetError());
             return;
         }
         SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::debug(std::string("renderer: ") + info.name);
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+            Log::debug(std::string("renderer: ") + info.name);
+            keepsPicture_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        }
         canRetain_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
         svg_->setRenderer(renderer_);
         text_ = std::make_unique<SdlText>(renderer_);
@@ -230,7 +287,7 @@ public:
         }
         auto [w, h] = outputSize();
         // A window's picture is read from the kept one, brought up to date first.
-        bool kept = retained() && ensureCanvas(w, h);
+        bool kept = retained() && !keepsPicture_ && ensureCanvas(w, h);
         if (!fresh_ && !kept) {
             RenderList again = std::move(last_);
             render(again);
@@ -440,6 +497,17 @@ private:
         lastBoxes_ = std::move(boxes);
         if (damage.none() && !exposed_) return;
         exposed_ = false;
+        changed_ = true;
+        if (keepsPicture_) {
+            // The software renderer's pixels stay as drawn: the damaged boxes are redrawn in
+            // place, and an exposed window is only given the same picture again.
+            if (damage.full) {
+                drawFrame(list);
+            } else {
+                for (const DamageBox& b : damage.boxes) drawRegion(list, lastBoxes_, b);
+            }
+            return;
+        }
         if (damage.full || (damage.none() && canvasStale_)) {
             // A whole frame goes straight to the window: copying it through the kept picture
             // would cost one more full-view pass. The picture is brought up to date when a frame
@@ -447,14 +515,12 @@ private:
             SDL_SetRenderTarget(renderer_, nullptr);
             drawFrame(list);
             canvasStale_ = true;
-            changed_ = true;
             return;
         }
         // The kept picture is made when a frame first changes only a part of the window, so a
         // scene where everything moves never holds one.
         if (!ensureCanvas(ow, oh)) {
             drawFrame(list);
-            changed_ = true;
             return;
         }
         SDL_SetRenderTarget(renderer_, canvas_);
@@ -467,7 +533,6 @@ private:
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
-        changed_ = true;
     }
 
     void drawSprite(const DrawSprite& s) {
@@ -483,12 +548,43 @@ private:
         SDL_Color c = sdlColor(s.color);
         SDL_SetTextureBlendMode(tex,
                                 svg_->opaque(tex) && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (keepsPicture_ && upright(s)) {
+            blit(tex, s, c);
+            return;
+        }
         const float u[4] = {s.u0, s.u1, s.u1, s.u0};
         const float v[4] = {s.v0, s.v0, s.v1, s.v1};
         SDL_Vertex vert[4];
         for (int i = 0; i < 4; ++i) vert[i] = {{s.corners[i].x, s.corners[i].y}, c, {u[i], v[i]}};
         static const int indices[6] = {0, 1, 2, 0, 2, 3};
         SDL_RenderGeometry(renderer_, tex, vert, 4, indices, 6);
+    }
+
+    // Whether a quad stands upright on the screen (mirrored or not), so that it is a blit.
+    static bool upright(const DrawSprite& s) {
+        const Vec2* p = s.corners;
+        return p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x;
+    }
+
+    // The software renderer fills a textured triangle pixel by pixel, with a division for each;
+    // an upright sprite goes through its blitter instead, many times faster.
+    void blit(SDL_Texture* tex, const DrawSprite& s, SDL_Color c) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        float su0 = std::min(s.u0, s.u1), su1 = std::max(s.u0, s.u1);
+        float sv0 = std::min(s.v0, s.v1), sv1 = std::max(s.v0, s.v1);
+        int sx = int(std::lround(su0 * float(tw))), sy = int(std::lround(sv0 * float(th)));
+        SDL_Rect src{sx, sy, int(std::lround(su1 * float(tw))) - sx, int(std::lround(sv1 * float(th))) - sy};
+        if (src.w <= 0 || src.h <= 0) return;
+        const Vec2* p = s.corners;
+        SDL_FRect dst{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::abs(p[1].x - p[0].x),
+                      std::abs(p[3].y - p[0].y)};
+        int flip = SDL_FLIP_NONE;
+        if ((p[1].x < p[0].x) != (s.u1 < s.u0)) flip |= SDL_FLIP_HORIZONTAL;
+        if ((p[3].y < p[0].y) != (s.v1 < s.v0)) flip |= SDL_FLIP_VERTICAL;
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
     }
 
     bool headless_;
@@ -506,6 +602,7 @@ private:
     int canvasW_ = 0, canvasH_ = 0;
     int framedW_ = 0, framedH_ = 0;  // the window's size at the last frame
     bool canRetain_ = false;
+    bool keepsPicture_ = false;  // the renderer draws into memory that keeps its pixels (software)
     bool changed_ = false;  // the window has a new picture to present
     bool exposed_ = false;  // the window lost its picture and must be given it again
     bool haveLast_ = false;
