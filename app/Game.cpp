@@ -156,8 +156,9 @@ int runGame(const CommandLine& c) {
     } busiest;
     auto reportBusiest = [&busiest] {
         if (!busiest.scene.empty())
-            Log::debug("busiest frame in " + busiest.scene + ": " + std::to_string(int(busiest.ms * 10) / 10.0).substr(0, 5) +
-                       " ms (frame " + std::to_string(busiest.frame) + ")");
+            Log::debug("busiest frame in " + busiest.scene + ": " +
+                       std::to_string(int(busiest.ms * 10) / 10.0).substr(0, 5) + " ms (frame " +
+                       std::to_string(busiest.frame) + ")");
     };
     auto frameStart = std::chrono::steady_clock::now();
     const auto framePeriod = std::chrono::microseconds(16667);
@@ -185,7 +186,9 @@ int runGame(const CommandLine& c) {
         auto workStart = std::chrono::steady_clock::now();
         engine.step(dt);
         if (!c.headless && engine.frame() > 1) {
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - workStart).count();
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - workStart)
+                    .count();
             if (engine.sceneName() != busiest.scene) {
                 reportBusiest();
                 busiest = {engine.sceneName(), 0, 0};

@@ -66,7 +66,7 @@ SdlText::SdlText(SDL_Renderer* renderer, std::size_t budgetBytes)
 }
 
 SdlText::~SdlText() {
-    for (auto& [k, e] : map_) SDL_DestroyTexture(e.texture);
+    for (auto& [k, e] : map_) release(e);
     for (auto& [s, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (ttfReady_) TTF_Quit();
@@ -84,12 +84,22 @@ TTF_Font* SdlText::font(int size) {
     return f;
 }
 
+void SdlText::release(Entry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.surface) SDL_FreeSurface(e.surface);
+}
+
 void SdlText::draw(const DrawText& t) {
     SDL_FRect dst;
     Entry* e = place(t, dst);
-    if (!e) return;
+    if (!e || !e->texture) return;
     SDL_SetTextureAlphaMod(e->texture, to8(t.color.a));
     SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+}
+
+SDL_Surface* SdlText::pixels(const DrawText& t, SDL_FRect& dst) {
+    Entry* e = place(t, dst);
+    return e ? e->surface : nullptr;
 }
 
 PixelRect SdlText::bounds(const DrawText& t) {
@@ -127,16 +137,25 @@ SdlText::Entry* SdlText::place(const DrawText& t, SDL_FRect& dst) {
         SDL_Surface* s =
             TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), SDL_Color{r, g, b, 255}, Uint32(wrap));
         if (!s) return nullptr;  // e.g. text of only spaces has no pixels
-        SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
         int w = s->w, h = s->h;
-        SDL_FreeSurface(s);
-        if (!tex) return nullptr;
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        SDL_Texture* tex = nullptr;
+        SDL_Surface* kept = nullptr;
+        if (renderer_) {
+            tex = SDL_CreateTextureFromSurface(renderer_, s);
+            SDL_FreeSurface(s);
+            if (!tex) return nullptr;
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        } else {
+            kept = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(s);
+            if (!kept) return nullptr;
+        }
         std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
         evictOver(budget_ > bytes ? budget_ - bytes : 0);
         auto [ins, ok] = map_.try_emplace(key_);
         ins->second.texture = tex;
+        ins->second.surface = kept;
         ins->second.w = w;
         ins->second.h = h;
         lru_.push_front(&ins->first);
@@ -156,7 +175,7 @@ void SdlText::evictOver(std::size_t budget) {
         auto it = map_.find(*lru_.back());
         lru_.pop_back();
         bytes_ -= std::size_t(it->second.w) * std::size_t(it->second.h) * 4;
-        SDL_DestroyTexture(it->second.texture);
+        release(it->second);
         map_.erase(it);
     }
 }

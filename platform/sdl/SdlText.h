@@ -1,5 +1,6 @@
 // Text drawing with SDL_ttf: the game's rounded font found through fontconfig, rendered once
-// per (text, size, colour, wrap) and kept as textures.
+// per (text, size, colour, wrap) and kept as textures (or, with no renderer, as the pixels the
+// software painter reads).
 #pragma once
 
 #include <SDL.h>
@@ -24,6 +25,9 @@ public:
     SdlText& operator=(const SdlText&) = delete;
 
     void draw(const DrawText& t);
+    // With no renderer: the text's straight-alpha ARGB pixels and where they go; null when it
+    // draws nothing.
+    SDL_Surface* pixels(const DrawText& t, SDL_FRect& dst);
     // The pixels the text covers when drawn; empty when it draws nothing.
     PixelRect bounds(const DrawText& t);
     const std::string& fontFile() const { return fontFile_; }
@@ -35,6 +39,7 @@ public:
 private:
     struct Entry {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;
         int w = 0, h = 0;
         std::list<const std::string*>::iterator lru;
     };
@@ -42,6 +47,7 @@ private:
     // The cached texture for the text and where it goes; null when it draws nothing.
     Entry* place(const DrawText& t, SDL_FRect& dst);
     void evictOver(std::size_t budget);
+    static void release(Entry& e);
 
     SDL_Renderer* renderer_;
     std::size_t budget_;

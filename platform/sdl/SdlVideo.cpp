@@ -15,6 +15,7 @@
 #include "FrameDamage.h"
 #include "PngWriter.h"
 #include "SdlText.h"
+#include "SoftPainter.h"
 #include "SvgCache.h"
 
 namespace {
@@ -54,30 +55,33 @@ bool drawsInSoftware(SDL_Renderer* r) {
     return false;
 }
 
-// The window's renderer. Where there is no GPU, SDL's own software renderer draws the same
-// pixels as a headless screenshot at a fraction of the CPU that software OpenGL spends, and
-// without loading the GL stack (tens of MB); its picture goes to the window through shared
-// memory, not through a GL texture. A GPU gets the accelerated renderer with vsync. A driver a
-// user names in SDL_RENDER_DRIVER is taken as asked.
-SDL_Renderer* makeWindowRenderer(SDL_Window* window) {
+// The window's GPU renderer, or null where the picture is better painted in memory. Where there
+// is no GPU, OpenGL is a software rasteriser that spends several cores on what the software
+// painter does on a fraction of one, and loads the GL stack (tens of MB) to do it; the painted
+// picture goes to the window through shared memory. A GPU gets the accelerated renderer with
+// vsync. A driver a user names in SDL_RENDER_DRIVER is taken as asked.
+SDL_Renderer* makeGpuRenderer(SDL_Window* window) {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     bool askedFor = asked && *asked;
-    bool software = askedFor ? SDL_strcasecmp(asked, "software") == 0 : noGpuDevice();
     SDL_Renderer* r = nullptr;
-    if (!software) {
-        r = SDL_CreateRenderer(window, -1, askedFor ? 0 : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (askedFor ? SDL_strcasecmp(asked, "software") != 0 : !noGpuDevice()) {
+        r = SDL_CreateRenderer(window, -1,
+                               askedFor ? 0 : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!r) Log::debug(std::string("no accelerated renderer: ") + SDL_GetError());
         if (r && !askedFor && drawsInSoftware(r)) {
-            Log::debug("OpenGL draws in software here: using the software renderer");
+            Log::debug("OpenGL draws in software here: painting in memory instead");
             SDL_DestroyRenderer(r);
             r = nullptr;
         }
     }
-    if (!r) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    // The window's surface then lives in shared memory, not in a GL texture.
+    if (!r) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return r;
+}
+
+std::uint32_t argb(const Color& c) {
+    SDL_Color k = sdlColor(c);
+    return std::uint32_t(k.a) << 24 | std::uint32_t(k.r) << 16 | std::uint32_t(k.g) << 8 | k.b;
 }
 
 class SdlVideo final : public VideoBackend {
@@ -92,7 +96,7 @@ public:
         if (headless_) {
             int w = std::clamp(o.width, 1, 16384), h = std::clamp(o.height, 1, 16384);
             surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+            painter_ = std::make_unique<SoftPainter>();
         } else {
             SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
             SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -111,19 +115,23 @@ public:
                 Log::error(std::string("cannot open a window: ") + SDL_GetError());
                 return;
             }
-            renderer_ = makeWindowRenderer(window_);
+            renderer_ = makeGpuRenderer(window_);
+            if (!renderer_) {
+                if (!SDL_GetWindowSurface(window_)) {
+                    Log::error(std::string("cannot draw into the window: ") + SDL_GetError());
+                    return;
+                }
+                painter_ = std::make_unique<SoftPainter>();
+            }
         }
-        if (!renderer_) {
-            Log::error(std::string("cannot create a renderer: ") + SDL_GetError());
-            return;
+        if (painter_) {
+            Log::debug("painting in memory with " + std::to_string(painter_->threads()) + " threads");
+        } else {
+            SDL_RendererInfo info{};
+            if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::debug(std::string("renderer: ") + info.name);
+            canRetain_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+            svg_->setRenderer(renderer_);
         }
-        SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-            Log::debug(std::string("renderer: ") + info.name);
-            keepsPicture_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        }
-        canRetain_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
-        svg_->setRenderer(renderer_);
         text_ = std::make_unique<SdlText>(renderer_);
     }
 
@@ -131,6 +139,7 @@ public:
         // Textures belong to the renderer: caches go first.
         text_.reset();
         svg_.reset();
+        painter_.reset();
         if (canvas_) SDL_DestroyTexture(canvas_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (surface_) SDL_FreeSurface(surface_);
@@ -249,13 +258,15 @@ public:
     }
 
     void render(const RenderList& list) override {
-        if (!renderer_) return;
+        if (!renderer_ && !painter_) return;
         svg_->beginFrame();
         if (!drewOnce_) svg_->waitIdle();  // the first scene's sprites are nearly ready by now
         drewOnce_ = true;
         // New sprite sizes replace stand-ins that a retained picture still shows.
         if (svg_->collectPrefetched(kUploadsPerFrame)) newTextures_ = true;
-        if (retained()) {
+        if (painter_) {
+            paintFrame(list);
+        } else if (retained()) {
             renderRetained(list);
         } else {
             drawFrame(list);
@@ -267,7 +278,13 @@ public:
     }
 
     void present() override {
-        if (!renderer_ || headless_) return;
+        if (headless_ || (!renderer_ && !painter_)) return;
+        if (painter_) {
+            if (!changed_) return;
+            changed_ = false;
+            presentPainted();
+            return;
+        }
         if (retained()) {
             // A frame in which nothing changed leaves the window as it is.
             if (!changed_) return;
@@ -281,29 +298,19 @@ public:
     }
 
     bool savePng(const std::string& path) override {
-        if (!renderer_ || !haveLast_) {
+        if ((!renderer_ && !painter_) || !haveLast_) {
             Log::error("cannot save " + path + ": nothing has been rendered");
             return false;
         }
         auto [w, h] = outputSize();
-        // A window's picture is read from the kept one, brought up to date first.
-        bool kept = retained() && !keepsPicture_ && ensureCanvas(w, h);
-        if (!fresh_ && !kept) {
-            RenderList again = std::move(last_);
-            render(again);
-        }
         pixels_.resize(std::size_t(w) * std::size_t(h) * 4);
-        // ABGR8888 is R, G, B, A in memory order on little-endian machines, RGBA8888 on big.
-        Uint32 fmt = SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
-        if (kept) {
-            SDL_SetRenderTarget(renderer_, canvas_);
-            if (canvasStale_) drawFrame(last_);
-            canvasStale_ = false;
-        }
-        int read = SDL_RenderReadPixels(renderer_, nullptr, fmt, pixels_.data(), w * 4);
-        if (kept) SDL_SetRenderTarget(renderer_, nullptr);
-        if (read != 0) {
-            Log::error("cannot save " + path + ": " + SDL_GetError());
+        if (painter_) {
+            // The painted picture always holds the last frame.
+            if (!readPainted(w, h)) {
+                Log::error("cannot save " + path + ": the picture is gone");
+                return false;
+            }
+        } else if (!readRendered(path, w, h)) {
             return false;
         }
         if (!png::writeRgba(path, pixels_.data(), w, h, w * 4)) {
@@ -347,8 +354,208 @@ private:
     std::pair<int, int> outputSize() const {
         if (surface_) return {surface_->w, surface_->h};
         int w = 0, h = 0;
-        if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (renderer_) {
+            SDL_GetRendererOutputSize(renderer_, &w, &h);
+        } else if (window_) {
+            SDL_Surface* s = SDL_GetWindowSurface(window_);
+            if (s) w = s->w, h = s->h;
+        }
         return {w, h};
+    }
+
+    // What the painter paints into: the headless surface, or the window's own surface (which
+    // SDL makes again at a new size after a resize).
+    PixelBuffer picture() {
+        SDL_Surface* s = surface_ ? surface_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
+        if (!s || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000 ||
+            s->format->Gmask != 0xFF00 || s->format->Bmask != 0xFF) {
+            if (s && !warnedFormat_) {
+                Log::error(std::string("cannot paint into a window of format ") +
+                           SDL_GetPixelFormatName(s->format->format));
+                warnedFormat_ = true;
+            }
+            return {};
+        }
+        return {static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
+    }
+
+    bool readPainted(int w, int h) {
+        PixelBuffer p = picture();
+        if (!p.px || p.w != w || p.h != h) return false;
+        // The window's surface keeps no alpha of its own: what it shows is opaque.
+        bool alpha = surface_ != nullptr;
+        std::uint8_t* out = pixels_.data();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x, out += 4) {
+                std::uint32_t v = p.px[std::ptrdiff_t(y) * p.pitch + x];
+                out[0] = std::uint8_t(v >> 16), out[1] = std::uint8_t(v >> 8), out[2] = std::uint8_t(v);
+                out[3] = alpha ? std::uint8_t(v >> 24) : 255;
+            }
+        return true;
+    }
+
+    bool readRendered(const std::string& path, int w, int h) {
+        // A window's picture is read from the kept one, brought up to date first.
+        bool kept = retained() && ensureCanvas(w, h);
+        if (!fresh_ && !kept) {
+            RenderList again = std::move(last_);
+            render(again);
+        }
+        // ABGR8888 is R, G, B, A in memory order on little-endian machines, RGBA8888 on big.
+        Uint32 fmt = SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGBA8888;
+        if (kept) {
+            SDL_SetRenderTarget(renderer_, canvas_);
+            if (canvasStale_) drawFrame(last_);
+            canvasStale_ = false;
+        }
+        int read = SDL_RenderReadPixels(renderer_, nullptr, fmt, pixels_.data(), w * 4);
+        if (kept) SDL_SetRenderTarget(renderer_, nullptr);
+        if (read != 0) {
+            Log::error("cannot save " + path + ": " + SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
+    // What changed since the last frame; the boxes of this frame's commands are kept for the
+    // next one.
+    FrameDamage damageSince(const RenderList& list) {
+        auto [ow, oh] = outputSize();
+        bool resized = ow != framedW_ || oh != framedH_;
+        framedW_ = ow, framedH_ = oh;
+        bool full = std::exchange(newTextures_, false) || resized || !haveLast_ ||
+                    !(list.view == last_.view) || !(list.clear == last_.clear) ||
+                    !(list.background == last_.background);
+        std::vector<DamageBox> boxes;
+        boxes.reserve(list.commands.size());
+        for (const DrawCommand& cmd : list.commands) boxes.push_back(box(cmd));
+        SDL_Rect v = viewRect(list);
+        FrameDamage damage;
+        damage.full = full;
+        if (!full)
+            damage = diffFrames(last_.commands, lastBoxes_, list.commands, boxes,
+                                {v.x, v.y, v.x + v.w, v.y + v.h});
+        lastBoxes_ = std::move(boxes);
+        return damage;
+    }
+
+    // The painter's frame: the damaged regions (all of it when asked for a whole frame) painted
+    // again in memory, from the bars and the view's colour up.
+    void paintFrame(const RenderList& list) {
+        PixelBuffer pic = picture();
+        FrameDamage damage = damageSince(list);
+        if (!pic.px) return;
+        if (headless_ && !retainHeadless_) damage.full = true;  // headless draws only to be read
+        if (damage.none() && !exposed_) return;
+        changed_ = true;
+        if (damage.full || exposed_) presentAll_ = true;
+        exposed_ = false;
+        if (damage.none()) return;  // an exposed window is only given the same picture again
+        std::vector<DamageBox> regions =
+            damage.full ? std::vector<DamageBox>{{0, 0, pic.w, pic.h}} : std::move(damage.boxes);
+        SDL_Rect v = viewRect(list);
+        DamageBox view{v.x, v.y, v.x + v.w, v.y + v.h};
+        bool covered = backgroundCovers(list, v);
+        bool bars = v.x > 0 || v.y > 0 || v.w < pic.w || v.h < pic.h;
+        items_.clear();
+        if (!covered) {
+            PaintItem bg;
+            bg.kind = PaintItem::Fill;
+            bg.rect = {float(v.x), float(v.y), float(v.w), float(v.h)};
+            setColour(bg, list.background);
+            bg.bounds = view;
+            items_.push_back(bg);
+        }
+        for (size_t i = 0; i < list.commands.size(); ++i) {
+            DamageBox b = lastBoxes_[i].clip(view);
+            if (std::any_of(regions.begin(), regions.end(),
+                            [&b](const DamageBox& r) { return r.intersects(b); }))
+                addItem(list.commands[i], b);
+        }
+        painter_->paint(pic, items_, regions, covered && !bars ? 0u : argb(list.clear));
+        dirty_.insert(dirty_.end(), regions.begin(), regions.end());
+    }
+
+    static void setColour(PaintItem& it, const Color& c) {
+        SDL_Color k = sdlColor(c);
+        it.r = k.r, it.g = k.g, it.b = k.b, it.a = k.a;
+    }
+
+    // One command as the painter's item, its pictures found; `bounds` clipped to the view.
+    void addItem(const DrawCommand& cmd, const DamageBox& bounds) {
+        PaintItem it;
+        it.bounds = bounds;
+        switch (cmd.kind) {
+            case DrawCommand::Sprite: {
+                const DrawSprite& s = cmd.sprite;
+                const SvgCache::Raster* r = svg_->get(s.image, rasterWidth(s), rasterHeight(s));
+                if (!r || r->pixels.argb.empty()) return;
+                it.px = r->pixels.argb.data();
+                it.w = r->w, it.h = r->h, it.pitch = r->w;
+                it.opaque = r->opaque;
+                std::copy(std::begin(s.corners), std::end(s.corners), it.corners);
+                it.u0 = s.u0, it.u1 = s.u1, it.v0 = s.v0, it.v1 = s.v1;
+                setColour(it, s.color);
+                break;
+            }
+            case DrawCommand::Rect:
+                it.kind = cmd.rect.filled ? PaintItem::Fill : PaintItem::Outline;
+                it.rect = cmd.rect.rect;
+                setColour(it, cmd.rect.color);
+                break;
+            case DrawCommand::Line: {
+                // A line is a run of one-pixel squares.
+                it.kind = PaintItem::Fill;
+                setColour(it, cmd.line.color);
+                Vec2 a = cmd.line.a, d = {cmd.line.b.x - a.x, cmd.line.b.y - a.y};
+                int n = std::max(1, int(std::ceil(std::max(std::abs(d.x), std::abs(d.y)))));
+                for (int k = 0; k <= n; ++k) {
+                    float t = float(k) / float(n);
+                    it.rect = {std::floor(a.x + d.x * t), std::floor(a.y + d.y * t), 1, 1};
+                    items_.push_back(it);
+                }
+                return;
+            }
+            case DrawCommand::Text: {
+                SDL_FRect dst;
+                SDL_Surface* s = text_->pixels(cmd.text, dst);
+                if (!s) return;
+                it.px = static_cast<const std::uint32_t*>(s->pixels);
+                it.w = s->w, it.h = s->h, it.pitch = s->pitch / 4;
+                it.corners[0] = {dst.x, dst.y}, it.corners[1] = {dst.x + dst.w, dst.y};
+                it.corners[2] = {dst.x + dst.w, dst.y + dst.h}, it.corners[3] = {dst.x, dst.y + dst.h};
+                it.a = to8(cmd.text.color.a);
+                break;
+            }
+        }
+        items_.push_back(it);
+    }
+
+    // Only the painted regions go to the window, unless all of it changed.
+    void presentPainted() {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        bool all = std::exchange(presentAll_, false);
+        std::vector<SDL_Rect> rects;
+        for (const DamageBox& b : dirty_) {
+            DamageBox c = b.clip({0, 0, s ? s->w : 0, s ? s->h : 0});
+            if (!c.empty()) rects.push_back({c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0});
+        }
+        dirty_.clear();
+        int r = all || rects.empty() ? SDL_UpdateWindowSurface(window_)
+                                     : SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+        if (r != 0 && !warnedPresent_) {
+            Log::error(std::string("cannot show the picture: ") + SDL_GetError());
+            warnedPresent_ = true;
+        }
+    }
+
+    static int rasterWidth(const DrawSprite& s) {
+        if (s.rasterW > 0 && s.rasterH > 0) return s.rasterW;
+        return int(std::ceil(std::hypot(s.corners[1].x - s.corners[0].x, s.corners[1].y - s.corners[0].y)));
+    }
+    static int rasterHeight(const DrawSprite& s) {
+        if (s.rasterW > 0 && s.rasterH > 0) return s.rasterH;
+        return int(std::ceil(std::hypot(s.corners[3].x - s.corners[0].x, s.corners[3].y - s.corners[0].y)));
     }
 
     // A window keeps its picture in a texture and redraws only what changed; headless frames
@@ -408,8 +615,8 @@ private:
         if (!axisAligned || x0 > float(view.x) || y0 > float(view.y) || x1 < float(view.x + view.w) ||
             y1 < float(view.y + view.h))
             return false;
-        SDL_Texture* tex = svg_->get(s.image, s.rasterW, s.rasterH);
-        return tex && svg_->opaque(tex);
+        const SvgCache::Raster* r = svg_->get(s.image, rasterWidth(s), rasterHeight(s));
+        return r && r->opaque;
     }
 
     // One damaged box of the view, drawn again from the background up with the commands that
@@ -480,34 +687,10 @@ private:
 
     void renderRetained(const RenderList& list) {
         auto [ow, oh] = outputSize();
-        bool resized = ow != framedW_ || oh != framedH_;
-        framedW_ = ow, framedH_ = oh;
-        bool full = std::exchange(newTextures_, false) || resized || !haveLast_ ||
-                    !(list.view == last_.view) || !(list.clear == last_.clear) ||
-                    !(list.background == last_.background);
-        std::vector<DamageBox> boxes;
-        boxes.reserve(list.commands.size());
-        for (const DrawCommand& cmd : list.commands) boxes.push_back(box(cmd));
-        SDL_Rect v = viewRect(list);
-        FrameDamage damage;
-        damage.full = full;
-        if (!full)
-            damage = diffFrames(last_.commands, lastBoxes_, list.commands, boxes,
-                                {v.x, v.y, v.x + v.w, v.y + v.h});
-        lastBoxes_ = std::move(boxes);
+        FrameDamage damage = damageSince(list);
         if (damage.none() && !exposed_) return;
         exposed_ = false;
         changed_ = true;
-        if (keepsPicture_) {
-            // The software renderer's pixels stay as drawn: the damaged boxes are redrawn in
-            // place, and an exposed window is only given the same picture again.
-            if (damage.full) {
-                drawFrame(list);
-            } else {
-                for (const DamageBox& b : damage.boxes) drawRegion(list, lastBoxes_, b);
-            }
-            return;
-        }
         if (damage.full || (damage.none() && canvasStale_)) {
             // A whole frame goes straight to the window: copying it through the kept picture
             // would cost one more full-view pass. The picture is brought up to date when a frame
@@ -536,55 +719,17 @@ private:
     }
 
     void drawSprite(const DrawSprite& s) {
-        int rw = s.rasterW, rh = s.rasterH;
-        if (rw <= 0 || rh <= 0) {
-            // No raster size given: use the size the quad covers on screen.
-            auto len = [](Vec2 a, Vec2 b) { return std::hypot(b.x - a.x, b.y - a.y); };
-            rw = int(std::ceil(len(s.corners[0], s.corners[1])));
-            rh = int(std::ceil(len(s.corners[0], s.corners[3])));
-        }
-        SDL_Texture* tex = svg_->get(s.image, rw, rh);
-        if (!tex) return;
+        const SvgCache::Raster* r = svg_->get(s.image, rasterWidth(s), rasterHeight(s));
+        if (!r || !r->texture) return;
         SDL_Color c = sdlColor(s.color);
-        SDL_SetTextureBlendMode(tex,
-                                svg_->opaque(tex) && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (keepsPicture_ && upright(s)) {
-            blit(tex, s, c);
-            return;
-        }
+        SDL_SetTextureBlendMode(r->texture,
+                                r->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const float u[4] = {s.u0, s.u1, s.u1, s.u0};
         const float v[4] = {s.v0, s.v0, s.v1, s.v1};
         SDL_Vertex vert[4];
         for (int i = 0; i < 4; ++i) vert[i] = {{s.corners[i].x, s.corners[i].y}, c, {u[i], v[i]}};
         static const int indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer_, tex, vert, 4, indices, 6);
-    }
-
-    // Whether a quad stands upright on the screen (mirrored or not), so that it is a blit.
-    static bool upright(const DrawSprite& s) {
-        const Vec2* p = s.corners;
-        return p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x;
-    }
-
-    // The software renderer fills a textured triangle pixel by pixel, with a division for each;
-    // an upright sprite goes through its blitter instead, many times faster.
-    void blit(SDL_Texture* tex, const DrawSprite& s, SDL_Color c) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        float su0 = std::min(s.u0, s.u1), su1 = std::max(s.u0, s.u1);
-        float sv0 = std::min(s.v0, s.v1), sv1 = std::max(s.v0, s.v1);
-        int sx = int(std::lround(su0 * float(tw))), sy = int(std::lround(sv0 * float(th)));
-        SDL_Rect src{sx, sy, int(std::lround(su1 * float(tw))) - sx, int(std::lround(sv1 * float(th))) - sy};
-        if (src.w <= 0 || src.h <= 0) return;
-        const Vec2* p = s.corners;
-        SDL_FRect dst{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::abs(p[1].x - p[0].x),
-                      std::abs(p[3].y - p[0].y)};
-        int flip = SDL_FLIP_NONE;
-        if ((p[1].x < p[0].x) != (s.u1 < s.u0)) flip |= SDL_FLIP_HORIZONTAL;
-        if ((p[3].y < p[0].y) != (s.v1 < s.v0)) flip |= SDL_FLIP_VERTICAL;
-        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(tex, c.a);
-        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
+        SDL_RenderGeometry(renderer_, r->texture, vert, 4, indices, 6);
     }
 
     bool headless_;
@@ -596,13 +741,17 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SvgCache> svg_;
     std::unique_ptr<SdlText> text_;
+    std::unique_ptr<SoftPainter> painter_;  // paints in memory where there is no GPU renderer
+    std::vector<PaintItem> items_;          // the painter's frame, reused
+    std::vector<DamageBox> dirty_;          // painted since the last present
+    bool presentAll_ = false;
+    bool warnedFormat_ = false, warnedPresent_ = false;
     RenderList last_;
     std::vector<DamageBox> lastBoxes_;  // of last_'s commands
     SDL_Texture* canvas_ = nullptr;     // the retained picture of a window
     int canvasW_ = 0, canvasH_ = 0;
     int framedW_ = 0, framedH_ = 0;  // the window's size at the last frame
     bool canRetain_ = false;
-    bool keepsPicture_ = false;  // the renderer draws into memory that keeps its pixels (software)
     bool changed_ = false;  // the window has a new picture to present
     bool exposed_ = false;  // the window lost its picture and must be given it again
     bool haveLast_ = false;

@@ -241,7 +241,8 @@ SvgCache::~SvgCache() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
-    for (auto& [key, e] : map_) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : map_)
+        if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
 }
 
 void SvgCache::quantise(int& w, int& h) {
@@ -253,13 +254,13 @@ void SvgCache::quantise(int& w, int& h) {
     h = q(h);
 }
 
-SDL_Texture* SvgCache::get(const std::string& path, int w, int h) {
+const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h) {
     quantise(w, h);
     auto it = map_.find(KeyView{path, w, h});
     if (it != map_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.lru);
         it->second.lastUsed = frame_;
-        return it->second.texture;
+        return &it->second.raster;
     }
     SvgPixels px;
     bool found = false;
@@ -277,7 +278,7 @@ SDL_Texture* SvgCache::get(const std::string& path, int w, int h) {
     if (!found && asyncMisses_) {
         // A size not seen yet of a sprite already drawn (a tween growing it, a resized window):
         // the worker makes it while the nearest size stands in, scaled.
-        if (SDL_Texture* near = nearest(path, w, h)) {
+        if (const Raster* near = nearest(path, w, h)) {
             prefetch({{path, {w, h}}});
             return near;
         }
@@ -289,37 +290,40 @@ SDL_Texture* SvgCache::get(const std::string& path, int w, int h) {
     return insert(path, std::move(px));
 }
 
-SDL_Texture* SvgCache::insert(const std::string& path, SvgPixels&& px) {
+const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px) {
     if (!px.error.empty() && warned_.insert(path).second)
         Log::warn("cannot draw sprite " + path + " (" + px.error + "); showing a placeholder");
-    SDL_Texture* tex =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
-    if (!tex) {
-        Log::error(std::string("cannot create a sprite texture: ") + SDL_GetError());
-        return nullptr;
-    }
-    SDL_UpdateTexture(tex, nullptr, px.argb.data(), px.w * 4);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    Raster r;
+    r.w = px.w, r.h = px.h;
     // A sprite without a see-through pixel (a kitchen wall) can be drawn without blending.
-    bool opaque =
-        std::all_of(px.argb.begin(), px.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
-    if (opaque) opaque_.insert(tex);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    std::size_t size = std::size_t(px.w) * std::size_t(px.h) * 4;
-    evictOver(budget_ > size ? budget_ - size : 0);
-    auto [it, inserted] = map_.try_emplace(Key{path, px.w, px.h});
-    if (!inserted) {  // cannot happen from get(); collectPrefetched checks first
-        SDL_DestroyTexture(tex);
-        return it->second.texture;
+    r.opaque = std::all_of(px.argb.begin(), px.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    if (renderer_) {
+        r.texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+        if (!r.texture) {
+            Log::error(std::string("cannot create a sprite texture: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_UpdateTexture(r.texture, nullptr, px.argb.data(), px.w * 4);
+        SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
+    } else {
+        r.pixels = std::move(px);  // the software painter reads them as they are
     }
-    it->second.texture = tex;
+    std::size_t size = std::size_t(r.w) * std::size_t(r.h) * 4;
+    evictOver(budget_ > size ? budget_ - size : 0);
+    auto [it, inserted] = map_.try_emplace(Key{path, r.w, r.h});
+    if (!inserted) {  // cannot happen from get(); collectPrefetched checks first
+        if (r.texture) SDL_DestroyTexture(r.texture);
+        return &it->second.raster;
+    }
+    it->second.raster = std::move(r);
     it->second.bytes = size;
-    it->second.opaque = opaque;
     it->second.lastUsed = frame_;
     lru_.push_front(&it->first);
     it->second.lru = lru_.begin();
     bytes_ += size;
-    return tex;
+    return &it->second.raster;
 }
 
 void SvgCache::evictOver(std::size_t budget) {
@@ -329,8 +333,7 @@ void SvgCache::evictOver(std::size_t budget) {
         lru_.pop_back();
         bytes_ -= it->second.bytes;
         // SDL flushes queued draws that still use the texture before destroying it.
-        opaque_.erase(it->second.texture);
-        SDL_DestroyTexture(it->second.texture);
+        if (it->second.raster.texture) SDL_DestroyTexture(it->second.raster.texture);
         map_.erase(it);
     }
 }
@@ -360,7 +363,7 @@ void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>>
     }
 }
 
-SDL_Texture* SvgCache::nearest(const std::string& path, int w, int h) {
+const SvgCache::Raster* SvgCache::nearest(const std::string& path, int w, int h) {
     Entry* best = nullptr;
     long bestDistance = 0;
     for (auto& [key, e] : map_) {
@@ -371,7 +374,7 @@ SDL_Texture* SvgCache::nearest(const std::string& path, int w, int h) {
     if (!best) return nullptr;
     best->lastUsed = frame_;
     lru_.splice(lru_.begin(), lru_, best->lru);
-    return best->texture;
+    return &best->raster;
 }
 
 void SvgCache::waitIdle() {

@@ -1,5 +1,6 @@
-// Sprite textures: SVG files rasterised once per (file, size) and kept as SDL textures, with a
-// background worker that rasterises a scene's sprites ahead of time.
+// Sprite rasters: SVG files rasterised once per (file, size) and kept as SDL textures (or, with
+// no renderer, as the pixels the software painter reads), with a background worker that
+// rasterises a scene's sprites ahead of time.
 #pragma once
 
 #include <SDL.h>
@@ -40,6 +41,14 @@ public:
     // never evicted, so a scene larger than the budget costs memory, not re-rasterising.
     explicit SvgCache(SDL_Renderer* renderer, std::size_t budgetBytes = std::size_t(16) << 20,
                       std::string diskCache = "");
+    // One sprite at one size: a texture of the renderer, or with none the pixels themselves.
+    struct Raster {
+        SDL_Texture* texture = nullptr;
+        SvgPixels pixels;
+        int w = 0, h = 0;
+        bool opaque = false;  // no see-through pixel, so drawing it needs no blending
+    };
+
     // The renderer may come after the cache: a window's sprites rasterise while it opens.
     void setRenderer(SDL_Renderer* r) { renderer_ = r; }
     // A window never rasterises on its own thread for a size it lacks of a sprite it has: the
@@ -53,9 +62,9 @@ public:
     // resized does not fill the cache with near-identical textures.
     static void quantise(int& w, int& h);
 
-    // The texture for the file at this raster size (quantised here). Rasterises on a miss;
-    // a broken file yields a placeholder. Null only if SDL cannot make a texture.
-    SDL_Texture* get(const std::string& path, int w, int h);
+    // The file at this raster size (quantised here). Rasterises on a miss; a broken file
+    // yields a placeholder. Null only if SDL cannot make a texture.
+    const Raster* get(const std::string& path, int w, int h);
 
     // Marks the start of a frame, for the eviction rule above.
     void beginFrame() { ++frame_; }
@@ -68,9 +77,6 @@ public:
     // uploads spread over the frames of the loading screen; main thread only. True when it made
     // any.
     bool collectPrefetched(std::size_t bytes = SIZE_MAX);
-
-    // Whether every pixel of the texture is opaque, so that drawing it needs no blending.
-    bool opaque(SDL_Texture* t) const { return opaque_.count(t) != 0; }
 
     std::size_t bytes() const { return bytes_; }
     std::size_t entries() const { return map_.size(); }
@@ -104,16 +110,15 @@ private:
         }
     };
     struct Entry {
-        SDL_Texture* texture = nullptr;
+        Raster raster;
         std::size_t bytes = 0;
-        bool opaque = false;
         std::uint64_t lastUsed = 0;  // frame
         std::list<const Key*>::iterator lru;
     };
     using Map = std::unordered_map<Key, Entry, Hash, Eq>;
 
-    SDL_Texture* insert(const std::string& path, SvgPixels&& px);
-    SDL_Texture* nearest(const std::string& path, int w, int h);
+    const Raster* insert(const std::string& path, SvgPixels&& px);
+    const Raster* nearest(const std::string& path, int w, int h);
     void evictOver(std::size_t budget);
     void workerLoop();
 
@@ -125,7 +130,6 @@ private:
     Map map_;
     std::list<const Key*> lru_;  // front = most recently used
     std::set<std::string> warned_;
-    std::unordered_set<SDL_Texture*> opaque_;
     int rasterCount_ = 0;
 
     // Prefetch worker state, guarded by mutex_.

@@ -36,11 +36,10 @@ std::vector<std::string> shots(bool retained, int scene, int dish, const std::ve
 
 TEST(RetainedDrawing, RedrawingOnlyWhatChangedGivesTheWholeFramesPicture) {
     // The title moves nearly everything, the selection a few buttons, the kitchen hints and
-    // items. (The decoration scene is left out: with the software renderer its table redraws a
-    // shade differently from one identical frame to the next, so whole frames disagree too.)
+    // items, the decoration its category buttons over the laid table.
     struct Case {
         int scene, dish;
-    } cases[] = {{0, 0}, {1, 0}, {6, 0}};
+    } cases[] = {{0, 0}, {1, 0}, {6, 0}, {16, 0}};
     for (auto c : cases) {
         std::vector<int> frames{5, 60, 150};
         auto whole = shots(false, c.scene, c.dish, frames);

@@ -19,6 +19,7 @@
 #include "../../Backend.h"
 #include "../../Log.h"
 #include "../PngWriter.h"
+#include "../SoftPainter.h"
 #include "../SvgCache.h"
 
 namespace fs = std::filesystem;
@@ -349,12 +350,12 @@ TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
         // and the worker makes the new one.
         SvgCache cache(renderer);
         cache.setAsyncMisses(true);
-        SDL_Texture* small = cache.get(halves, 64, 64);
+        const SvgCache::Raster* small = cache.get(halves, 64, 64);
         EXPECT_TRUE(cache.rasterCount() == 1);
         EXPECT_TRUE(cache.get(halves, 96, 96) == small && cache.rasterCount() == 1);
         cache.waitIdle();
         EXPECT_TRUE(cache.collectPrefetched());
-        SDL_Texture* big = cache.get(halves, 96, 96);
+        const SvgCache::Raster* big = cache.get(halves, 96, 96);
         EXPECT_TRUE(big && big != small && cache.rasterCount() == 1 && cache.entries() == 2);
         // A sprite never drawn before has no stand-in: it is drawn now, not left out.
         std::string other = writeFile("other.svg", kHalves);
@@ -450,4 +451,71 @@ TEST_F(SdlBackend, MixerVoicesOnTheDummyDriver) {
     EXPECT_TRUE(audio->play((gDir / "gone.wav").string(), 1, false) == 0);
     audio->preload((gDir / "gone.wav").string());
     EXPECT_TRUE(countWarnings("gone.wav") == 1);
+}
+
+namespace {
+constexpr std::uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
+
+// An 8 x 4 image, red on its left half and blue on its right, mapped onto the given corners.
+PaintItem halvesOn(const std::vector<std::uint32_t>& px, Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    PaintItem it;
+    it.px = px.data();
+    it.w = 8, it.h = 4, it.pitch = 8;
+    it.opaque = true;
+    it.corners[0] = a, it.corners[1] = b, it.corners[2] = c, it.corners[3] = d;
+    it.bounds = {0, 0, 64, 64};
+    return it;
+}
+
+std::vector<std::uint32_t> halvesImage() {
+    std::vector<std::uint32_t> px(32);
+    for (int i = 0; i < 32; ++i) px[std::size_t(i)] = (i % 8) < 4 ? kRed : kBlue;
+    return px;
+}
+}  // namespace
+
+TEST(SoftPainter, TurnedTintedAndBandedPicturesMatch) {
+    std::vector<std::uint32_t> image = halvesImage(), pic(64 * 64, 0);
+    PixelBuffer t{pic.data(), 64, 64, 64};
+    // Turned a quarter: the image's left-to-right runs down the screen.
+    std::vector<PaintItem> items{halvesOn(image, {12, 0}, {12, 8}, {8, 8}, {8, 0})};
+    paintBox(t, items, {0, 0, 64, 64}, kWhite);
+    EXPECT_EQ(pic[1 * 64 + 9], kRed);
+    EXPECT_EQ(pic[6 * 64 + 11], kBlue);
+    EXPECT_EQ(pic[6 * 64 + 12], kWhite);  // just outside
+    EXPECT_EQ(pic[9 * 64 + 9], kWhite);
+
+    // Half-transparent white over blue, and a red outline: blended, and only the edge.
+    items = {halvesOn(image, {0, 0}, {40, 0}, {40, 40}, {0, 40})};
+    PaintItem veil = items[0];
+    veil.corners[0] = {0, 0}, veil.corners[1] = {40, 0}, veil.corners[2] = {40, 40},
+    veil.corners[3] = {0, 40};
+    veil.u0 = 0.75f;  // only the blue
+    veil.r = 255, veil.g = 255, veil.b = 0, veil.a = 128;
+    items.push_back(veil);
+    PaintItem frame;
+    frame.kind = PaintItem::Outline;
+    frame.rect = {44, 44, 10, 10};
+    frame.r = 255, frame.g = 0, frame.b = 0;
+    frame.bounds = {0, 0, 64, 64};
+    items.push_back(frame);
+    std::fill(pic.begin(), pic.end(), 0);
+    paintBox(t, items, {0, 0, 64, 64}, kWhite);
+    std::uint32_t mixed = pic[30 * 64 + 5];  // blue tinted yellow is black: half of it over red
+    EXPECT_NEAR(int((mixed >> 16) & 0xFF), 128, 2);
+    EXPECT_NEAR(int(mixed & 0xFF), 0, 2);
+    EXPECT_EQ(pic[44 * 64 + 50], kRed);
+    EXPECT_EQ(pic[48 * 64 + 48], kWhite);
+
+    // Painted in bands by several threads, over two regions: the same pixels, and nothing
+    // outside the regions is touched.
+    std::vector<std::uint32_t> banded(64 * 64, 0x12345678);
+    SoftPainter painter(4);
+    std::vector<DamageBox> regions{{0, 0, 64, 30}, {0, 30, 64, 64}};
+    painter.paint({banded.data(), 64, 64, 64}, items, regions, kWhite);
+    EXPECT_TRUE(banded == pic);
+    std::fill(banded.begin(), banded.end(), 0x12345678);
+    painter.paint({banded.data(), 64, 64, 64}, items, {{10, 10, 20, 20}}, kWhite);
+    EXPECT_EQ(banded[5 * 64 + 5], 0x12345678u);
+    EXPECT_EQ(banded[15 * 64 + 15], pic[15 * 64 + 15]);
 }

@@ -1,0 +1,74 @@
+// Drawing into memory where there is no GPU. SDL's software renderer blends every sprite on
+// one thread, through its slow general path whenever a sprite is scaled or tinted, and fills a
+// turned sprite with a division per pixel; a whole kitchen frame took it 50 to 70 ms at
+// 1920 x 1280. Here each region to redraw is cut into horizontal bands painted side by side
+// by a few threads, and each sprite row is a straight run of samples in which opaque pixels
+// are copied, clear ones skipped and only the edges blended.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "../Backend.h"
+#include "FrameDamage.h"
+
+// 32-bit pixels, 0xAARRGGBB in a uint32_t; pitch in pixels.
+struct PixelBuffer {
+    std::uint32_t* px = nullptr;
+    int w = 0, h = 0, pitch = 0;
+};
+
+// One thing to paint, its pictures already found: a straight-alpha image mapped onto a
+// parallelogram (corners top-left, top-right, bottom-right, bottom-left, as DrawSprite), or a
+// rectangle filled or outlined with a colour.
+struct PaintItem {
+    enum Kind { Image, Fill, Outline } kind = Image;
+    const std::uint32_t* px = nullptr;  // Image: w x h pixels, `pitch` apart
+    int w = 0, h = 0, pitch = 0;
+    bool opaque = false;  // no pixel of the image is see-through
+    Vec2 corners[4];      // Image: where the image's crop goes
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    PixelRect rect;                                   // Fill, Outline
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;  // tint of an image, colour of a rect
+    DamageBox bounds;                                 // the pixels it can touch
+};
+
+class SoftPainter {
+public:
+    // Up to `threads` threads paint (this one among them); fewer where the machine has fewer.
+    explicit SoftPainter(int threads = 8);
+    ~SoftPainter();
+    SoftPainter(const SoftPainter&) = delete;
+    SoftPainter& operator=(const SoftPainter&) = delete;
+
+    // Paints each region from scratch: `background` (when its alpha is not zero) and then every
+    // item that touches it, in order. Nothing outside the regions changes.
+    void paint(PixelBuffer target, const std::vector<PaintItem>& items, const std::vector<DamageBox>& regions,
+               std::uint32_t background);
+
+    int threads() const { return int(workers_.size()) + 1; }
+
+private:
+    void paintBand(int band);
+    void workerLoop(int band);
+
+    // The frame being painted, shared with the workers while they run.
+    PixelBuffer target_;
+    const std::vector<PaintItem>* items_ = nullptr;
+    const std::vector<DamageBox>* regions_ = nullptr;
+    std::uint32_t background_ = 0;
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::uint64_t generation_ = 0;
+    int busy_ = 0;
+    bool stop_ = false;
+};
+
+// Paints the items over one box of the target (no threads): what each band does.
+void paintBox(PixelBuffer target, const std::vector<PaintItem>& items, const DamageBox& box,
+              std::uint32_t background);
