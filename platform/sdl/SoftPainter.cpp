@@ -8,14 +8,16 @@ namespace {
 inline std::uint32_t div255(std::uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
 // Straight-alpha "over", the blend SDL's renderers use: colour = s * a + d * (1 - a), and the
-// picture's own alpha grows by the same share.
+// picture's own alpha grows by the same share. Two channels at a time in one word, each
+// divided by 255 as div255 does.
 inline std::uint32_t over(std::uint32_t d, std::uint32_t s, std::uint32_t a) {
-    std::uint32_t na = 255 - a;
-    std::uint32_t r = div255(((s >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * na);
-    std::uint32_t g = div255(((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * na);
-    std::uint32_t b = div255((s & 0xFF) * a + (d & 0xFF) * na);
-    std::uint32_t da = a + div255((d >> 24) * na);
-    return da << 24 | r << 16 | g << 8 | b;
+    const std::uint32_t na = 255 - a;
+    std::uint32_t rb = (s & 0x00FF00FF) * a + (d & 0x00FF00FF) * na + 0x00800080;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+    // Green and alpha; the source counts as fully opaque in the alpha lane.
+    std::uint32_t ga = (((s >> 8) & 0x000000FF) | 0x00FF0000) * a + ((d >> 8) & 0x00FF00FF) * na + 0x00800080;
+    ga = (ga + ((ga >> 8) & 0x00FF00FF)) & 0xFF00FF00;
+    return rb | ga;
 }
 
 inline std::uint32_t tinted(std::uint32_t s, const PaintItem& it) {
@@ -34,16 +36,17 @@ inline void put(std::uint32_t& d, std::uint32_t s) {
         d = over(d, s, a);
 }
 
-void fillBox(PixelBuffer t, const DamageBox& b, std::uint32_t colour) {
+void fillSpan(std::uint32_t* row, int from, int to, std::uint32_t colour) {
     std::uint32_t a = colour >> 24;
-    if (a == 0 || b.empty()) return;
-    for (int y = b.y0; y < b.y1; ++y) {
-        std::uint32_t* row = t.px + std::ptrdiff_t(y) * t.pitch;
-        if (a == 255)
-            std::fill(row + b.x0, row + b.x1, colour);
-        else
-            for (int x = b.x0; x < b.x1; ++x) row[x] = over(row[x], colour, a);
-    }
+    if (a == 255)
+        std::fill(row + from, row + to, colour);
+    else if (a != 0)
+        for (int x = from; x < to; ++x) row[x] = over(row[x], colour, a);
+}
+
+void fillBox(PixelBuffer t, const DamageBox& b, std::uint32_t colour) {
+    if ((colour >> 24) == 0 || b.empty()) return;
+    for (int y = b.y0; y < b.y1; ++y) fillSpan(t.px + std::ptrdiff_t(y) * t.pitch, b.x0, b.x1, colour);
 }
 
 std::uint32_t colourOf(const PaintItem& it) {
@@ -85,6 +88,42 @@ void within(double f0, double df, double lo, double hi, int& from, int& to) {
     to = std::min(to, int(std::ceil(b - 0.5)));
 }
 
+// floor(a / b) for b > 0.
+inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The steps k >= 0 at which lo <= s + k * ds < hi, as [first, last + 1).
+inline void stepsWithin(std::int64_t s, std::int64_t ds, std::int64_t lo, std::int64_t hi,
+                        std::int64_t& first, std::int64_t& end) {
+    if (ds > 0) {
+        first = floorDiv(lo - s + ds - 1, ds), end = floorDiv(hi - s + ds - 1, ds);
+    } else {
+        first = floorDiv(s - hi, -ds) + 1, end = floorDiv(s - lo, -ds) + 1;
+    }
+    first = std::max<std::int64_t>(first, 0);
+}
+
+// One row of an upright image by its runs: clear runs are never visited, solid ones copied.
+void paintRuns(std::uint32_t* d, int from, int to, const std::uint32_t* row, const PixelRuns::Run* run,
+               const PixelRuns::Run* last, std::int64_t sx, std::int64_t dsx, const PaintItem& it,
+               bool plain) {
+    const std::int64_t span = to - from;
+    for (; run != last; ++run) {
+        std::int64_t k0, k1;
+        stepsWithin(sx, dsx, std::int64_t(run->from) << 16, std::int64_t(run->to) << 16, k0, k1);
+        k1 = std::min(k1, span);
+        if (k0 >= k1) continue;
+        std::uint32_t* out = d + from;
+        std::int64_t p = sx + k0 * dsx;
+        if (run->solid && plain) {
+            for (std::int64_t k = k0; k < k1; ++k, p += dsx) out[k] = row[p >> 16];
+        } else if (plain) {
+            for (std::int64_t k = k0; k < k1; ++k, p += dsx) put(out[k], row[p >> 16]);
+        } else {
+            for (std::int64_t k = k0; k < k1; ++k, p += dsx) put(out[k], tinted(row[p >> 16], it));
+        }
+    }
+}
+
 // An image mapped onto its parallelogram, sampled at the nearest pixel: for each row, the span
 // of pixels inside, then a straight walk through the source in fixed point.
 void paintImage(PixelBuffer t, const PaintItem& it, const DamageBox& clip) {
@@ -100,6 +139,8 @@ void paintImage(PixelBuffer t, const PaintItem& it, const DamageBox& clip) {
     const double su0 = double(it.u0) * it.w, sv0 = double(it.v0) * it.h;
     const bool plain = it.r == 255 && it.g == 255 && it.b == 255 && it.a == 255;
     const bool copy = plain && it.opaque;
+    const bool uniform = it.runs && it.runs->uniform;
+    const std::uint32_t fill = uniform ? (plain ? it.runs->colour : tinted(it.runs->colour, it)) : 0;
     DamageBox box = it.bounds.clip(clip);
     for (int y = box.y0; y < box.y1; ++y) {
         const double cy = y + 0.5 - p0.y, cx0 = -p0.x;  // a pixel centre's offset, x = 0
@@ -113,13 +154,22 @@ void paintImage(PixelBuffer t, const PaintItem& it, const DamageBox& clip) {
         std::int64_t sx = std::llround((su0 + a * du) * 65536.0), sy = std::llround((sv0 + b * dv) * 65536.0);
         const std::int64_t dsx = std::llround(aX * du * 65536.0), dsy = std::llround(bX * dv * 65536.0);
         std::uint32_t* d = t.px + std::ptrdiff_t(y) * t.pitch;
+        if (uniform) {
+            fillSpan(d, from, to, fill);
+            continue;
+        }
         const std::int64_t maxX = std::int64_t(it.w - 1), maxY = std::int64_t(it.h - 1);
         auto sample = [&](std::int64_t fxp, std::int64_t fyp) {
             std::int64_t ix = std::clamp<std::int64_t>(fxp >> 16, 0, maxX);
             std::int64_t iy = std::clamp<std::int64_t>(fyp >> 16, 0, maxY);
             return it.px[iy * it.pitch + ix];
         };
-        if (dsy == 0) {
+        if (dsy == 0 && dsx != 0 && it.runs && !it.runs->empty()) {
+            std::int64_t iy = std::clamp<std::int64_t>(sy >> 16, 0, maxY);
+            const PixelRuns::Run* runs = it.runs->runs.data();
+            paintRuns(d, from, to, it.px + iy * it.pitch, runs + it.runs->rowStart[std::size_t(iy)],
+                      runs + it.runs->rowStart[std::size_t(iy) + 1], sx, dsx, it, plain);
+        } else if (dsy == 0) {
             // Upright: one source row for the whole span.
             const std::uint32_t* row = it.px + std::clamp<std::int64_t>(sy >> 16, 0, maxY) * it.pitch;
             for (int x = from; x < to; ++x, sx += dsx) {
@@ -138,6 +188,38 @@ void paintImage(PixelBuffer t, const PaintItem& it, const DamageBox& clip) {
     }
 }
 }  // namespace
+
+PixelRuns findRuns(const std::uint32_t* px, int w, int h, int pitch) {
+    PixelRuns r;
+    r.rowStart.reserve(std::size_t(h) + 1);
+    for (int y = 0; y < h; ++y) {
+        r.rowStart.push_back(std::uint32_t(r.runs.size()));
+        const std::uint32_t* row = px + std::ptrdiff_t(y) * pitch;
+        for (int x = 0; x < w;) {
+            std::uint32_t a = row[x] >> 24;
+            int end = x + 1;
+            if (a == 0) {
+                while (end < w && (row[end] >> 24) == 0) ++end;
+            } else {
+                bool solid = a == 255;
+                while (end < w && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == solid) ++end;
+                // Neighbouring runs of one kind are one run.
+                if (!r.runs.empty() && r.runs.size() > r.rowStart.back() && r.runs.back().to == x &&
+                    r.runs.back().solid == solid)
+                    r.runs.back().to = end;
+                else
+                    r.runs.push_back({x, end, solid});
+            }
+            x = end;
+        }
+    }
+    r.rowStart.push_back(std::uint32_t(r.runs.size()));
+    r.uniform = w > 0 && h > 0;
+    for (int y = 0; y < h && r.uniform; ++y)
+        for (int x = 0; x < w && r.uniform; ++x) r.uniform = px[std::ptrdiff_t(y) * pitch + x] == px[0];
+    if (r.uniform) r.colour = px[0];
+    return r;
+}
 
 void paintBox(PixelBuffer target, const std::vector<PaintItem>& items, const DamageBox& box,
               std::uint32_t background) {

@@ -21,6 +21,21 @@ struct PixelBuffer {
     int w = 0, h = 0, pitch = 0;
 };
 
+// Where an image's pixels are clear, solid or in between, row by row, so that painting skips
+// the clear ones, copies the solid ones and blends only the edges between.
+struct PixelRuns {
+    struct Run {
+        std::int32_t from, to;  // [from, to) of one row
+        bool solid;
+    };
+    std::vector<std::uint32_t> rowStart;  // rows + 1 offsets into runs
+    std::vector<Run> runs;
+    bool uniform = false;  // every pixel is `colour` (a fader's square): painted as a fill
+    std::uint32_t colour = 0;
+    bool empty() const { return rowStart.empty(); }
+};
+PixelRuns findRuns(const std::uint32_t* px, int w, int h, int pitch);
+
 // One thing to paint, its pictures already found: a straight-alpha image mapped onto a
 // parallelogram (corners top-left, top-right, bottom-right, bottom-left, as DrawSprite), or a
 // rectangle filled or outlined with a colour.
@@ -28,8 +43,9 @@ struct PaintItem {
     enum Kind { Image, Fill, Outline } kind = Image;
     const std::uint32_t* px = nullptr;  // Image: w x h pixels, `pitch` apart
     int w = 0, h = 0, pitch = 0;
-    bool opaque = false;  // no pixel of the image is see-through
-    Vec2 corners[4];      // Image: where the image's crop goes
+    bool opaque = false;              // no pixel of the image is see-through
+    const PixelRuns* runs = nullptr;  // the image's runs, when known
+    Vec2 corners[4];                  // Image: where the image's crop goes
     float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
     PixelRect rect;                                   // Fill, Outline
     std::uint8_t r = 255, g = 255, b = 255, a = 255;  // tint of an image, colour of a rect

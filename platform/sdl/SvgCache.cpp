@@ -308,6 +308,7 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
         SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
     } else {
+        r.runs = findRuns(px.argb.data(), px.w, px.h, px.w);
         r.pixels = std::move(px);  // the software painter reads them as they are
     }
     std::size_t size = std::size_t(r.w) * std::size_t(r.h) * 4;

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "SoftPainter.h"
+
 // Straight-alpha ARGB pixels (SDL_PIXELFORMAT_ARGB8888), w * h of them.
 struct SvgPixels {
     int w = 0, h = 0;
@@ -45,6 +47,7 @@ public:
     struct Raster {
         SDL_Texture* texture = nullptr;
         SvgPixels pixels;
+        PixelRuns runs;  // of the pixels, for the painter
         int w = 0, h = 0;
         bool opaque = false;  // no see-through pixel, so drawing it needs no blending
     };
