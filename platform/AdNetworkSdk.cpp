@@ -125,6 +125,15 @@ void addText(RenderList& list, std::string text, float x, float y, float height,
     list.commands.push_back(std::move(c));
 }
 
+float bannerHeight(const PixelRect& v) {
+    return std::min(v.w * kBannerHeightOfWidth, v.h * kBannerMaxOfHeight);
+}
+
+PixelRect cardRect(const PixelRect& v) {
+    float m = kCardMargin * v.h;
+    return {v.x + m, v.y + m, v.w - 2 * m, v.h - 2 * m};
+}
+
 PixelRect closeRect(const PixelRect& v) {
     float d = kCloseDiameter * v.h;
     return {v.x + kCloseFx * v.w - d * 0.5f, v.y + kCloseFy * v.h - d * 0.5f, d, d};
@@ -367,11 +376,22 @@ Showing showing() {
     return out;
 }
 
+std::vector<std::pair<std::string, std::pair<int, int>>> sprites(const PixelRect& v,
+                                                                 const std::string& spritesDir) {
+    auto size = [](float w, float h) {
+        return std::pair<int, int>{std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h)))};
+    };
+    PixelRect card = cardRect(v), close = closeRect(v);
+    return {{sprite(spritesDir, "ad_banner.svg"), size(v.w, bannerHeight(v))},
+            {sprite(spritesDir, "ad_card.svg"), size(card.w, card.h)},
+            {sprite(spritesDir, "button_close.svg"), size(close.w, close.h)}};
+}
+
 void draw(RenderList& list, const std::string& spritesDir) {
     State& s = st();
     const PixelRect v = list.view;
 
-    float bannerH = std::min(v.w * kBannerHeightOfWidth, v.h * kBannerMaxOfHeight);
+    float bannerH = bannerHeight(v);
     for (const Slot& slot : s.ads) {
         auto ad = slot.ad.lock();
         if (!ad || ad->kind() != "banner" || !Sim::visible(*ad)) continue;
@@ -382,8 +402,7 @@ void draw(RenderList& list, const std::string& spritesDir) {
     if (!s.fullScreen) return;
     if (s.fullScreen->kind() == "interstitial") {
         addRect(list, v, {0, 0, 0, 0.6f});
-        float m = kCardMargin * v.h;
-        addSprite(list, sprite(spritesDir, "ad_card.svg"), {v.x + m, v.y + m, v.w - 2 * m, v.h - 2 * m});
+        addSprite(list, sprite(spritesDir, "ad_card.svg"), cardRect(v));
     } else {
         addSprite(list, sprite(spritesDir, "ad_video.svg"), v);
         float m = kCardMargin * v.h, side = kCountdownSide * v.h;

@@ -119,8 +119,19 @@ bool Engine::startScene(const std::string& name, std::string& error) {
     }
     auto s = buildScene(p, registry_, opt_.contentDir, error);
     if (!s) return false;
+    // The sprites hidden at the start (pop-ups, pieces that arrive later) and the adverts are made
+    // once the first frame is up, not before it.
+    if (!opt_.headless) firstSceneRest_ = spritesAhead(p);
     switchScene(std::move(s));
     return true;
+}
+
+std::vector<std::pair<std::string, std::pair<int, int>>> Engine::spritesAhead(const ParsedScene& p) {
+    ViewRect v = currentViewRect();
+    auto out = spritesOf(p, v.ppu, opt_.contentDir);
+    auto ads = AdNetworkSdk::sprites({v.x, v.y, v.w, v.h}, opt_.contentDir + "/assets/sprites/");
+    out.insert(out.end(), ads.begin(), ads.end());
+    return out;
 }
 
 void Engine::requestScene(const std::string& name) {
@@ -285,7 +296,7 @@ void Engine::step(float realDt) {
                 ready = --p->framesLeft <= 0;
             } else if (p->result.error.empty()) {
                 if (!p->prefetchStarted) {
-                    video_->prefetch(spritesOf(p->result, ViewCamera::pixelsPerUnit(), opt_.contentDir));
+                    video_->prefetch(spritesAhead(p->result));
                     p->prefetchStarted = true;
                 }
                 ready = video_->prefetchDone();
@@ -391,6 +402,7 @@ void Engine::step(float realDt) {
         }
         if (!opt_.headless) video_->present();
     }
+    if (!firstSceneRest_.empty() && frame_ == 1) video_->prefetch(std::exchange(firstSceneRest_, {}));
 
     endOfFrame();
 }

@@ -161,6 +161,9 @@ private:
     std::unique_ptr<Scene> scene_;
     std::shared_ptr<struct ParsedScene>
         firstParsed_;  // read for its sprites before the window, kept for startScene
+    std::vector<std::pair<std::string, std::pair<int, int>>> firstSceneRest_;  // made after the first frame
+    // A scene's sprites and the adverts' at their sizes in the current view, to make ahead.
+    std::vector<std::pair<std::string, std::pair<int, int>>> spritesAhead(const ParsedScene& p);
     std::vector<std::shared_ptr<Node>> persistent_;
     struct Pending;
     std::optional<std::shared_ptr<Pending>> pending_;

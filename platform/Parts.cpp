@@ -120,9 +120,7 @@ void AnimationPlayer::pose(Vec3& offset, float& angle, Vec2& scale) const {
     }
 }
 
-Vec2 AnimationPlayer::largestScale() const {
-    if (!enabled) return {1, 1};
-    const std::string& c = clip();
+Vec2 AnimationPlayer::largestScaleOf(const std::string& c) {
     if (c == "pulse") return {1.08f, 1.08f};
     if (c == "squash") return {1.06f, 1.06f};
     return {1, 1};
@@ -195,8 +193,13 @@ void ParticleEffect::step(float dt) {
     std::erase_if(particles, [](const Particle& p) { return p.age >= p.life; });
 }
 
-const char* ParticleEffect::spriteName() const {
-    switch (kind) {
+int ParticleEffect::rasterSide(Kind k, float size, float pixelsPerUnit) {
+    float largest = size * (k == Steam ? 2.0f : 1.2f);
+    return static_cast<int>(std::ceil(largest * pixelsPerUnit / 8.0f) * 8.0f);
+}
+
+const char* ParticleEffect::spriteName(Kind k) {
+    switch (k) {
         case Sparkles:
             return "particle_sparkle";
         case Stars:

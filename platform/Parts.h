@@ -66,7 +66,8 @@ public:
     // The visual offset of the clip at its current time, in the object's own frame.
     void pose(Vec3& offset, float& angleDeg, Vec2& scale) const;
     // The largest scale the idle clip reaches: sprites are rasterised once at that size.
-    Vec2 largestScale() const;
+    Vec2 largestScale() const { return enabled ? largestScaleOf(clip()) : Vec2{1, 1}; }
+    static Vec2 largestScaleOf(const std::string& clip);
 };
 
 class ParticleEffect : public PartOf<ParticleEffect> {
@@ -98,7 +99,11 @@ public:
     bool isPlaying() const { return emitting || !particles.empty(); }
     void step(float dt);
     void onAttach() override;
-    const char* spriteName() const;
+    const char* spriteName() const { return spriteName(kind); }
+    static const char* spriteName(Kind k);
+    // The one raster side (pixels) of an effect's particles: the largest a particle grows to,
+    // so that a burst of random sizes does not ask for a raster of each.
+    static int rasterSide(Kind k, float size, float pixelsPerUnit);
 };
 
 class AudioOutput : public PartOf<AudioOutput> {

@@ -199,10 +199,7 @@ struct Painter {
                     Quat rot = Quat::axisAngle({0, 0, 1}, q.angle);
                     Vec3 c[4] = {q.pos + rot.rotate({-h, h, 0}), q.pos + rot.rotate({h, h, 0}),
                                  q.pos + rot.rotate({h, -h, 0}), q.pos + rot.rotate({-h, -h, 0})};
-                    // One raster size per effect, at the largest a particle of it grows to, so that
-                    // a burst of random sizes does not ask for a raster of each.
-                    float largest = fx->size * (fx->kind == ParticleEffect::Steam ? 2.0f : 1.2f);
-                    float rs = std::ceil(largest * vr.ppu / 8.0f) * 8.0f;
+                    float rs = float(ParticleEffect::rasterSide(fx->kind, fx->size, vr.ppu));
                     world.push_back({layerIndex(fx->sortingLayer), fx->sortingOrder, seq++,
                                      quad(fx->spriteName(), c,
                                           {fx->color.r, fx->color.g, fx->color.b, fx->color.a * alpha}, false,

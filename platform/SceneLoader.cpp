@@ -17,6 +17,13 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
+const std::map<std::string, ParticleEffect::Kind>& particleKinds() {
+    static const std::map<std::string, ParticleEffect::Kind> kinds{
+        {"sparkles", ParticleEffect::Sparkles}, {"stars", ParticleEffect::Stars},
+        {"steam", ParticleEffect::Steam},       {"bubbles", ParticleEffect::Bubbles},
+        {"drops", ParticleEffect::Drops},       {"grains", ParticleEffect::Grains}};
+    return kinds;
+}
 
 // Limits on what a scene file may ask for, far above what the scenes use (in brackets), so that
 // a broken or hostile file is refused at load instead of exhausting memory, the stack or the
@@ -323,8 +330,10 @@ struct Build {
             auto b = std::make_shared<Body2D>();
             const json& o = j["body"];
             onlyKeys(o, {"gravityScale", "simulated"}, where + ": body");
-            if (o.contains("gravityScale")) b->gravityScale = num(o["gravityScale"], where + ": body: 'gravityScale'");
-            if (o.contains("simulated")) b->simulated = boolean(o["simulated"], where + ": body: 'simulated'");
+            if (o.contains("gravityScale"))
+                b->gravityScale = num(o["gravityScale"], where + ": body: 'gravityScale'");
+            if (o.contains("simulated"))
+                b->simulated = boolean(o["simulated"], where + ": body: 'simulated'");
             n->addPart(b);
         }
         if (j.contains("animation")) n->addPart(animation(j["animation"], where + ": animation"));
@@ -387,7 +396,8 @@ struct Build {
         auto s = std::make_shared<HitShape>();
         if (o.contains("box")) s->size = parseVec2(o["box"], w + ": 'box'", kMaxSize);
         if (o.contains("polygon")) {
-            if (!o["polygon"].is_array() || o["polygon"].size() < 3) throw Refusal{w + ": 'polygon' needs three points or more"};
+            if (!o["polygon"].is_array() || o["polygon"].size() < 3)
+                throw Refusal{w + ": 'polygon' needs three points or more"};
             s->kind = HitShape::Polygon;
             for (auto& pt : o["polygon"]) s->points.push_back(parseVec2(pt, w + ": 'polygon'"));
         }
@@ -410,18 +420,15 @@ struct Build {
     }
 
     std::shared_ptr<ParticleEffect> particles(const json& o, const std::string& w) {
-        onlyKeys(o, {"kind", "burst", "rate", "lifetime", "speed", "size", "loop", "playOnAwake", "layer", "order", "color"},
+        onlyKeys(o,
+                 {"kind", "burst", "rate", "lifetime", "speed", "size", "loop", "playOnAwake", "layer",
+                  "order", "color"},
                  w);
         auto e = std::make_shared<ParticleEffect>();
         if (o.contains("kind")) {
-            static const std::map<std::string, ParticleEffect::Kind> kinds{
-                {"sparkles", ParticleEffect::Sparkles}, {"stars", ParticleEffect::Stars},
-                {"steam", ParticleEffect::Steam},       {"bubbles", ParticleEffect::Bubbles},
-                {"drops", ParticleEffect::Drops},
-                {"grains", ParticleEffect::Grains}};
             std::string k = str(o["kind"], w + ": 'kind'");
-            if (!kinds.count(k)) throw Refusal{w + ": 'kind': unknown particle kind '" + k + "'"};
-            e->kind = kinds.at(k);
+            if (!particleKinds().count(k)) throw Refusal{w + ": 'kind': unknown particle kind '" + k + "'"};
+            e->kind = particleKinds().at(k);
         }
         if (o.contains("burst")) e->burst = whole(o["burst"], w + ": 'burst'", 0, kMaxParticleBurst);
         if (o.contains("rate")) e->rate = num(o["rate"], w + ": 'rate'", 0, kMaxParticleRate);
@@ -451,8 +458,9 @@ struct Build {
     }
 
     std::shared_ptr<UiImage> image(const json& o, const std::string& w) {
-        onlyKeys(o, {"sprite", "size", "color", "fill", "filled", "fillFrom", "catchesTouches", "enabled", "layer",
-                     "order"},
+        onlyKeys(o,
+                 {"sprite", "size", "color", "fill", "filled", "fillFrom", "catchesTouches", "enabled",
+                  "layer", "order"},
                  w);
         auto img = std::make_shared<UiImage>();
         if (o.contains("sprite")) {
@@ -464,15 +472,18 @@ struct Build {
         if (o.contains("fill")) img->setFill(num(o["fill"], w + ": 'fill'"));
         if (o.contains("filled")) img->filled = boolean(o["filled"], w + ": 'filled'");
         if (o.contains("fillFrom")) {
-            static const std::map<std::string, UiImage::FillOrigin> sides{
-                {"left", UiImage::Left}, {"right", UiImage::Right}, {"bottom", UiImage::Bottom}, {"top", UiImage::Top}};
+            static const std::map<std::string, UiImage::FillOrigin> sides{{"left", UiImage::Left},
+                                                                          {"right", UiImage::Right},
+                                                                          {"bottom", UiImage::Bottom},
+                                                                          {"top", UiImage::Top}};
             std::string side = str(o["fillFrom"], w + ": 'fillFrom'");
             if (!sides.count(side)) throw Refusal{w + ": 'fillFrom': expected left, right, bottom or top"};
             img->fillOrigin = sides.at(side);
         }
         if (o.contains("layer")) img->sortingLayer = str(o["layer"], w + ": 'layer'");
         if (o.contains("order")) img->sortingOrder = static_cast<int>(num(o["order"], w + ": 'order'"));
-        if (o.contains("catchesTouches")) img->catchesTouches = boolean(o["catchesTouches"], w + ": 'catchesTouches'");
+        if (o.contains("catchesTouches"))
+            img->catchesTouches = boolean(o["catchesTouches"], w + ": 'catchesTouches'");
         if (o.contains("enabled")) img->enabled = boolean(o["enabled"], w + ": 'enabled'");
         return img;
     }
@@ -504,7 +515,8 @@ struct Build {
         if (auto it = byPath.find(ref); it != byPath.end()) return it->second;
         auto it = byName.find(ref);
         if (it == byName.end()) throw Refusal{where + ": no object '" + ref + "' in the scene"};
-        if (it->second.size() > 1) throw Refusal{where + ": several objects are named '" + ref + "'; give its path"};
+        if (it->second.size() > 1)
+            throw Refusal{where + ": several objects are named '" + ref + "'; give its path"};
         return it->second.front();
     }
 };
@@ -578,14 +590,16 @@ public:
         }
     }
     void partListField(const char* n, const char*, size_t& count, std::function<void(size_t)> resize,
-                       std::function<bool(size_t, SceneObject)> set, std::function<SceneObject(size_t)>) override {
+                       std::function<bool(size_t, SceneObject)> set,
+                       std::function<SceneObject(size_t)>) override {
         if (auto* x = take(n)) {
             if (!x->is_array()) throw Refusal{at(n) + ": expected a list"};
             resize(x->size());
             count = x->size();
             for (size_t i = 0; i < x->size(); ++i) {
                 SceneObject o = obj((*x)[i], at(n));
-                if (o && !set(i, o)) throw Refusal{at(n) + ": object '" + o.path() + "' lacks the part this list holds"};
+                if (o && !set(i, o))
+                    throw Refusal{at(n) + ": object '" + o.path() + "' lacks the part this list holds"};
             }
         }
     }
@@ -704,7 +718,8 @@ void bindClicks(Build& b, Node& n, const json& j, const std::string& where) {
             break;
         }
         if (!found)
-            throw Refusal{w + ": object '" + target->name + "' has no controller with a button method '" + method + "'"};
+            throw Refusal{w + ": object '" + target->name + "' has no controller with a button method '" +
+                          method + "'"};
     }
 }
 
@@ -718,6 +733,13 @@ void collectSprites(const json& o, double scale, float ppu, const std::string& c
     if (o.contains("scale") && o["scale"].is_number()) s *= std::fabs(o["scale"].get<double>());
     if (o.contains("scale") && o["scale"].is_array() && !o["scale"].empty() && o["scale"][0].is_number())
         s *= std::fabs(o["scale"][0].get<double>());
+    // An idle animation's sprites are drawn from a raster at the largest size it reaches.
+    if (o.contains("animation") && o["animation"].is_object()) {
+        const json& a = o["animation"];
+        bool on = a.contains("enabled") && a["enabled"].is_boolean() && a["enabled"].get<bool>();
+        if (on && a.contains("idle") && a["idle"].is_string())
+            s *= AnimationPlayer::largestScaleOf(a["idle"].get<std::string>()).x;
+    }
     if (!(s <= kMaxScale)) s = kMaxScale;
     auto add = [&](const json& part, const char* key) {
         if (!part.is_object() || !part.contains(key) || !part[key].is_string()) return;
@@ -734,6 +756,17 @@ void collectSprites(const json& o, double scale, float ppu, const std::string& c
     };
     if (o.contains("sprite")) add(o["sprite"], "image");
     if (o.contains("image")) add(o["image"], "sprite");
+    if (o.contains("particles") && o["particles"].is_object()) {
+        const json& fx = o["particles"];
+        ParticleEffect e;
+        if (fx.contains("kind") && fx["kind"].is_string() &&
+            particleKinds().count(fx["kind"].get<std::string>()))
+            e.kind = particleKinds().at(fx["kind"].get<std::string>());
+        if (fx.contains("size") && fx["size"].is_number()) e.size = fx["size"].get<float>();
+        int side = ParticleEffect::rasterSide(e.kind, e.size, ppu);
+        std::string path = contentFile(contentDir, "assets/sprites", e.spriteName(), ".svg");
+        if (side >= 1 && side <= 16384 && !path.empty()) out.push_back({path, {side, side}});
+    }
     if (o.contains("children") && o["children"].is_array())
         for (auto& c : o["children"]) collectSprites(c, s, ppu, contentDir, out, shownOnly);
 }
@@ -781,9 +814,12 @@ std::unique_ptr<Scene> buildScene(const ParsedScene& p, const ControllerRegistry
     try {
         onlyKeys(p.doc, {"name", "background", "objects", "comment"}, p.file);
         if (p.doc.contains("name") && p.doc["name"] != p.name)
-            throw Refusal{p.file + ": 'name' says '" + p.doc["name"].dump() + "', the file is for '" + p.name + "'"};
-        if (p.doc.contains("background")) scene->background = parseColor(p.doc["background"], p.file + ": 'background'");
-        if (!p.doc.contains("objects") || !p.doc["objects"].is_array()) throw Refusal{p.file + ": needs an \"objects\" list"};
+            throw Refusal{p.file + ": 'name' says '" + p.doc["name"].dump() + "', the file is for '" +
+                          p.name + "'"};
+        if (p.doc.contains("background"))
+            scene->background = parseColor(p.doc["background"], p.file + ": 'background'");
+        if (!p.doc.contains("objects") || !p.doc["objects"].is_array())
+            throw Refusal{p.file + ": needs an \"objects\" list"};
         for (auto& o : p.doc["objects"]) scene->roots.push_back(b.object(o, nullptr, ""));
         // Fields and clicks refer to any object of the scene, so they are bound last.
         for (auto& [node, j] : b.nodes) {
@@ -813,7 +849,8 @@ std::unique_ptr<Scene> buildScene(const ParsedScene& p, const ControllerRegistry
 }
 
 std::vector<std::pair<std::string, std::pair<int, int>>> spritesOf(const ParsedScene& p, float ppu,
-                                                                   const std::string& contentDir, bool shownOnly) {
+                                                                   const std::string& contentDir,
+                                                                   bool shownOnly) {
     std::vector<std::pair<std::string, std::pair<int, int>>> out;
     if (p.doc.is_object() && p.doc.contains("objects") && p.doc["objects"].is_array())
         for (auto& o : p.doc["objects"]) collectSprites(o, 1.0, ppu, contentDir, out, shownOnly);

@@ -89,8 +89,9 @@ public:
     explicit SdlVideo(const BackendOptions& o)
         : headless_(o.headless), retainHeadless_(o.retained), fullscreen_(o.fullscreen) {
         // The first scene's sprites rasterise on the worker (or come from the disk cache) while
-        // the window and its renderer are made. Headless runs keep nothing on disk.
-        svg_ = std::make_unique<SvgCache>(nullptr, std::size_t(16) << 20, headless_ ? "" : rasterCacheDir());
+        // the window and its renderer are made. Headless runs keep nothing on disk. The budget holds
+        // a scene's prefetched pop-ups and panels (several MB each at full size) until they show.
+        svg_ = std::make_unique<SvgCache>(nullptr, std::size_t(48) << 20, headless_ ? "" : rasterCacheDir());
         if (!o.firstSprites.empty()) svg_->prefetch(o.firstSprites);
         svg_->setAsyncMisses(!headless_);
         if (headless_) {

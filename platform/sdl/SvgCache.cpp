@@ -284,6 +284,10 @@ const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h) {
         }
     }
     if (!found) {
+        // A window should have had it from the worker: say which sprite the prefetch missed.
+        if (asyncMisses_)
+            Log::debug("rasterised on the drawing thread: " + path + " at " + std::to_string(w) + "x" +
+                       std::to_string(h));
         px = rasteriseSvg(path, w, h, diskCache_);
         ++rasterCount_;
     }
