@@ -1,16 +1,22 @@
 // Engine cost per frame for a busy scene: 200 sprites, 50 tweens and 20 routines. The update
 // benchmark runs headless without drawing; the draw benchmark needs a display (run it under
-// xvfb-run) and draws at 1920 x 1280.
+// xvfb-run) and draws at 1920 x 1280. The scene benchmarks step the game's own scenes headless
+// at 1920 x 1280 and draw each frame with the software renderer a window without a GPU uses.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/EngineImpl.h"
+#include "platform/Registration.h"
 #include "platform/Tween.h"
+#include "shell/SceneCatalogue.h"
+#include "shell/ScreenFader.h"
+#include "shell/SelectFood.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +29,8 @@ public:
         int k = 0;
         for (int i = 0; i < 200 && k < 50; i += 4, ++k) {
             SceneObject o = SceneObject::find("S" + std::to_string(i));
-            Tween::move(o, o.position() + Vec3{0.5f, 0.3f, 0}, 0.7f + 0.01f * static_cast<float>(k)).setLoops(-1);
+            Tween::move(o, o.position() + Vec3{0.5f, 0.3f, 0}, 0.7f + 0.01f * static_cast<float>(k))
+                .setLoops(-1);
         }
     }
     Routine tick(float every) {
@@ -88,6 +95,128 @@ void DrawFrame(benchmark::State& state) {
     for (auto _ : state) e->step(1.0f / 60.0f);
 }
 BENCHMARK(DrawFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A catalogue scene of the game with the burger dish, as a returning player meets it (the
+// parent's pop-ups answered), stepped past its entrance.
+std::unique_ptr<Engine> makeSceneEngine(int scene, const std::string& dataDir, bool window) {
+    std::ofstream(dataDir + "/settings.json") << R"({"ConsentSet":1,"Consent":1,"IsWeRated":1})";
+    EngineOptions o;
+    o.headless = !window;
+    o.retained = true;  // headless too, every frame is drawn as a window draws it
+    o.contentDir = COOKABOO_SOURCE_DIR;
+    o.dataDir = dataDir;
+    o.width = 1920;
+    o.height = 1280;
+    o.mute = true;
+    o.firstScene = SceneCatalogue::name(scene);
+    auto e = std::make_unique<Engine>(o);
+    registration::registerAll(*e);
+    e->resetStatics();
+    SelectFood::choice = 0;
+    std::string error;
+    if (!e->startScene(o.firstScene, error)) return nullptr;
+    // Every sprite shown is rasterised by then; a window makes them on its worker meanwhile.
+    for (int i = 0; i < 120; ++i) {
+        e->step(1.0f / 60.0f);
+        if (window) usleep(10000);
+    }
+    return e;
+}
+
+// How many times over the sprites cover the view, counting each one's box within the view.
+double coverOf(const RenderList& list) {
+    double covered = 0;
+    for (const DrawCommand& c : list.commands) {
+        if (c.kind != DrawCommand::Sprite) continue;
+        float x0 = c.sprite.corners[0].x, x1 = x0, y0 = c.sprite.corners[0].y, y1 = y0;
+        for (const Vec2& p : c.sprite.corners) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        float w = std::min(x1, list.view.x + list.view.w) - std::max(x0, list.view.x);
+        float h = std::min(y1, list.view.y + list.view.h) - std::max(y0, list.view.y);
+        if (w > 0 && h > 0) covered += double(w) * double(h);
+    }
+    return covered / (double(list.view.w) * double(list.view.h));
+}
+
+enum class Frames {
+    Whole,        // headless, every frame drawn whole
+    Damage,       // headless, the picture redraws only what changed: a window's steady state
+    WindowWhole,  // in a window, whole frames drawn and presented
+};
+
+// Frames of a real scene: the game's step and its drawing. A retained picture would redraw only
+// what changed, so for whole frames the scene's background colour is nudged by a shade before
+// each measured frame: a picture whose background changes is drawn whole, and the shade costs
+// nothing (a kitchen wall covers it, or it is one fill either way). A window draws only every
+// third frame while just idle animations move, so it measures those frames alone.
+void drawScene(benchmark::State& state, Frames frames) {
+    bool window = frames == Frames::WindowWhole;
+    if (window && !std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    int scene = int(state.range(0));
+    float fade = float(state.range(1)) / 100.0f;
+    struct DataDir {  // the scene's settings and progress, gone with the benchmark
+        std::string path =
+            (fs::temp_directory_path() / ("cookaboo-bench-scene-" + std::to_string(getpid()))).string();
+        DataDir() { fs::create_directories(path); }
+        ~DataDir() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } dir;
+    auto e = makeSceneEngine(scene, dir.path, window);
+    if (!e) {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    state.SetLabel(e->sceneName());
+    // The fader held part-way: the frames of every scene's entrance and exit.
+    if (fade > 0) {
+        ScreenFader* f = ScreenFader::instance.get();
+        if (!f) {
+            state.SkipWithError("the scene has no fader");
+            return;
+        }
+        f->FadingDirection = 0;
+        f->a = fade;
+    }
+    Color base = e->scene()->background, nudged = base;
+    nudged.r = base.r > 0.5f ? base.r - 1.0f / 255.0f : base.r + 1.0f / 255.0f;
+    bool odd = false;
+    for (auto _ : state) {
+        if (window) {
+            state.PauseTiming();
+            while ((e->frame() + 1) % 3 != 0) e->step(1.0f / 60.0f);
+            state.ResumeTiming();
+        }
+        if (frames != Frames::Damage) e->scene()->background = (odd = !odd) ? nudged : base;
+        e->step(1.0f / 60.0f);
+    }
+    RenderList list;
+    e->buildRenderList(list);  // the last frame's drawing, for its figures
+    state.counters["commands"] = double(list.commands.size());
+    state.counters["cover"] = coverOf(list);
+}
+
+void DrawScene(benchmark::State& state) { drawScene(state, Frames::Whole); }
+void DrawSceneDamage(benchmark::State& state) { drawScene(state, Frames::Damage); }
+void DrawSceneWindow(benchmark::State& state) { drawScene(state, Frames::WindowWhole); }
+// The scene's catalogue number, and how far the fader covers it (in %) for whole frames.
+void sceneArgs(benchmark::internal::Benchmark* b, bool fading) {
+    using namespace SceneCatalogue;
+    b->Unit(benchmark::kMillisecond)->MinTime(2.0)->ArgNames({"scene", "fade"});
+    for (int n : {kTitle, kAisle, kFrying, kDecoration}) {
+        b->Args({n, 0});
+        if (fading) b->Args({n, 50});
+    }
+}
+BENCHMARK(DrawScene)->Apply([](auto* b) { sceneArgs(b, true); });
+BENCHMARK(DrawSceneDamage)->Apply([](auto* b) { sceneArgs(b, false); });
+BENCHMARK(DrawSceneWindow)->Apply([](auto* b) { sceneArgs(b, true); });
 }  // namespace
 
 BENCHMARK_MAIN();

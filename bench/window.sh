@@ -2,6 +2,7 @@
 # Window figures of the game beside the bare SDL2 program (bench/sdl_floor), in one run so that
 # the ratios hold on a shared, noisy machine. Needs Xvfb (or a running display) and xdotool for
 # the minimised case. Usage: bench/window.sh [BUILD_DIR] [RUNS]
+# A whole windowed burger run (about three minutes) comes last; SKIP_BURGER=1 leaves it out.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
@@ -65,3 +66,50 @@ read -r scpu _ < <(cpu_of 8 10 0 "$game" --size $size --data-dir "$data" --scene
 read -r mcpu _ < <(cpu_of 8 10 1 "$game" --size $size --data-dir "$data")
 echo "CPU while standing still (% of one core): title $tcpu, selection $scpu, minimised title $mcpu (floor idle $fcpu)"
 echo "resident memory (MB): floor $fmem, game on the title $tmem"
+
+[[ ${SKIP_BURGER:-0} == 1 ]] && exit 0
+
+# A whole burger run in the window, title to decoration, from a data directory of its own.
+play=$(mktemp -d)
+cp "$data/settings.json" "$play/"
+trace=$(mktemp)
+status=0
+/usr/bin/time -v "$game" --size $size --autoplay burger --trace --data-dir "$play" 2>"$trace" >/dev/null || status=$?
+field() { awk -F': ' -v k="$1" '$1 ~ k {print $2}' "$trace"; }
+user=$(field 'User time') sys=$(field 'System time') wall=$(field 'Elapsed')
+wall=$(awk -v t="$wall" 'BEGIN{n=split(t,p,":"); s=0; for(i=1;i<=n;i++) s=s*60+p[i]; print s}')
+peak=$(($(field 'Maximum resident') / 1024))
+echo "whole windowed burger run$([[ $status == 0 ]] || echo " (FAILED, exit $status)"):"
+awk -v u="$user" -v s="$sys" -v w="$wall" \
+  'BEGIN{printf "  CPU %.1f s in %.1f s (%.2f cores)\n", u+s, w, (u+s)/w}'
+echo "  peak resident memory $peak MB ($(awk "BEGIN{printf \"%.2f\", $peak/$fmem}")x the floor's first frame)"
+# The game's own work in a frame, from its trace: the busiest frame of each scene (a scene shown
+# more than once counts its worst), and the frame that starts each scene after the first.
+awk '
+  /busiest frame in / {
+    line = $0; sub(/.*busiest frame in /, "", line)
+    name = line; sub(/: [0-9.]+ ms .*/, "", name)
+    ms = line; sub(/.*: /, "", ms); sub(/ ms.*/, "", ms); ms += 0
+    if (!(name in worst)) order[++n] = name
+    if (ms > worst[name]) worst[name] = ms
+    if (ms > top) { top = ms; topName = name }
+  }
+  /scene change to / {
+    line = $0; sub(/.*scene change to /, "", line)
+    name = line; sub(/: [0-9]+ ms.*/, "", name)
+    ms = line; sub(/.*: /, "", ms); sub(/ ms.*/, "", ms); ms += 0
+    if (++changes == 1) next  # the first measured frame of the run, not a change
+    if (ms > 25) ++slow
+    if (ms > change) { change = ms; changeName = name }
+  }
+  END {
+    printf "  busiest frame by scene (ms):"
+    for (i = 1; i <= n; ++i) {
+      short = order[i]; sub(/ Scene$/, "", short)
+      printf "%s %s %.1f", (i > 1 ? "," : ""), short, worst[order[i]]
+    }
+    printf "\n  busiest frame of the run: %.1f ms in %s\n", top, topName
+    printf "  worst scene-change frame: %d ms (to %s)\n", change, changeName
+    printf "  scene-change frames over 25 ms: %d of %d\n", slow, changes - 1
+  }' "$trace"
+rm -rf "$play" "$trace"
