@@ -1,5 +1,6 @@
-// The SDL window and renderer. Headless runs draw into a software surface of a fixed size,
-// with no video subsystem, so tests and screenshots need no display.
+// The SDL window and its picture: drawn by a GPU renderer, or painted in memory where there is
+// no GPU. Headless runs paint into a surface of a fixed size, with no video subsystem, so tests
+// and screenshots need no display.
 #include <SDL.h>
 
 #include <algorithm>
