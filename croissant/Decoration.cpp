@@ -108,6 +108,15 @@ void Decoration::start() {
         default:
             break;
     }
+    // Every picture a choice can bring: the thumbnails on the panel's buttons and the plates,
+    // backgrounds, snacks and sauces on the table.
+    for (int i = 0; i < 4; ++i) {
+        Category c = category(i);
+        for (size_t k = 0; k < buttons.size() && k < c.thumbnails->size(); ++k)
+            buttons[k].makeAhead({(*c.thumbnails)[k]});
+        if (*c.target) c.target->makeAhead(*c.choices);
+    }
+    if (ketchupLiquid) ketchupLiquid.makeAhead(dipSprite);
 }
 
 Decoration::Category Decoration::category(int i) {

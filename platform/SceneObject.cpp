@@ -1,6 +1,12 @@
 #include "SceneObject.h"
 
+#include <cmath>
+
+#include "Backend.h"
 #include "Engine.h"
+#include "Fields.h"
+#include "Parts.h"
+#include "Services.h"
 
 namespace {
 const std::string kNoName;
@@ -91,6 +97,30 @@ bool SceneObject::effectiveActive() const {
 
 void SceneObject::setActive(bool on) {
     if (Node* n = node()) n->active = on;
+}
+
+void SceneObject::makeAhead(const std::vector<Sprite>& sprites) const {
+    Engine& e = Engine::get();
+    if (e.options().headless || !e.video()) return;
+    Vec2 size;
+    if (auto v = get<SpriteView>())
+        size = v->size;
+    else if (auto i = get<UiImage>())
+        size = i->size;
+    else
+        return;
+    Vec3 scale = worldScale();
+    float ppu = ViewCamera::pixelsPerUnit();
+    std::pair<int, int> px{std::max(1, int(std::lround(std::fabs(size.x * scale.x) * ppu))),
+                           std::max(1, int(std::lround(std::fabs(size.y * scale.y) * ppu)))};
+    // A picture the size of the view (a whole background) would hold several megabytes for
+    // each choice that is never made: it is made when it is put on.
+    constexpr long kLargest = 1L << 20;
+    if (long(px.first) * px.second > kLargest) return;
+    std::vector<std::pair<std::string, std::pair<int, int>>> list;
+    for (const Sprite& s : sprites)
+        if (s) list.push_back({e.options().contentDir + "/assets/sprites/" + s.path + ".svg", px});
+    e.video()->prefetch(std::move(list));
 }
 
 Vec3 SceneObject::position() const {

@@ -16,6 +16,7 @@
 struct Node;
 class Part;
 class Scene;
+struct Sprite;
 template <class T>
 class Ref;
 
@@ -35,6 +36,11 @@ public:
     bool ownActive() const;
     bool effectiveActive() const;
     void setActive(bool on);
+    // Sprites a station may put on this object later (the choices a button offers, the plate a
+    // child picks): a window makes them ahead at the size the object is drawn, so that swapping
+    // one in never holds a frame up while it is rasterised (pictures larger than a million
+    // pixels excepted).
+    void makeAhead(const std::vector<Sprite>& sprites) const;
 
     Vec3 position() const;
     void setPosition(Vec3 p);
@@ -139,7 +145,11 @@ public:
 
 // Which kinds of parts a node holds, so that the frame's passes skip nodes without them.
 enum PartKind : unsigned {
-    KindBehaviour = 1, KindBody = 2, KindShape = 4, KindAnimation = 8, KindParticles = 16,
+    KindBehaviour = 1,
+    KindBody = 2,
+    KindShape = 4,
+    KindAnimation = 8,
+    KindParticles = 16,
 };
 unsigned partKindBits(const Part* p);  // defined with the parts
 
@@ -164,9 +174,7 @@ struct Node : std::enable_shared_from_this<Node> {
         return true;
     }
     Affine localMatrix() const { return Affine::trs(localPos, localRot, localScale); }
-    Affine worldMatrix() const {
-        return parent ? parent->worldMatrix() * localMatrix() : localMatrix();
-    }
+    Affine worldMatrix() const { return parent ? parent->worldMatrix() * localMatrix() : localMatrix(); }
     Quat worldRot() const { return parent ? parent->worldRot() * localRot : localRot; }
     void addPart(std::shared_ptr<Part> p) {
         p->owner_ = weak_from_this();
