@@ -495,7 +495,7 @@ private:
                 it.px = r->pixels.argb.data();
                 it.w = r->w, it.h = r->h, it.pitch = r->w;
                 it.opaque = r->opaque;
-                it.runs = &r->runs;
+                it.runs = &r->pixels.runs;
                 std::copy(std::begin(s.corners), std::end(s.corners), it.corners);
                 it.u0 = s.u0, it.u1 = s.u1, it.v0 = s.v0, it.v1 = s.v1;
                 setColour(it, s.color);

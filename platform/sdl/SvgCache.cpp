@@ -192,7 +192,8 @@ std::string rasterCacheDir() {
     return dir;
 }
 
-SvgPixels rasteriseSvg(const std::string& path, int w, int h, const std::string& cacheDir) {
+namespace {
+SvgPixels renderPixels(const std::string& path, int w, int h, const std::string& cacheDir) {
     SvgPixels out;
     out.w = w;
     out.h = h;
@@ -227,6 +228,16 @@ SvgPixels rasteriseSvg(const std::string& path, int w, int h, const std::string&
     }
     toStraightAlpha(out.argb, w, h);
     if (!file.empty() && out.error.empty()) storeCached(file, out.argb);
+    return out;
+}
+}  // namespace
+
+SvgPixels rasteriseSvg(const std::string& path, int w, int h, const std::string& cacheDir) {
+    SvgPixels out = renderPixels(path, w, h, cacheDir);
+    // What drawing needs to know of the pixels is found where they are made, on the worker.
+    out.opaque =
+        std::all_of(out.argb.begin(), out.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    out.runs = findRuns(out.argb.data(), out.w, out.h, out.w);
     return out;
 }
 
@@ -299,8 +310,7 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
         Log::warn("cannot draw sprite " + path + " (" + px.error + "); showing a placeholder");
     Raster r;
     r.w = px.w, r.h = px.h;
-    // A sprite without a see-through pixel (a kitchen wall) can be drawn without blending.
-    r.opaque = std::all_of(px.argb.begin(), px.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    r.opaque = px.opaque;
     if (renderer_) {
         r.texture =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
@@ -312,7 +322,6 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
         SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
     } else {
-        r.runs = findRuns(px.argb.data(), px.w, px.h, px.w);
         r.pixels = std::move(px);  // the software painter reads them as they are
     }
     std::size_t size = std::size_t(r.w) * std::size_t(r.h) * 4;

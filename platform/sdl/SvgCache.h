@@ -25,7 +25,9 @@
 struct SvgPixels {
     int w = 0, h = 0;
     std::vector<std::uint32_t> argb;
-    std::string error;  // empty when the file rendered; otherwise argb holds the placeholder
+    std::string error;    // empty when the file rendered; otherwise argb holds the placeholder
+    bool opaque = false;  // no see-through pixel (a kitchen wall): drawn without blending
+    PixelRuns runs;       // where the pixels are clear, solid or in between, for the painter
 };
 
 // Renders the whole document stretched to exactly w x h. Safe to call from any thread. With a
@@ -46,10 +48,9 @@ public:
     // One sprite at one size: a texture of the renderer, or with none the pixels themselves.
     struct Raster {
         SDL_Texture* texture = nullptr;
-        SvgPixels pixels;
-        PixelRuns runs;  // of the pixels, for the painter
+        SvgPixels pixels;  // kept only without a renderer
         int w = 0, h = 0;
-        bool opaque = false;  // no see-through pixel, so drawing it needs no blending
+        bool opaque = false;
     };
 
     // The renderer may come after the cache: a window's sprites rasterise while it opens.
