@@ -725,10 +725,16 @@ void bindClicks(Build& b, Node& n, const json& j, const std::string& where) {
 
 // Runs before the scene is built and checked, so it trusts nothing: sizes are computed in double
 // and kept to what a texture can be, names must be plain.
+// A hidden picture bigger than this (a pop-up's panel, in several sizes) is made when it opens:
+// made ahead, each would hold megabytes for a pop-up that may never show.
+constexpr double kLargestHidden = 512.0 * 1024.0;
+
 void collectSprites(const json& o, double scale, float ppu, const std::string& contentDir,
-                    std::vector<std::pair<std::string, std::pair<int, int>>>& out, bool shownOnly) {
+                    std::vector<std::pair<std::string, std::pair<int, int>>>& out, bool shownOnly,
+                    bool hidden = false) {
     if (!o.is_object()) return;
-    if (shownOnly && o.contains("active") && o["active"].is_boolean() && !o["active"].get<bool>()) return;
+    if (o.contains("active") && o["active"].is_boolean() && !o["active"].get<bool>()) hidden = true;
+    if (shownOnly && hidden) return;
     double s = scale;
     if (o.contains("scale") && o["scale"].is_number()) s *= std::fabs(o["scale"].get<double>());
     if (o.contains("scale") && o["scale"].is_array() && !o["scale"].empty() && o["scale"][0].is_number())
@@ -751,6 +757,7 @@ void collectSprites(const json& o, double scale, float ppu, const std::string& c
         }
         double w = sw * s * ppu, h = sh * s * ppu;
         std::string path = contentFile(contentDir, "assets/sprites", part[key].get<std::string>(), ".svg");
+        if (hidden && w * h > kLargestHidden) return;
         if (w >= 0.5 && h >= 0.5 && w <= 16384 && h <= 16384 && !path.empty())
             out.push_back({path, {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))}});
     };
@@ -768,7 +775,7 @@ void collectSprites(const json& o, double scale, float ppu, const std::string& c
         if (side >= 1 && side <= 16384 && !path.empty()) out.push_back({path, {side, side}});
     }
     if (o.contains("children") && o["children"].is_array())
-        for (auto& c : o["children"]) collectSprites(c, s, ppu, contentDir, out, shownOnly);
+        for (auto& c : o["children"]) collectSprites(c, s, ppu, contentDir, out, shownOnly, hidden);
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ public:
         : headless_(o.headless), retainHeadless_(o.retained), fullscreen_(o.fullscreen) {
         // The first scene's sprites rasterise on the worker (or come from the disk cache) while
         // the window and its renderer are made. Headless runs keep nothing on disk. The budget holds
-        // a scene's prefetched pop-ups and panels (several MB each at full size) until they show.
-        svg_ = std::make_unique<SvgCache>(nullptr, std::size_t(48) << 20, headless_ ? "" : rasterCacheDir());
+        // what a scene makes ahead (its hidden sprites, its choices, the adverts) until they show.
+        svg_ = std::make_unique<SvgCache>(nullptr, std::size_t(32) << 20, headless_ ? "" : rasterCacheDir());
         if (!o.firstSprites.empty()) svg_->prefetch(o.firstSprites);
         svg_->setAsyncMisses(!headless_);
         if (headless_) {
@@ -472,7 +472,7 @@ private:
             DamageBox b = lastBoxes_[i].clip(view);
             if (std::any_of(regions.begin(), regions.end(),
                             [&b](const DamageBox& r) { return r.intersects(b); }))
-                addItem(list.commands[i], b);
+                addItem(list.commands[i], b, replaced(list, i));
         }
         painter_->paint(pic, items_, regions, covered && !bars ? 0u : argb(list.clear));
         dirty_.insert(dirty_.end(), regions.begin(), regions.end());
@@ -484,13 +484,27 @@ private:
     }
 
     // One command as the painter's item, its pictures found; `bounds` clipped to the view.
-    void addItem(const DrawCommand& cmd, const DamageBox& bounds) {
+    // The picture a command showed in the last frame, when the sprite at its place changed:
+    // a station put another picture on the same object.
+    const SvgCache::Name* replaced(const RenderList& list, size_t i) {
+        if (i >= last_.commands.size()) return nullptr;
+        const DrawCommand &was = last_.commands[i], &now = list.commands[i];
+        if (was.kind != DrawCommand::Sprite || now.kind != DrawCommand::Sprite ||
+            was.sprite.image == now.sprite.image)
+            return nullptr;
+        for (int k = 0; k < 4; ++k)
+            if (!(was.sprite.corners[k] == now.sprite.corners[k])) return nullptr;
+        replaced_ = {was.sprite.image, rasterWidth(was.sprite), rasterHeight(was.sprite)};
+        return &replaced_;
+    }
+
+    void addItem(const DrawCommand& cmd, const DamageBox& bounds, const SvgCache::Name* replacing = nullptr) {
         PaintItem it;
         it.bounds = bounds;
         switch (cmd.kind) {
             case DrawCommand::Sprite: {
                 const DrawSprite& s = cmd.sprite;
-                const SvgCache::Raster* r = svg_->get(s.image, rasterWidth(s), rasterHeight(s));
+                const SvgCache::Raster* r = svg_->get(s.image, rasterWidth(s), rasterHeight(s), replacing);
                 if (!r || r->pixels.argb.empty()) return;
                 it.px = r->pixels.argb.data();
                 it.w = r->w, it.h = r->h, it.pitch = r->w;
@@ -747,6 +761,7 @@ private:
     std::unique_ptr<SoftPainter> painter_;  // paints in memory where there is no GPU renderer
     std::vector<PaintItem> items_;          // the painter's frame, reused
     std::vector<DamageBox> dirty_;          // painted since the last present
+    SvgCache::Name replaced_;
     bool presentAll_ = false;
     bool warnedFormat_ = false, warnedPresent_ = false;
     RenderList last_;

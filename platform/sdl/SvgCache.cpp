@@ -265,7 +265,7 @@ void SvgCache::quantise(int& w, int& h) {
     h = q(h);
 }
 
-const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h) {
+const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, const Name* replacing) {
     quantise(w, h);
     auto it = map_.find(KeyView{path, w, h});
     if (it != map_.end()) {
@@ -288,10 +288,23 @@ const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h) {
     }
     if (!found && asyncMisses_) {
         // A size not seen yet of a sprite already drawn (a tween growing it, a resized window):
-        // the worker makes it while the nearest size stands in, scaled.
+        // the worker makes it while the nearest size stands in, scaled. What the worker has
+        // finished of the file can stand in too.
+        adoptReady(path);
         if (const Raster* near = nearest(path, w, h)) {
             prefetch({{path, {w, h}}});
             return near;
+        }
+        auto waiting = standIns_.find(Name{path, w, h});
+        Name old = waiting != standIns_.end() ? waiting->second : replacing ? *replacing : Name{};
+        quantise(old.w, old.h);
+        if (auto o = old.path.empty() ? map_.end() : map_.find(KeyView{old.path, old.w, old.h});
+            o != map_.end()) {
+            lru_.splice(lru_.begin(), lru_, o->second.lru);
+            o->second.lastUsed = frame_;
+            standIns_[Name{path, w, h}] = old;
+            prefetch({{path, {w, h}}});
+            return &o->second.raster;
         }
     }
     if (!found) {
@@ -326,6 +339,7 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
     }
     std::size_t size = std::size_t(r.w) * std::size_t(r.h) * 4;
     evictOver(budget_ > size ? budget_ - size : 0);
+    standIns_.erase(Name{path, r.w, r.h});
     auto [it, inserted] = map_.try_emplace(Key{path, r.w, r.h});
     if (!inserted) {  // cannot happen from get(); collectPrefetched checks first
         if (r.texture) SDL_DestroyTexture(r.texture);
@@ -352,11 +366,20 @@ void SvgCache::evictOver(std::size_t budget) {
     }
 }
 
+namespace {
+constexpr std::uint64_t kMadeAheadFrames = 300;  // five seconds
+}  // namespace
+
 void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& s : sprites) {
         quantise(s.second.first, s.second.second);
-        if (map_.count(KeyView{s.first, s.second.first, s.second.second})) continue;
+        if (auto it = map_.find(KeyView{s.first, s.second.first, s.second.second}); it != map_.end()) {
+            // Wanted again (the loading screen, between every two scenes): kept as if just made.
+            lru_.splice(lru_.begin(), lru_, it->second.lru);
+            it->second.lastUsed = std::max(it->second.lastUsed, frame_ + kMadeAheadFrames);
+            continue;
+        }
         if (std::find(pending_.begin(), pending_.end(), s) != pending_.end() || s == current_) continue;
         if (std::any_of(ready_.begin(), ready_.end(), [&s](const auto& r) {
                 return r.first == s.first && r.second.w == s.second.first && r.second.h == s.second.second;
@@ -375,6 +398,23 @@ void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>>
         Log::error(std::string("cannot start the sprite worker: ") + e.what());
         pending_.clear();
     }
+}
+
+void SvgCache::adoptReady(const std::string& path) {
+    std::vector<SvgPixels> mine;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto r = ready_.begin(); r != ready_.end();) {
+            if (r->first == path) {
+                mine.push_back(std::move(r->second));
+                r = ready_.erase(r);
+            } else {
+                ++r;
+            }
+        }
+    }
+    for (SvgPixels& px : mine)
+        if (!map_.count(KeyView{path, px.w, px.h})) insert(path, std::move(px));
 }
 
 const SvgCache::Raster* SvgCache::nearest(const std::string& path, int w, int h) {
@@ -414,7 +454,13 @@ bool SvgCache::collectPrefetched(std::size_t bytes) {
     }
     bool made = false;
     for (auto& [path, px] : done)
-        if (!map_.count(KeyView{path, px.w, px.h})) made = insert(path, std::move(px)) != nullptr || made;
+        if (!map_.count(KeyView{path, px.w, px.h})) {
+            const Raster* r = insert(path, std::move(px));
+            made = r != nullptr || made;
+            // Made ahead because it will be drawn soon: kept for a while as if drawn, so that
+            // what else the scene makes ahead does not push it out before it shows.
+            if (r) map_.find(KeyView{path, r->w, r->h})->second.lastUsed = frame_ + kMadeAheadFrames;
+        }
     return made;
 }
 

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -66,9 +68,18 @@ public:
     // resized does not fill the cache with near-identical textures.
     static void quantise(int& w, int& h);
 
+    // A picture by file and raster size.
+    struct Name {
+        std::string path;
+        int w = 0, h = 0;
+        bool operator<(const Name& o) const { return std::tie(path, w, h) < std::tie(o.path, o.w, o.h); }
+    };
+
     // The file at this raster size (quantised here). Rasterises on a miss; a broken file
-    // yields a placeholder. Null only if SDL cannot make a texture.
-    const Raster* get(const std::string& path, int w, int h);
+    // yields a placeholder. Null only if SDL cannot make a texture. In a window, a picture put
+    // where `replacing` was (a background the child chose) leaves the old one showing until the
+    // worker has made it.
+    const Raster* get(const std::string& path, int w, int h, const Name* replacing = nullptr);
 
     // Marks the start of a frame, for the eviction rule above.
     void beginFrame() { ++frame_; }
@@ -122,6 +133,7 @@ private:
     using Map = std::unordered_map<Key, Entry, Hash, Eq>;
 
     const Raster* insert(const std::string& path, SvgPixels&& px);
+    void adoptReady(const std::string& path);  // the worker's finished sizes of a file, into the cache
     const Raster* nearest(const std::string& path, int w, int h);
     void evictOver(std::size_t budget);
     void workerLoop();
@@ -134,6 +146,7 @@ private:
     Map map_;
     std::list<const Key*> lru_;  // front = most recently used
     std::set<std::string> warned_;
+    std::map<Name, Name> standIns_;  // pictures still being made, and what shows meanwhile
     int rasterCount_ = 0;
 
     // Prefetch worker state, guarded by mutex_.

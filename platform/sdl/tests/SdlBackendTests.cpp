@@ -360,6 +360,16 @@ TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
         // A sprite never drawn before has no stand-in: it is drawn now, not left out.
         std::string other = writeFile("other.svg", kHalves);
         EXPECT_TRUE(cache.get(other, 32, 32) && cache.rasterCount() == 2);
+        // A picture put where another was (a background chosen): the old one shows, in this frame
+        // and the next, until the worker has made the new one.
+        std::string chosen = writeFile("chosen.svg", kHalves);
+        SvgCache::Name was{halves, 64, 64};
+        const SvgCache::Raster* old = cache.get(halves, 64, 64);
+        EXPECT_TRUE(cache.get(chosen, 48, 48, &was) == old && cache.get(chosen, 48, 48) == old);
+        cache.waitIdle();
+        EXPECT_TRUE(cache.collectPrefetched());
+        const SvgCache::Raster* made = cache.get(chosen, 48, 48);
+        EXPECT_TRUE(made && made != old && made->w == 48 && cache.rasterCount() == 2);
     }
     {
         // Destroyed with work still queued: joins the worker without waiting for all of it.
