@@ -457,7 +457,7 @@ private:
             damage.full ? std::vector<DamageBox>{{0, 0, pic.w, pic.h}} : std::move(damage.boxes);
         SDL_Rect v = viewRect(list);
         DamageBox view{v.x, v.y, v.x + v.w, v.y + v.h};
-        bool covered = backgroundCovers(list, v);
+        bool covered = backgroundCovers(list, v, replaced(list, 0));
         bool bars = v.x > 0 || v.y > 0 || v.w < pic.w || v.h < pic.h;
         items_.clear();
         if (!covered) {
@@ -618,7 +618,8 @@ private:
 
     // Whether the first thing drawn is an opaque picture over the whole view (a kitchen wall):
     // then the view's own colour would be painted only to be painted over.
-    bool backgroundCovers(const RenderList& list, const SDL_Rect& view) {
+    bool backgroundCovers(const RenderList& list, const SDL_Rect& view,
+                          const SvgCache::Name* replacing = nullptr) {
         if (list.commands.empty() || list.commands.front().kind != DrawCommand::Sprite) return false;
         const DrawSprite& s = list.commands.front().sprite;
         if (s.color.a < 1.0f) return false;
@@ -632,7 +633,7 @@ private:
         if (!axisAligned || x0 > float(view.x) || y0 > float(view.y) || x1 < float(view.x + view.w) ||
             y1 < float(view.y + view.h))
             return false;
-        const SvgCache::Raster* r = svg_->get(s.image, rasterWidth(s), rasterHeight(s));
+        const SvgCache::Raster* r = svg_->get(s.image, rasterWidth(s), rasterHeight(s), replacing);
         return r && r->opaque;
     }
 
