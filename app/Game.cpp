@@ -155,10 +155,11 @@ int runGame(const CommandLine& c) {
         long frame = 0;
     } busiest;
     auto reportBusiest = [&busiest] {
-        if (!busiest.scene.empty())
-            Log::debug("busiest frame in " + busiest.scene + ": " +
-                       std::to_string(int(busiest.ms * 10) / 10.0).substr(0, 5) + " ms (frame " +
-                       std::to_string(busiest.frame) + ")");
+        if (busiest.scene.empty()) return;
+        char ms[32];
+        std::snprintf(ms, sizeof ms, "%.1f", busiest.ms);
+        Log::debug("busiest frame in " + busiest.scene + ": " + ms + " ms (frame " +
+                   std::to_string(busiest.frame) + ")");
     };
     auto frameStart = std::chrono::steady_clock::now();
     const auto framePeriod = std::chrono::microseconds(16667);

@@ -129,7 +129,7 @@ bool Engine::startScene(const std::string& name, std::string& error) {
 std::vector<std::pair<std::string, std::pair<int, int>>> Engine::spritesAhead(const ParsedScene& p) {
     ViewRect v = currentViewRect();
     auto out = spritesOf(p, v.ppu, opt_.contentDir);
-    auto ads = AdNetworkSdk::sprites({v.x, v.y, v.w, v.h}, opt_.contentDir + "/assets/sprites/");
+    auto ads = AdNetworkSdk::sprites({v.x, v.y, v.w, v.h}, spritesDir());
     out.insert(out.end(), ads.begin(), ads.end());
     return out;
 }

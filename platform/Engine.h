@@ -92,6 +92,8 @@ public:
     static bool exists();
 
     const EngineOptions& options() const { return opt_; }
+    // Where sprite files live: a sprite named "x" is spritesDir() + "x.svg".
+    std::string spritesDir() const { return opt_.contentDir + "/assets/sprites/"; }
     ControllerRegistry& registry() { return registry_; }
     std::vector<StaticState>& statics() { return statics_; }
     void resetStatics();

@@ -226,7 +226,7 @@ void Engine::buildRenderList(RenderList& out) {
     Painter p{*this,
               vr,
               static_cast<float>(video_->height()),
-              opt_.contentDir + "/assets/sprites/",
+              spritesDir(),
               {},
               {},
               {},

@@ -119,7 +119,7 @@ void SceneObject::makeAhead(const std::vector<Sprite>& sprites) const {
     if (long(px.first) * px.second > kLargest) return;
     std::vector<std::pair<std::string, std::pair<int, int>>> list;
     for (const Sprite& s : sprites)
-        if (s) list.push_back({e.options().contentDir + "/assets/sprites/" + s.path + ".svg", px});
+        if (s) list.push_back({e.spritesDir() + s.path + ".svg", px});
     e.video()->prefetch(std::move(list));
 }
 

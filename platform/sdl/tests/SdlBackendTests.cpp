@@ -360,14 +360,17 @@ TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
         // A sprite never drawn before has no stand-in: it is drawn now, not left out.
         std::string other = writeFile("other.svg", kHalves);
         EXPECT_TRUE(cache.get(other, 32, 32) && cache.rasterCount() == 2);
-        // A picture put where another was (a background chosen): the old one shows, in this frame
-        // and the next, until the worker has made the new one.
+        // A picture put where another was (a background chosen): the old one shows until the
+        // worker has made the new one, and nothing is rasterised on the drawing thread.
         std::string chosen = writeFile("chosen.svg", kHalves);
         SvgCache::Name was{halves, 64, 64};
         const SvgCache::Raster* old = cache.get(halves, 64, 64);
-        EXPECT_TRUE(cache.get(chosen, 48, 48, &was) == old && cache.get(chosen, 48, 48) == old);
+        EXPECT_TRUE(cache.get(chosen, 48, 48, &was) == old);
+        const SvgCache::Raster* next =
+            cache.get(chosen, 48, 48);  // the old, or the new if the worker is done
+        EXPECT_TRUE((next == old || next->w == 48) && cache.rasterCount() == 2);
         cache.waitIdle();
-        EXPECT_TRUE(cache.collectPrefetched());
+        cache.collectPrefetched();
         const SvgCache::Raster* made = cache.get(chosen, 48, 48);
         EXPECT_TRUE(made && made != old && made->w == 48 && cache.rasterCount() == 2);
     }
