@@ -296,7 +296,7 @@ void Engine::step(float realDt) {
                 ready = --p->framesLeft <= 0;
             } else if (p->result.error.empty()) {
                 if (!p->prefetchStarted) {
-                    video_->prefetch(spritesAhead(p->result));
+                    video_->prefetchScene(spritesAhead(p->result));
                     p->prefetchStarted = true;
                 }
                 ready = video_->prefetchDone();

@@ -127,6 +127,7 @@ SdlText::Entry* SdlText::place(const DrawText& t, SDL_FRect& dst) {
     if (it != map_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.lru);
         e = &it->second;
+        e->lastUsed = frame_;
     } else {
         TTF_Font* f = font(size);
         if (!f) return nullptr;
@@ -158,6 +159,7 @@ SdlText::Entry* SdlText::place(const DrawText& t, SDL_FRect& dst) {
         ins->second.surface = kept;
         ins->second.w = w;
         ins->second.h = h;
+        ins->second.lastUsed = frame_;
         lru_.push_front(&ins->first);
         ins->second.lru = lru_.begin();
         bytes_ += bytes;
@@ -173,6 +175,7 @@ SdlText::Entry* SdlText::place(const DrawText& t, SDL_FRect& dst) {
 void SdlText::evictOver(std::size_t budget) {
     while (bytes_ > budget && !lru_.empty()) {
         auto it = map_.find(*lru_.back());
+        if (it->second.lastUsed >= frame_) break;  // placed in this frame: still to be painted
         lru_.pop_back();
         bytes_ -= std::size_t(it->second.w) * std::size_t(it->second.h) * 4;
         release(it->second);

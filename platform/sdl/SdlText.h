@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <string>
@@ -19,11 +20,15 @@ std::string findFontFile();
 
 class SdlText {
 public:
-    explicit SdlText(SDL_Renderer* renderer, std::size_t budgetBytes = std::size_t(64) << 20);
+    // The budget bounds texts no longer drawn; what the current frame draws is never dropped,
+    // since the painter reads it after the whole frame's texts are placed.
+    explicit SdlText(SDL_Renderer* renderer, std::size_t budgetBytes = std::size_t(8) << 20);
     ~SdlText();
     SdlText(const SdlText&) = delete;
     SdlText& operator=(const SdlText&) = delete;
 
+    // Marks the start of a frame, for the rule above.
+    void beginFrame() { ++frame_; }
     void draw(const DrawText& t);
     // With no renderer: the text's straight-alpha ARGB pixels and where they go; null when it
     // draws nothing.
@@ -41,6 +46,7 @@ private:
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;
         int w = 0, h = 0;
+        std::uint64_t lastUsed = 0;  // frame
         std::list<const std::string*>::iterator lru;
     };
     TTF_Font* font(int size);
@@ -52,6 +58,7 @@ private:
     SDL_Renderer* renderer_;
     std::size_t budget_;
     std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 1;
     bool ttfReady_ = false;
     bool warned_ = false;
     std::string fontFile_;

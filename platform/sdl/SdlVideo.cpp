@@ -18,6 +18,7 @@
 #include "SdlText.h"
 #include "SoftPainter.h"
 #include "SvgCache.h"
+#include "WindowPresenter.h"
 
 namespace {
 // About one full-view sprite's pixels uploaded per frame while a scene loads.
@@ -90,10 +91,11 @@ public:
     explicit SdlVideo(const BackendOptions& o)
         : headless_(o.headless), retainHeadless_(o.retained), fullscreen_(o.fullscreen) {
         // The first scene's sprites rasterise on the worker (or come from the disk cache) while
-        // the window and its renderer are made. Headless runs keep nothing on disk. The budget holds
-        // what a scene makes ahead (its hidden sprites, its choices, the adverts) until they show.
+        // the window and its renderer are made. Headless runs keep nothing on disk. What a scene
+        // makes ahead (its hidden sprites, its choices, the adverts) is kept beside the budget,
+        // which holds pictures of scenes gone by.
         svg_ = std::make_unique<SvgCache>(nullptr, std::size_t(32) << 20, headless_ ? "" : rasterCacheDir());
-        if (!o.firstSprites.empty()) svg_->prefetch(o.firstSprites);
+        if (!o.firstSprites.empty()) svg_->prefetch(o.firstSprites, true);
         svg_->setAsyncMisses(!headless_);
         if (headless_) {
             int w = std::clamp(o.width, 1, 16384), h = std::clamp(o.height, 1, 16384);
@@ -124,6 +126,7 @@ public:
                     return;
                 }
                 painter_ = std::make_unique<SoftPainter>();
+                if (WindowPresenter::suits(window_)) presenter_ = std::make_unique<WindowPresenter>(window_);
             }
         }
         if (painter_) {
@@ -138,6 +141,7 @@ public:
     }
 
     ~SdlVideo() override {
+        presenter_.reset();  // the picture in flight has gone before the window goes
         // Textures belong to the renderer: caches go first.
         text_.reset();
         svg_.reset();
@@ -154,6 +158,7 @@ public:
 
     void pollEvents(std::vector<InputEvent>& out) override {
         if (!videoStarted_) return;
+        settle();
         auto [dw, dh] = outputSize();
         int ww = 1, wh = 1;
         if (window_) SDL_GetWindowSize(window_, &ww, &wh);
@@ -261,7 +266,9 @@ public:
 
     void render(const RenderList& list) override {
         if (!renderer_ && !painter_) return;
+        settle();  // the painter writes into the pixels being sent
         svg_->beginFrame();
+        text_->beginFrame();
         if (!drewOnce_) svg_->waitIdle();  // the first scene's sprites are nearly ready by now
         drewOnce_ = true;
         // New sprite sizes replace stand-ins that a retained picture still shows.
@@ -300,6 +307,7 @@ public:
     }
 
     bool savePng(const std::string& path) override {
+        settle();
         if ((!renderer_ && !painter_) || !haveLast_) {
             Log::error("cannot save " + path + ": nothing has been rendered");
             return false;
@@ -323,6 +331,7 @@ public:
     }
 
     void setFullscreen(bool on) override {
+        settle();
         if (window_) {
             if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
                 Log::error(std::string("cannot change fullscreen: ") + SDL_GetError());
@@ -333,28 +342,35 @@ public:
     }
 
     bool fullscreen() const override {
+        settle();
         if (window_) return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         return fullscreen_;
     }
 
     void setCursorVisible(bool on) override {
+        settle();
         if (videoStarted_) SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
     }
 
     void prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites) override {
         if (svg_) svg_->prefetch(std::move(sprites));
     }
+    void prefetchScene(std::vector<std::pair<std::string, std::pair<int, int>>> sprites) override {
+        if (svg_) svg_->prefetch(std::move(sprites), true);
+    }
 
     bool prefetchDone() const override { return !svg_ || svg_->prefetchDone(); }
 
     void waitEvents(int ms) override {
         // A null event leaves the event in the queue for pollEvents. Headless has no input.
+        settle();
         if (videoStarted_) SDL_WaitEventTimeout(nullptr, std::max(0, ms));
     }
 
 private:
     std::pair<int, int> outputSize() const {
         if (surface_) return {surface_->w, surface_->h};
+        settle();
         int w = 0, h = 0;
         if (renderer_) {
             SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -425,9 +441,11 @@ private:
         auto [ow, oh] = outputSize();
         bool resized = ow != framedW_ || oh != framedH_;
         framedW_ = ow, framedH_ = oh;
-        bool full = std::exchange(newTextures_, false) || resized || !haveLast_ ||
-                    !(list.view == last_.view) || !(list.clear == last_.clear) ||
-                    !(list.background == last_.background);
+        // New pictures from the worker replace the stand-ins drawn in their place: a painted
+        // picture repaints only those, a GPU's kept canvas is drawn again whole.
+        bool fresh = std::exchange(newTextures_, false);
+        bool full = (fresh && !painter_) || resized || !haveLast_ || !(list.view == last_.view) ||
+                    !(list.clear == last_.clear) || !(list.background == last_.background);
         std::vector<DamageBox> boxes;
         boxes.reserve(list.commands.size());
         for (const DrawCommand& cmd : list.commands) boxes.push_back(box(cmd));
@@ -437,6 +455,9 @@ private:
         if (!full)
             damage = diffFrames(last_.commands, lastBoxes_, list.commands, boxes,
                                 {v.x, v.y, v.x + v.w, v.y + v.h});
+        if (fresh && !damage.full)
+            damage.boxes.insert(damage.boxes.end(), standInBoxes_.begin(), standInBoxes_.end());
+        if (fresh || damage.full) standInBoxes_.clear();  // painted again now, stand-ins noted anew
         lastBoxes_ = std::move(boxes);
         return damage;
     }
@@ -505,6 +526,7 @@ private:
             case DrawCommand::Sprite: {
                 const DrawSprite& s = cmd.sprite;
                 const SvgCache::Raster* r = svg_->get(s.image, rasterWidth(s), rasterHeight(s), replacing);
+                if (svg_->standingIn()) standInBoxes_.push_back(bounds);
                 if (!r || r->pixels.argb.empty()) return;
                 it.px = r->pixels.argb.data();
                 it.w = r->w, it.h = r->h, it.pitch = r->w;
@@ -548,8 +570,19 @@ private:
         items_.push_back(it);
     }
 
+    // Waits for the picture being sent, if it is sent from a thread of its own.
+    void settle() const {
+        if (!presenter_) return;
+        if (std::string e = presenter_->settle(); !e.empty()) warnPresent(e);
+    }
+    void warnPresent(const std::string& error) const {
+        if (std::exchange(warnedPresent_, true)) return;
+        Log::error("cannot show the picture: " + error);
+    }
+
     // Only the painted regions go to the window, unless all of it changed.
     void presentPainted() {
+        settle();
         SDL_Surface* s = SDL_GetWindowSurface(window_);
         bool all = std::exchange(presentAll_, false);
         std::vector<SDL_Rect> rects;
@@ -558,12 +591,11 @@ private:
             if (!c.empty()) rects.push_back({c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0});
         }
         dirty_.clear();
-        int r = all || rects.empty() ? SDL_UpdateWindowSurface(window_)
-                                     : SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
-        if (r != 0 && !warnedPresent_) {
-            Log::error(std::string("cannot show the picture: ") + SDL_GetError());
-            warnedPresent_ = true;
-        }
+        if (all) rects.clear();
+        if (presenter_) return presenter_->send(std::move(rects));
+        int r = rects.empty() ? SDL_UpdateWindowSurface(window_)
+                              : SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+        if (r != 0) warnPresent(SDL_GetError());
     }
 
     static int rasterWidth(const DrawSprite& s) {
@@ -759,12 +791,14 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SvgCache> svg_;
     std::unique_ptr<SdlText> text_;
-    std::unique_ptr<SoftPainter> painter_;  // paints in memory where there is no GPU renderer
-    std::vector<PaintItem> items_;          // the painter's frame, reused
-    std::vector<DamageBox> dirty_;          // painted since the last present
+    std::unique_ptr<SoftPainter> painter_;        // paints in memory where there is no GPU renderer
+    std::unique_ptr<WindowPresenter> presenter_;  // sends the painted picture off this thread
+    std::vector<PaintItem> items_;                // the painter's frame, reused
+    std::vector<DamageBox> dirty_;                // painted since the last present
     SvgCache::Name replaced_;
     bool presentAll_ = false;
-    bool warnedFormat_ = false, warnedPresent_ = false;
+    bool warnedFormat_ = false;
+    mutable bool warnedPresent_ = false;
     RenderList last_;
     std::vector<DamageBox> lastBoxes_;  // of last_'s commands
     SDL_Texture* canvas_ = nullptr;     // the retained picture of a window
@@ -776,6 +810,7 @@ private:
     bool haveLast_ = false;
     bool drewOnce_ = false;
     bool newTextures_ = false;
+    std::vector<DamageBox> standInBoxes_;  // painted with a stand-in since the worker's last pictures
     bool canvasStale_ = true;  // the kept picture lags the window: the last frame went straight there
     bool fresh_ = false;
     bool fingerDown_ = false;

@@ -267,6 +267,7 @@ void SvgCache::quantise(int& w, int& h) {
 
 const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, const Name* replacing) {
     quantise(w, h);
+    standingIn_ = false;
     auto it = map_.find(KeyView{path, w, h});
     if (it != map_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.lru);
@@ -293,6 +294,7 @@ const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, con
         adoptReady(path);
         if (const Raster* near = nearest(path, w, h)) {
             prefetch({{path, {w, h}}});
+            standingIn_ = true;
             return near;
         }
         auto waiting = standIns_.find(Name{path, w, h});
@@ -304,6 +306,7 @@ const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, con
             o->second.lastUsed = frame_;
             standIns_[Name{path, w, h}] = old;
             prefetch({{path, {w, h}}});
+            standingIn_ = true;
             return &o->second.raster;
         }
     }
@@ -336,8 +339,11 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
         SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
     } else {
         r.pixels = std::move(px);  // the software painter reads them as they are
+        // One colour (a dimmer over the whole view) is painted as a fill: one pixel says it all.
+        if (r.pixels.runs.uniform) r.pixels.argb = {r.pixels.runs.colour};
     }
-    std::size_t size = std::size_t(r.w) * std::size_t(r.h) * 4;
+    std::size_t size =
+        r.pixels.argb.empty() ? std::size_t(r.w) * std::size_t(r.h) * 4 : r.pixels.argb.size() * 4;
     evictOver(budget_ > size ? budget_ - size : 0);
     standIns_.erase(Name{path, r.w, r.h});
     auto [it, inserted] = map_.try_emplace(Key{path, r.w, r.h});
@@ -354,30 +360,35 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
     return &it->second.raster;
 }
 
+namespace {
+// A picture this small (the fader's square) costs less to keep than to make again mid-play.
+constexpr std::size_t kAlwaysKept = 32 * 32 * 4;
+}  // namespace
+
 void SvgCache::evictOver(std::size_t budget) {
-    while (bytes_ > budget && !lru_.empty()) {
-        auto it = map_.find(*lru_.back());
-        if (it->second.lastUsed + 1 >= frame_) break;  // drawn in this frame or the last one
-        lru_.pop_back();
-        bytes_ -= it->second.bytes;
+    for (auto at = lru_.end(); bytes_ > budget && at != lru_.begin();) {
+        --at;
+        auto it = map_.find(**at);
+        const Entry& e = it->second;
+        // Drawn in this frame or the last one, made ahead for the scene on now, or tiny: kept.
+        if (e.lastUsed + 1 >= frame_ || e.aheadFor == sceneSet_ || e.bytes <= kAlwaysKept) continue;
+        at = lru_.erase(at);
+        bytes_ -= e.bytes;
         // SDL flushes queued draws that still use the texture before destroying it.
-        if (it->second.raster.texture) SDL_DestroyTexture(it->second.raster.texture);
+        if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
         map_.erase(it);
     }
 }
 
-namespace {
-constexpr std::uint64_t kMadeAheadFrames = 300;  // five seconds
-}  // namespace
-
-void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites) {
+void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites, bool newScene) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (newScene) ++sceneSet_;
     for (auto& s : sprites) {
         quantise(s.second.first, s.second.second);
         if (auto it = map_.find(KeyView{s.first, s.second.first, s.second.second}); it != map_.end()) {
-            // Wanted again (the loading screen, between every two scenes): kept as if just made.
+            // Wanted again (the loading screen, between every two scenes): kept with this set.
             lru_.splice(lru_.begin(), lru_, it->second.lru);
-            it->second.lastUsed = std::max(it->second.lastUsed, frame_ + kMadeAheadFrames);
+            it->second.aheadFor = sceneSet_;
             continue;
         }
         if (std::find(pending_.begin(), pending_.end(), s) != pending_.end() || s == current_) continue;
@@ -457,9 +468,10 @@ bool SvgCache::collectPrefetched(std::size_t bytes) {
         if (!map_.count(KeyView{path, px.w, px.h})) {
             const Raster* r = insert(path, std::move(px));
             made = r != nullptr || made;
-            // Made ahead because it will be drawn soon: kept for a while as if drawn, so that
-            // what else the scene makes ahead does not push it out before it shows.
-            if (r) map_.find(KeyView{path, r->w, r->h})->second.lastUsed = frame_ + kMadeAheadFrames;
+            // Made ahead because the scene may draw it (a hidden button, a choice): kept until
+            // the next scene's set is asked for, so that the rest of the set does not push it
+            // out before it shows.
+            if (r) map_.find(KeyView{path, r->w, r->h})->second.aheadFor = sceneSet_;
         }
     return made;
 }

@@ -80,11 +80,16 @@ public:
     // where `replacing` was (a background the child chose) leaves the old one showing until the
     // worker has made it.
     const Raster* get(const std::string& path, int w, int h, const Name* replacing = nullptr);
+    // Whether the last get() gave a stand-in (another size, or the picture it replaces), which
+    // must be painted again once the worker's pictures come in.
+    bool standingIn() const { return standingIn_; }
 
     // Marks the start of a frame, for the eviction rule above.
     void beginFrame() { ++frame_; }
 
-    void prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites);
+    // Makes these sprites on the worker. `newScene` starts the set of a scene about to come:
+    // what was made ahead for the scene before it may then go when the budget is full.
+    void prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites, bool newScene = false);
     bool prefetchDone() const;
     // Blocks until the worker has nothing left to do.
     void waitIdle();
@@ -128,6 +133,7 @@ private:
         Raster raster;
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;  // frame
+        std::uint64_t aheadFor = 0;  // the scene set it was made ahead for; 0 for none
         std::list<const Key*>::iterator lru;
     };
     using Map = std::unordered_map<Key, Entry, Hash, Eq>;
@@ -143,11 +149,13 @@ private:
     std::string diskCache_;
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
+    std::uint64_t sceneSet_ = 1;
     Map map_;
     std::list<const Key*> lru_;  // front = most recently used
     std::set<std::string> warned_;
     std::map<Name, Name> standIns_;  // pictures still being made, and what shows meanwhile
     int rasterCount_ = 0;
+    bool standingIn_ = false;
 
     // Prefetch worker state, guarded by mutex_.
     mutable std::mutex mutex_;

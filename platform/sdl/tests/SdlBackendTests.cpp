@@ -331,19 +331,31 @@ TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
         cache.beginFrame();
         cache.beginFrame();         // two frames later: nothing of these is being drawn
         cache.get(halves, 64, 64);  // most recently used from here on
-        cache.get(halves, 32, 64);  // evicts the least recently used, 64 x 56
-        EXPECT_TRUE(cache.entries() == 3 && cache.bytes() <= 3 * 64 * 64 * 4);
+        // Made ahead for the scene on now: kept beyond the budget until the next scene's set.
+        cache.get(halves, 32, 64);
+        EXPECT_TRUE(cache.entries() == 4 && cache.rasterCount() == 1);
+        cache.prefetch({}, true);
+        cache.get(halves, 40, 64);  // evicts the least recently used, 64 x 56
+        EXPECT_TRUE(cache.entries() == 4 && cache.bytes() <= 3 * 64 * 64 * 4);
         cache.get(halves, 64, 64);
-        EXPECT_TRUE(cache.rasterCount() == 1);
-        cache.get(halves, 64, 56);
         EXPECT_TRUE(cache.rasterCount() == 2);
+        cache.get(halves, 64, 56);
+        EXPECT_TRUE(cache.rasterCount() == 3);
         // What one frame draws stays, even beyond the budget: no re-rasterising within a frame.
         cache.beginFrame();
         cache.beginFrame();
         for (int w : {60, 52, 48, 44}) cache.get(halves, w, 64);
         EXPECT_TRUE(cache.entries() == 4);
         for (int w : {60, 52, 48, 44}) cache.get(halves, w, 64);
-        EXPECT_TRUE(cache.rasterCount() == 6);
+        EXPECT_TRUE(cache.rasterCount() == 7);
+        // A picture as small as the fader's square stays, drawn or not: remaking it would cost
+        // a frame more than keeping it.
+        cache.get(halves, 16, 16);
+        cache.beginFrame();
+        cache.beginFrame();
+        for (int w : {64, 60, 56, 52}) cache.get(halves, w, 56);
+        cache.get(halves, 16, 16);
+        EXPECT_TRUE(cache.rasterCount() == 12);
     }
     {
         // A window's miss of a new size of a known sprite: the nearest size stands in at once
