@@ -26,9 +26,16 @@ static void markDestroyed(Node* n);
 
 struct Engine::Pending {
     std::string name;
-    std::future<ParsedScene> parsed;
+    // The scene file read and checked, and its pictures found at the view's scale, off the
+    // main thread: both read files.
+    struct Parsed {
+        ParsedScene scene;
+        std::vector<std::pair<std::string, std::pair<int, int>>> sprites;
+    };
+    std::future<Parsed> parsed;
     bool parsedReady = false;
     ParsedScene result;
+    std::vector<std::pair<std::string, std::pair<int, int>>> sprites;
     int framesLeft = kHeadlessLoadFrames;
     bool prefetchStarted = false;
 };
@@ -121,17 +128,17 @@ bool Engine::startScene(const std::string& name, std::string& error) {
     if (!s) return false;
     // The sprites hidden at the start (pop-ups, pieces that arrive later) and the adverts are made
     // once the first frame is up, not before it.
-    if (!opt_.headless) firstSceneRest_ = spritesAhead(p);
+    if (!opt_.headless) firstSceneRest_ = spritesAhead(spritesOf(p, currentViewRect().ppu, opt_.contentDir));
     switchScene(std::move(s));
     return true;
 }
 
-std::vector<std::pair<std::string, std::pair<int, int>>> Engine::spritesAhead(const ParsedScene& p) {
+std::vector<std::pair<std::string, std::pair<int, int>>> Engine::spritesAhead(
+    std::vector<std::pair<std::string, std::pair<int, int>>> scene) {
     ViewRect v = currentViewRect();
-    auto out = spritesOf(p, v.ppu, opt_.contentDir);
     auto ads = AdNetworkSdk::sprites({v.x, v.y, v.w, v.h}, spritesDir());
-    out.insert(out.end(), ads.begin(), ads.end());
-    return out;
+    scene.insert(scene.end(), ads.begin(), ads.end());
+    return scene;
 }
 
 void Engine::requestScene(const std::string& name) {
@@ -142,7 +149,12 @@ void Engine::requestScene(const std::string& name) {
         p->result = parseSceneFile(dir, name);
         p->parsedReady = true;
     } else {
-        p->parsed = std::async(std::launch::async, [dir, name] { return parseSceneFile(dir, name); });
+        float ppu = currentViewRect().ppu;
+        p->parsed = std::async(std::launch::async, [dir, name, ppu] {
+            Pending::Parsed r{parseSceneFile(dir, name), {}};
+            if (r.scene.error.empty()) r.sprites = spritesOf(r.scene, ppu, dir);
+            return r;
+        });
     }
     pending_ = p;  // a second request replaces the first
 }
@@ -287,7 +299,9 @@ void Engine::step(float realDt) {
         auto p = *pending_;
         if (!p->parsedReady && p->parsed.valid() &&
             p->parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            p->result = p->parsed.get();
+            Pending::Parsed r = p->parsed.get();
+            p->result = std::move(r.scene);
+            p->sprites = std::move(r.sprites);
             p->parsedReady = true;
         }
         bool ready = false;
@@ -296,7 +310,7 @@ void Engine::step(float realDt) {
                 ready = --p->framesLeft <= 0;
             } else if (p->result.error.empty()) {
                 if (!p->prefetchStarted) {
-                    video_->prefetchScene(spritesAhead(p->result));
+                    video_->prefetchScene(spritesAhead(std::move(p->sprites)));
                     p->prefetchStarted = true;
                 }
                 ready = video_->prefetchDone();

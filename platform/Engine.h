@@ -164,8 +164,10 @@ private:
     std::shared_ptr<struct ParsedScene>
         firstParsed_;  // read for its sprites before the window, kept for startScene
     std::vector<std::pair<std::string, std::pair<int, int>>> firstSceneRest_;  // made after the first frame
-    // A scene's sprites and the adverts' at their sizes in the current view, to make ahead.
-    std::vector<std::pair<std::string, std::pair<int, int>>> spritesAhead(const ParsedScene& p);
+    // A scene's sprites (found at their sizes in the current view) with the adverts', to make
+    // ahead.
+    std::vector<std::pair<std::string, std::pair<int, int>>> spritesAhead(
+        std::vector<std::pair<std::string, std::pair<int, int>>> scene);
     std::vector<std::shared_ptr<Node>> persistent_;
     struct Pending;
     std::optional<std::shared_ptr<Pending>> pending_;
