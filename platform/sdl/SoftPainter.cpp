@@ -238,9 +238,9 @@ void paintBox(PixelBuffer target, const std::vector<PaintItem>& items, const Dam
 SoftPainter::SoftPainter(int threads) {
     int n = std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, threads));
     try {
-        for (int i = 1; i < n; ++i) workers_.emplace_back([this, i] { workerLoop(i); });
+        for (int i = 1; i < n; ++i) workers_.emplace_back([this] { workerLoop(); });
     } catch (const std::system_error&) {
-        // Fewer threads paint; the bands are shared among those there are.
+        // Fewer threads paint; the rows are shared among those there are.
     }
 }
 
@@ -256,38 +256,45 @@ SoftPainter::~SoftPainter() {
 void SoftPainter::paint(PixelBuffer target, const std::vector<PaintItem>& items,
                         const std::vector<DamageBox>& regions, std::uint32_t background) {
     if (regions.empty()) return;
-    target_ = target, items_ = &items, regions_ = &regions, background_ = background;
+    // Rows of a few pixels, each taken by whichever thread is free next: a busy counter at the
+    // bottom of the picture is shared as evenly as the plain wall at its top, and a thread the
+    // system is slow to wake costs the frame nothing, as the others paint its rows.
+    constexpr int kRows = 8;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        target_ = target, items_ = &items, background_ = background;
+        stripes_.clear();
+        for (const DamageBox& r : regions)
+            for (int y = r.y0; y < r.y1; y += kRows)
+                stripes_.push_back({r.x0, y, r.x1, std::min(r.y1, y + kRows)});
+        next_ = 0;
         ++generation_;
-        busy_ = int(workers_.size());
     }
     wake_.notify_all();
-    paintBand(0);
+    paintStripes();
     std::unique_lock<std::mutex> lock(mutex_);
+    // Every row is taken by now; those the workers took are painted once none is busy.
     done_.wait(lock, [this] { return busy_ == 0; });
 }
 
-// Rows go to the threads in turns of a few, so that a busy counter at the bottom of the
-// picture is shared as evenly as the plain wall at its top.
-void SoftPainter::paintBand(int band) {
-    constexpr int kRows = 8;
-    const int n = threads();
-    for (const DamageBox& r : *regions_)
-        for (int y = r.y0 + band * kRows; y < r.y1; y += n * kRows)
-            paintBox(target_, *items_, {r.x0, y, r.x1, std::min(r.y1, y + kRows)}, background_);
+void SoftPainter::paintStripes() {
+    for (std::size_t k; (k = next_.fetch_add(1)) < stripes_.size();)
+        paintBox(target_, *items_, stripes_[k], background_);
 }
 
-void SoftPainter::workerLoop(int band) {
+void SoftPainter::workerLoop() {
     std::uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
         if (stop_) return;
         seen = generation_;
+        if (next_ >= stripes_.size()) continue;  // woken after the others took every row
+        ++busy_;
         lock.unlock();
-        paintBand(band);
+        paintStripes();
         lock.lock();
-        if (--busy_ == 0) done_.notify_one();
+        --busy_;
+        done_.notify_one();
     }
 }

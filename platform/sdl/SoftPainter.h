@@ -6,6 +6,7 @@
 // are copied, clear ones skipped and only the edges blended.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -68,20 +69,21 @@ public:
     int threads() const { return int(workers_.size()) + 1; }
 
 private:
-    void paintBand(int band);
-    void workerLoop(int band);
+    void paintStripes();
+    void workerLoop();
 
-    // The frame being painted, shared with the workers while they run.
+    // The frame being painted, shared with the workers; set under the mutex.
     PixelBuffer target_;
     const std::vector<PaintItem>* items_ = nullptr;
-    const std::vector<DamageBox>* regions_ = nullptr;
     std::uint32_t background_ = 0;
+    std::vector<DamageBox> stripes_;    // the rows to paint, in the order they are taken
+    std::atomic<std::size_t> next_{0};  // the next row to take
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::uint64_t generation_ = 0;
-    int busy_ = 0;
+    int busy_ = 0;  // workers painting rows of this frame
     bool stop_ = false;
 };
 
