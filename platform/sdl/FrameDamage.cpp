@@ -50,6 +50,17 @@ void reduce(std::vector<DamageBox>& boxes) {
         add(boxes, u);
     }
 }
+
+// Few boxes, and a whole frame once they cover most of the view.
+void settle(FrameDamage& d, const DamageBox& view) {
+    reduce(d.boxes);
+    long area = 0;
+    for (auto& b : d.boxes) area += b.area();
+    if (double(area) > kFullShare * double(view.area())) {
+        d.full = true;
+        d.boxes.clear();
+    }
+}
 }  // namespace
 
 DamageBox DamageBox::unite(const DamageBox& o) const {
@@ -108,12 +119,12 @@ FrameDamage diffFrames(const std::vector<DrawCommand>& before, const std::vector
         bool same = j < before.size() - tail && before[j] == after[j];
         if (!same) add(d.boxes, afterBoxes[j].clip(view));
     }
-    reduce(d.boxes);
-    long area = 0;
-    for (auto& b : d.boxes) area += b.area();
-    if (double(area) > kFullShare * double(view.area())) {
-        d.full = true;
-        d.boxes.clear();
-    }
+    settle(d, view);
     return d;
+}
+
+void addDamage(FrameDamage& d, const std::vector<DamageBox>& boxes, const DamageBox& view) {
+    if (d.full || boxes.empty()) return;
+    for (const DamageBox& b : boxes) add(d.boxes, b.clip(view));
+    settle(d, view);
 }

@@ -23,7 +23,7 @@ DamageBox commandBox(const DrawCommand& c);
 
 struct FrameDamage {
     bool full = false;             // redraw everything
-    std::vector<DamageBox> boxes;  // otherwise these, disjoint enough to redraw one by one
+    std::vector<DamageBox> boxes;  // otherwise these, disjoint: each is redrawn on its own
     bool none() const { return !full && boxes.empty(); }
 };
 
@@ -33,3 +33,7 @@ struct FrameDamage {
 FrameDamage diffFrames(const std::vector<DrawCommand>& before, const std::vector<DamageBox>& beforeBoxes,
                        const std::vector<DrawCommand>& after, const std::vector<DamageBox>& afterBoxes,
                        const DamageBox& view);
+
+// More damage in a frame: the boxes stay disjoint (the painter's threads paint them side by
+// side), few, and become a whole frame over most of the view.
+void addDamage(FrameDamage& d, const std::vector<DamageBox>& boxes, const DamageBox& view);

@@ -455,8 +455,7 @@ private:
         if (!full)
             damage = diffFrames(last_.commands, lastBoxes_, list.commands, boxes,
                                 {v.x, v.y, v.x + v.w, v.y + v.h});
-        if (fresh && !damage.full)
-            damage.boxes.insert(damage.boxes.end(), standInBoxes_.begin(), standInBoxes_.end());
+        if (fresh) addDamage(damage, standInBoxes_, {v.x, v.y, v.x + v.w, v.y + v.h});
         if (fresh || damage.full) standInBoxes_.clear();  // painted again now, stand-ins noted anew
         lastBoxes_ = std::move(boxes);
         return damage;

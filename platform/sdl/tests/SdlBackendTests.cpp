@@ -1,5 +1,5 @@
 // Checks of the SDL backend that need no display or sound card: the PNG encoder, headless
-// drawing read back through savePng, the sprite cache, and voice bookkeeping.
+// drawing read back through savePng, the sprite cache, frame damage, and voice bookkeeping.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 
 #include "../../Backend.h"
 #include "../../Log.h"
+#include "../FrameDamage.h"
 #include "../PngWriter.h"
 #include "../SoftPainter.h"
 #include "../SvgCache.h"
@@ -543,4 +544,30 @@ TEST(SoftPainter, TurnedTintedAndBandedPicturesMatch) {
     painter.paint({banded.data(), 64, 64, 64}, items, {{10, 10, 20, 20}}, kWhite);
     EXPECT_EQ(banded[5 * 64 + 5], 0x12345678u);
     EXPECT_EQ(banded[15 * 64 + 15], pic[15 * 64 + 15]);
+}
+
+// The painter's threads paint the damaged boxes side by side, so boxes added to a frame's
+// damage (pictures that replace their stand-ins) must never overlap those already there.
+TEST(FrameDamage, AddedBoxesStayDisjointAndGrowIntoAWholeFrame) {
+    auto sprite = [](float x, float y, float w, float h) {
+        DrawCommand c;
+        c.kind = DrawCommand::Sprite;
+        c.sprite.image = "a.svg";
+        c.sprite.corners[0] = {x, y}, c.sprite.corners[1] = {x + w, y};
+        c.sprite.corners[2] = {x + w, y + h}, c.sprite.corners[3] = {x, y + h};
+        return c;
+    };
+    const DamageBox view{0, 0, 1000, 1000};
+    std::vector<DrawCommand> before{sprite(100, 100, 50, 50)}, after{sprite(120, 100, 50, 50)};
+    std::vector<DamageBox> beforeBoxes{commandBox(before[0])}, afterBoxes{commandBox(after[0])};
+    FrameDamage d = diffFrames(before, beforeBoxes, after, afterBoxes, view);
+    ASSERT_FALSE(d.full);
+    ASSERT_EQ(d.boxes.size(), 1u);
+    addDamage(d, {{140, 140, 300, 300}, {600, 600, 650, 650}, {290, 290, 310, 310}}, view);
+    ASSERT_FALSE(d.full);
+    for (size_t i = 0; i < d.boxes.size(); ++i)
+        for (size_t j = i + 1; j < d.boxes.size(); ++j) EXPECT_FALSE(d.boxes[i].intersects(d.boxes[j]));
+    EXPECT_EQ(d.boxes.size(), 2u);  // the three that touch are one, the far one its own
+    addDamage(d, {{0, 0, 1000, 600}}, view);
+    EXPECT_TRUE(d.full && d.boxes.empty());
 }
