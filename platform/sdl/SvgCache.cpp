@@ -309,6 +309,13 @@ const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, con
             standingIn_ = true;
             return &o->second.raster;
         }
+        // Asked of the worker already (a scene's or a station's picture, made ahead) but not
+        // made yet: it goes first in the queue and shows when made, a frame or two later,
+        // rather than being made twice, once here at the cost of this frame.
+        if (hurry(path, w, h)) {
+            standingIn_ = true;
+            return nullptr;
+        }
     }
     if (!found) {
         // A window should have had it from the worker: say which sprite the prefetch missed.
@@ -409,6 +416,18 @@ void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>>
         Log::error(std::string("cannot start the sprite worker: ") + e.what());
         pending_.clear();
     }
+}
+
+bool SvgCache::hurry(const std::string& path, int w, int h) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto same = [&](const auto& item) {
+        return item.second.first == w && item.second.second == h && item.first == path;
+    };
+    if (working_ && same(current_)) return true;
+    auto it = std::find_if(pending_.begin(), pending_.end(), same);
+    if (it == pending_.end()) return false;
+    std::rotate(pending_.begin(), it, it + 1);
+    return true;
 }
 
 void SvgCache::adoptReady(const std::string& path) {

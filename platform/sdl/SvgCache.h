@@ -76,12 +76,12 @@ public:
     };
 
     // The file at this raster size (quantised here). Rasterises on a miss; a broken file
-    // yields a placeholder. Null only if SDL cannot make a texture. In a window, a picture put
-    // where `replacing` was (a background the child chose) leaves the old one showing until the
-    // worker has made it.
+    // yields a placeholder. Null if SDL cannot make a texture, or, in a window, while the worker
+    // is still making a picture asked of it ahead. In a window, a picture put where `replacing`
+    // was (a background the child chose) leaves the old one showing until the worker has made it.
     const Raster* get(const std::string& path, int w, int h, const Name* replacing = nullptr);
-    // Whether the last get() gave a stand-in (another size, or the picture it replaces), which
-    // must be painted again once the worker's pictures come in.
+    // Whether the last get() gave a stand-in (another size, the picture it replaces, or nothing
+    // yet), which must be painted again once the worker's pictures come in.
     bool standingIn() const { return standingIn_; }
 
     // Marks the start of a frame, for the eviction rule above.
@@ -140,6 +140,7 @@ private:
 
     const Raster* insert(const std::string& path, SvgPixels&& px);
     void adoptReady(const std::string& path);  // the worker's finished sizes of a file, into the cache
+    bool hurry(const std::string& path, int w, int h);  // true if queued: now first in the queue
     const Raster* nearest(const std::string& path, int w, int h);
     void evictOver(std::size_t budget);
     void workerLoop();

@@ -370,6 +370,18 @@ TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
         EXPECT_TRUE(cache.collectPrefetched());
         const SvgCache::Raster* big = cache.get(halves, 96, 96);
         EXPECT_TRUE(big && big != small && cache.rasterCount() == 1 && cache.entries() == 2);
+        // A picture asked of the worker ahead and not made yet is not made twice: it shows
+        // when the worker has it.
+        std::string queued = writeFile("queued.svg", kHalves);
+        std::vector<std::pair<std::string, std::pair<int, int>>> queue;
+        for (int i = 1; i <= 40; ++i) queue.push_back({i == 40 ? queued : halves, {200 + i * 4, 200}});
+        cache.prefetch(queue);
+        const SvgCache::Raster* early = cache.get(queued, 360, 200);
+        EXPECT_TRUE((!early && cache.standingIn()) || (early && early->w == 360));
+        cache.waitIdle();
+        cache.collectPrefetched();
+        const SvgCache::Raster* late = cache.get(queued, 360, 200);
+        EXPECT_TRUE(late && late->w == 360 && !cache.standingIn() && cache.rasterCount() == 1);
         // A sprite never drawn before has no stand-in: it is drawn now, not left out.
         std::string other = writeFile("other.svg", kHalves);
         EXPECT_TRUE(cache.get(other, 32, 32) && cache.rasterCount() == 2);
