@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,6 +25,14 @@
 namespace fs = std::filesystem;
 
 namespace {
+// CPU time of the calling thread in milliseconds: beside a frame's wall time it tells the game's
+// own work from the time the system gave to others.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 // Feeds the pointer script, the monkey and the player, in that order, in one frame. While the
@@ -151,15 +160,15 @@ int runGame(const CommandLine& c) {
     // the busiest such frame of each scene, and each scene change's frame.
     struct Busiest {
         std::string scene;
-        double ms = 0;
+        double ms = 0, cpuMs = 0;  // wall time, and the CPU time of this thread within it
         long frame = 0;
     } busiest;
     auto reportBusiest = [&busiest] {
         if (busiest.scene.empty()) return;
-        char ms[32];
-        std::snprintf(ms, sizeof ms, "%.1f", busiest.ms);
-        Log::debug("busiest frame in " + busiest.scene + ": " + ms + " ms (frame " +
-                   std::to_string(busiest.frame) + ")");
+        char ms[64];
+        std::snprintf(ms, sizeof ms, "%.1f ms (frame %ld, %.1f ms on the CPU)", busiest.ms, busiest.frame,
+                      busiest.cpuMs);
+        Log::debug("busiest frame in " + busiest.scene + ": " + ms);
     };
     auto frameStart = std::chrono::steady_clock::now();
     const auto framePeriod = std::chrono::microseconds(16667);
@@ -185,17 +194,19 @@ int runGame(const CommandLine& c) {
             frameStart = now;
         }
         auto workStart = std::chrono::steady_clock::now();
+        double cpuStart = c.headless ? 0 : threadCpuMs();
         engine.step(dt);
         if (!c.headless && engine.frame() > 1) {
             double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - workStart)
                     .count();
+            double cpuMs = threadCpuMs() - cpuStart;
             if (engine.sceneName() != busiest.scene) {
                 reportBusiest();
-                busiest = {engine.sceneName(), 0, 0};
+                busiest = {engine.sceneName(), 0, 0, 0};
                 Log::debug("scene change to " + busiest.scene + ": " + std::to_string(int(ms)) + " ms");
             } else if (ms > busiest.ms) {
-                busiest.ms = ms, busiest.frame = engine.frame();
+                busiest.ms = ms, busiest.cpuMs = cpuMs, busiest.frame = engine.frame();
             }
         }
         if (engine.frame() == 1 && !c.headless)  // timings stay out of headless dumps, which repeat exactly

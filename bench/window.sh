@@ -92,7 +92,8 @@ awk '
     ms = line; sub(/.*: /, "", ms); sub(/ ms.*/, "", ms); ms += 0
     if (!(name in worst)) order[++n] = name
     if (ms > worst[name]) worst[name] = ms
-    if (ms > top) { top = ms; topName = name }
+    cpu = line; sub(/.*, /, "", cpu); sub(/ ms on the CPU.*/, "", cpu)
+    if (ms > top) { top = ms; topName = name; topCpu = cpu + 0 }
   }
   /scene change to / {
     line = $0; sub(/.*scene change to /, "", line)
@@ -108,7 +109,7 @@ awk '
       short = order[i]; sub(/ Scene$/, "", short)
       printf "%s %s %.1f", (i > 1 ? "," : ""), short, worst[order[i]]
     }
-    printf "\n  busiest frame of the run: %.1f ms in %s\n", top, topName
+    printf "\n  busiest frame of the run: %.1f ms in %s, %.1f ms of it on the game thread'"'"'s CPU\n", top, topName, topCpu
     printf "  worst scene-change frame: %d ms (to %s)\n", change, changeName
     printf "  scene-change frames over 25 ms: %d of %d\n", slow, changes - 1
   }' "$trace"
