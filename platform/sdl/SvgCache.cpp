@@ -344,10 +344,11 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
         SDL_UpdateTexture(r.texture, nullptr, px.argb.data(), px.w * 4);
         SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
+        release(std::move(px.argb));
     } else {
         r.pixels = std::move(px);  // the software painter reads them as they are
         // One colour (a dimmer over the whole view) is painted as a fill: one pixel says it all.
-        if (r.pixels.runs.uniform) r.pixels.argb = {r.pixels.runs.colour};
+        if (r.pixels.runs.uniform) release(std::exchange(r.pixels.argb, {r.pixels.runs.colour}));
     }
     std::size_t size =
         r.pixels.argb.empty() ? std::size_t(r.w) * std::size_t(r.h) * 4 : r.pixels.argb.size() * 4;
@@ -383,6 +384,7 @@ void SvgCache::evictOver(std::size_t budget) {
         bytes_ -= e.bytes;
         // SDL flushes queued draws that still use the texture before destroying it.
         if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
+        release(std::move(it->second.raster.pixels.argb));
         map_.erase(it);
     }
 }
@@ -416,6 +418,17 @@ void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>>
         Log::error(std::string("cannot start the sprite worker: ") + e.what());
         pending_.clear();
     }
+}
+
+void SvgCache::release(std::vector<std::uint32_t>&& pixels) {
+    // Giving a whole view's pixels back to the system takes about a millisecond (its pages are
+    // unmapped, every core told): the worker does it, not the drawing thread.
+    if (pixels.size() < kReleasedAside || !worker_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_.push_back(std::move(pixels));
+    }
+    wake_.notify_one();
 }
 
 bool SvgCache::hurry(const std::string& path, int w, int h) {
@@ -491,6 +504,8 @@ bool SvgCache::collectPrefetched(std::size_t bytes) {
             // the next scene's set is asked for, so that the rest of the set does not push it
             // out before it shows.
             if (r) map_.find(KeyView{path, r->w, r->h})->second.aheadFor = sceneSet_;
+        } else {
+            release(std::move(px.argb));
         }
     return made;
 }
@@ -498,8 +513,15 @@ bool SvgCache::collectPrefetched(std::size_t bytes) {
 void SvgCache::workerLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+        wake_.wait(lock, [this] { return stop_ || !pending_.empty() || !released_.empty(); });
         if (stop_) return;
+        if (!released_.empty()) {
+            auto gone = std::exchange(released_, {});
+            lock.unlock();
+            gone.clear();
+            lock.lock();
+            continue;
+        }
         auto item = std::move(pending_.front());
         pending_.pop_front();
         working_ = true;

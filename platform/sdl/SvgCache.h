@@ -140,7 +140,9 @@ private:
 
     const Raster* insert(const std::string& path, SvgPixels&& px);
     void adoptReady(const std::string& path);  // the worker's finished sizes of a file, into the cache
-    bool hurry(const std::string& path, int w, int h);  // true if queued: now first in the queue
+    bool hurry(const std::string& path, int w, int h);        // true if queued: now first in the queue
+    void release(std::vector<std::uint32_t>&& pixels);        // freed by the worker when large
+    static constexpr std::size_t kReleasedAside = 64 * 1024;  // pixels
     const Raster* nearest(const std::string& path, int w, int h);
     void evictOver(std::size_t budget);
     void workerLoop();
@@ -164,6 +166,7 @@ private:
     std::condition_variable idle_;
     std::deque<std::pair<std::string, std::pair<int, int>>> pending_;
     std::vector<std::pair<std::string, SvgPixels>> ready_;
+    std::vector<std::vector<std::uint32_t>> released_;  // pixels for the worker to free
     bool working_ = false;
     bool asyncMisses_ = false;
     std::pair<std::string, std::pair<int, int>> current_;  // being rasterised by the worker
