@@ -34,8 +34,7 @@ struct Engine::Pending {
     };
     std::future<Parsed> parsed;
     bool parsedReady = false;
-    ParsedScene result;
-    std::vector<std::pair<std::string, std::pair<int, int>>> sprites;
+    Parsed result;
     int framesLeft = kHeadlessLoadFrames;
     bool prefetchStarted = false;
 };
@@ -146,7 +145,7 @@ void Engine::requestScene(const std::string& name) {
     p->name = name;
     std::string dir = opt_.contentDir;
     if (opt_.headless) {
-        p->result = parseSceneFile(dir, name);
+        p->result.scene = parseSceneFile(dir, name);
         p->parsedReady = true;
     } else {
         float ppu = currentViewRect().ppu;
@@ -299,18 +298,16 @@ void Engine::step(float realDt) {
         auto p = *pending_;
         if (!p->parsedReady && p->parsed.valid() &&
             p->parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            Pending::Parsed r = p->parsed.get();
-            p->result = std::move(r.scene);
-            p->sprites = std::move(r.sprites);
+            p->result = p->parsed.get();
             p->parsedReady = true;
         }
         bool ready = false;
         if (p->parsedReady) {
             if (opt_.headless) {
                 ready = --p->framesLeft <= 0;
-            } else if (p->result.error.empty()) {
+            } else if (p->result.scene.error.empty()) {
                 if (!p->prefetchStarted) {
-                    video_->prefetchScene(spritesAhead(std::move(p->sprites)));
+                    video_->prefetchScene(spritesAhead(std::move(p->result.sprites)));
                     p->prefetchStarted = true;
                 }
                 ready = video_->prefetchDone();
@@ -320,9 +317,9 @@ void Engine::step(float realDt) {
         }
         if (ready) {
             pending_.reset();
-            std::string error = p->result.error;
+            std::string error = p->result.scene.error;
             std::unique_ptr<Scene> s;
-            if (error.empty()) s = buildScene(p->result, registry_, opt_.contentDir, error);
+            if (error.empty()) s = buildScene(p->result.scene, registry_, opt_.contentDir, error);
             if (s) {
                 switchScene(std::move(s));
             } else {

@@ -371,6 +371,8 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
 namespace {
 // A picture this small (the fader's square) costs less to keep than to make again mid-play.
 constexpr std::size_t kAlwaysKept = 32 * 32 * 4;
+// Pixels this many or more are freed by the worker (see release).
+constexpr std::size_t kReleasedAside = 64 * 1024;
 }  // namespace
 
 void SvgCache::evictOver(std::size_t budget) {

@@ -140,9 +140,8 @@ private:
 
     const Raster* insert(const std::string& path, SvgPixels&& px);
     void adoptReady(const std::string& path);  // the worker's finished sizes of a file, into the cache
-    bool hurry(const std::string& path, int w, int h);        // true if queued: now first in the queue
-    void release(std::vector<std::uint32_t>&& pixels);        // freed by the worker when large
-    static constexpr std::size_t kReleasedAside = 64 * 1024;  // pixels
+    bool hurry(const std::string& path, int w, int h);  // true if queued: now first in the queue
+    void release(std::vector<std::uint32_t>&& pixels);  // freed by the worker when large
     const Raster* nearest(const std::string& path, int w, int h);
     void evictOver(std::size_t budget);
     void workerLoop();
