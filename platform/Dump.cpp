@@ -104,6 +104,7 @@ std::string Engine::dumpJson() {
                 j["shape"] = {{"enabled", shape->enabled}, {"box", box(shape->worldBox())}};
             } else if (auto* a = dynamic_cast<AnimationPlayer*>(p.get())) {
                 j["animation"] = {{"enabled", a->enabled}, {"state", a->current}, {"clip", a->clip()}};
+                if (a->path.x != 0 || a->path.y != 0) j["animation"]["path"] = {r4(a->path.x), r4(a->path.y)};
             } else if (auto* fx = dynamic_cast<ParticleEffect*>(p.get())) {
                 j["particles"] = {{"playing", fx->isPlaying()}, {"emitting", fx->emitting}};
             } else if (auto* out = dynamic_cast<AudioOutput*>(p.get())) {

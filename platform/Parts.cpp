@@ -114,6 +114,31 @@ void AnimationPlayer::pose(Vec3& offset, float& angle, Vec2& scale) const {
         offset.x = offset.y = 0.1f * (1.0f - press);
         float s = 1.0f - 0.08f * press;
         scale = {s, s};
+    } else if (c == "drag") {
+        // Press at the start, carry the thing along the path, rest at the end, start again.
+        float phase = std::fmod(t * 0.55f, 1.0f);
+        float along = phase < 0.15f ? 0.0f : phase < 0.75f ? (phase - 0.15f) / 0.6f : 1.0f;
+        along = along * along * (3.0f - 2.0f * along);
+        offset = {path.x * along, path.y * along, 0};
+        float s = phase < 0.85f ? 0.92f : 1.0f;
+        scale = {s, s};
+    } else if (c == "rub") {
+        // Back and forth along the path, pressed down all the while.
+        float along = 0.5f - 0.5f * std::cos(t * kTau * 1.1f);
+        offset = {path.x * along, path.y * along, 0};
+        scale = {0.92f, 0.92f};
+    } else if (c == "circle") {
+        float r = std::sqrt(path.x * path.x + path.y * path.y);
+        float a = t * kTau * 0.7f;
+        offset = {r * std::cos(a), r * std::sin(a), 0};
+        scale = {0.92f, 0.92f};
+    } else if (c == "hold") {
+        // Down on the spot for a long while, then up for a moment: "keep your finger here".
+        float phase = std::fmod(t * 0.4f, 1.0f);
+        float up = phase < 0.8f ? 0.0f : std::sin((phase - 0.8f) / 0.2f * kTau * 0.5f);
+        offset.x = offset.y = 0.12f * up;
+        float s = 0.9f + 0.1f * up;
+        scale = {s, s};
     } else if (c == "squash") {
         float s = 0.06f * std::sin(t * kTau * 1.0f);
         scale = {1.0f + s, 1.0f - s};

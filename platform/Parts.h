@@ -60,6 +60,9 @@ public:
     std::string idle = "none";                  // the clip that plays while enabled
     std::string current;                        // state being played, empty = idle
     float time = 0;
+    // Where a gesture clip ("drag", "rub") carries the object, in its own frame; "circle" uses
+    // its length as the radius.
+    Vec3 path{};
 
     void play(const std::string& state);
     const std::string& clip() const;

@@ -44,6 +44,21 @@ void Station::play(const SoundClip& c) {
     if (SoundManager::instance) SoundManager::instance->PlayEffect(c);
 }
 
+void Station::showGesture(const SceneObject& hint, Gesture g, Vec3 at, Vec3 to) {
+    if (!hint) return;
+    static const char* const clips[] = {"tap", "hold", "drag", "rub", "circle"};
+    SceneObject h(hint);
+    if (auto a = h.get<AnimationPlayer>()) {
+        a->enabled = true;
+        a->current.clear();
+        a->idle = clips[static_cast<int>(g)];
+        a->path = g == Gesture::Tap || g == Gesture::Hold ? Vec3{} : Vec3{to.x - at.x, to.y - at.y, 0};
+        a->time = 0;
+    }
+    h.setPosition(at);
+    h.setActive(true);
+}
+
 void Station::pickUp(SceneObject item) {
     selectedItem = item;
     stop = true;

@@ -78,6 +78,11 @@ public:
         SceneObject(hint).setPosition(spot);
         SceneObject(hint).setActive(true);
     }
+    // A hint that shows the gesture a step wants, its fingertip where the gesture starts: a tap
+    // or a hold on `at`; a drag, or rubbing back and forth, from `at` to `to`; a circle round
+    // `at` through `to`. A hint the scene leaves out is skipped.
+    enum class Gesture { Tap, Hold, Drag, Rub, Circle };
+    static void showGesture(const SceneObject& hint, Gesture g, Vec3 at, Vec3 to = {});
     // The centre of an object's sprite box, where a hint for it points and a finger touches it;
     // the centre of its hit shape's box. Without the part, where the object stands.
     static Vec3 spriteCentre(const SceneObject& o);
