@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "Files.h"
 #include "Log.h"
 #include "Messages.h"
 
@@ -56,23 +57,9 @@ std::string numberText(double v) {
     return ss.str();
 }
 
-// The file's bytes; false with the reason when it is missing, not a file or too large.
+// The file's bytes; false with the reason when it is missing, not a regular file or too large.
 bool readFile(const std::string& path, std::string& out, std::string& why) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        why = "no such file";
-        return false;
-    }
-    if (fs::file_size(path, ec) > kMaxFileBytes) {
-        why = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    why = "cannot be read";
-    return static_cast<bool>(in) && !ec;
+    return Files::readRegular(path, kMaxFileBytes, out, why);
 }
 
 // Asset and prefab names are pasted into paths, so they must be plain names below their folder:
@@ -296,7 +283,12 @@ struct Build {
         if (path.empty())
             throw Refusal{where + ": " + kind + " '" + name +
                           "': not a plain name inside the content folder"};
-        if (!fs::exists(path)) throw Refusal{where + ": " + kind + " '" + name + "': no such file " + rel};
+        // The reader refuses it too; refused here, the scene names the file, the object and the field.
+        std::error_code ec;
+        auto st = fs::status(path, ec);
+        if (!fs::exists(st)) throw Refusal{where + ": " + kind + " '" + name + "': no such file " + rel};
+        if (!fs::is_regular_file(st))
+            throw Refusal{where + ": " + kind + " '" + name + "': " + rel + " is not a regular file"};
     }
 
     std::shared_ptr<Node> object(const json& j, Node* parent, const std::string& parentPath, int depth = 1) {

@@ -2,6 +2,7 @@
 // (nesting, prefabs), what becomes an integer, and every name pasted into a path. Each of these
 // fixtures once crashed, hung, grew to gigabytes or read outside the content folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,8 @@
 
 #include "Fixture.h"
 #include "tests/Process.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -178,6 +181,52 @@ TEST(SceneLimits, NamesStayInsideTheContentFolder) {
         EXPECT_EQ(refusal(content), c.message);
     }
     std::filesystem::remove(content.dir() + "/../cookaboo-outside.json");
+}
+
+// A directory, a FIFO or a device where a file should be: a sprite that was a directory once
+// crashed the window, /dev/zero grew memory without end, and a FIFO hung the game.
+TEST(SceneLimits, WhatIsNotARegularFileIsRefusedNamingIt) {
+    ScratchContent content;
+    // Asset folders of the scratch content's own, so that the test can put things in them.
+    fs::path assets = content.dir() + "/assets";
+    fs::remove(assets);
+    for (const char* kind : {"sprites", "sounds"}) {
+        fs::create_directories(assets / kind);
+        for (auto& e : fs::directory_iterator(sourceDir() + "/assets/" + kind))
+            fs::create_symlink(e.path(), assets / kind / e.path().filename());
+    }
+    fs::create_directory(assets / "sprites/dir.svg");
+    ASSERT_EQ(mkfifo((assets / "sounds/fifo.ogg").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", assets / "sprites/zero.svg");
+    fs::create_symlink("/dev/zero", content.dir() + "/scenes/prefabs/Zero.json");
+    ASSERT_EQ(mkfifo((content.dir() + "/scenes/Fifo.json").c_str(), 0600), 0);
+    fs::create_directory(content.dir() + "/scenes/Dir.json");
+    struct Case {
+        std::string scene, object, message;
+    };
+    const Case cases[] = {
+        {"Fifo", "", "scenes/Fifo.json: not a regular file"},
+        {"Dir", "", "scenes/Dir.json: not a regular file"},
+        {"Limits", R"({"prefab": "Zero"})",
+         "scenes/Limits.json: prefab 'scenes/prefabs/Zero.json': not a regular file"},
+        {"Limits", R"({"name": "S", "sprite": {"image": "dir"}})",
+         "scenes/Limits.json: object 'S': sprite: sprite 'dir': assets/sprites/dir.svg is not a regular "
+         "file"},
+        {"Limits", R"({"name": "S", "image": {"sprite": "zero"}})",
+         "scenes/Limits.json: object 'S': image: sprite 'zero': assets/sprites/zero.svg is not a regular "
+         "file"},
+        {"Limits", R"({"name": "A", "audio": {"clip": "fifo"}})",
+         "scenes/Limits.json: object 'A': audio: clip 'fifo': assets/sounds/fifo.ogg is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        if (!c.object.empty()) content.scene(c.scene, R"({"objects": [)" + c.object + "]}");
+        HarnessOptions o;
+        o.contentDir = content.dir();
+        Harness h(o);
+        std::string error;
+        EXPECT_FALSE(h.loadByName(c.scene, &error));
+        EXPECT_EQ(error, c.message);
+    }
 }
 
 // A start scene that breaks a limit is a refusal like any other: exit 2 with the message, not a
