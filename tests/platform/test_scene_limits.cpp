@@ -123,11 +123,15 @@ TEST(SceneLimits, NestingAndPrefabsAreBoundedAndCyclesRefused) {
         {R"({"prefab": "Loop"})",
          {{"Loop", R"({"name": "L", "children": [)" + repeat(R"({"prefab": "Loop"},)", 9) +
                        R"({"prefab": "Loop"}]})"}},
-         "scenes/Limits.json: object 'L': prefab 'Loop': scenes/prefabs/Loop.json includes itself"},
+         "scenes/Limits.json: object 'L' (from scenes/prefabs/Loop.json): prefab 'Loop': "
+         "scenes/prefabs/Loop.json "
+         "includes itself"},
         {R"({"prefab": "Ping"})",
          {{"Ping", R"({"name": "A", "children": [{"prefab": "Pong"}]})"},
           {"Pong", R"({"name": "B", "children": [{"prefab": "Ping"}]})"}},
-         "scenes/Limits.json: object 'A/B': prefab 'Ping': scenes/prefabs/Ping.json includes itself"},
+         "scenes/Limits.json: object 'A/B' (from scenes/prefabs/Ping.json): prefab 'Ping': "
+         "scenes/prefabs/Ping.json "
+         "includes itself"},
         {R"({"prefab": "Fan1"})", fanOut, "more than 10000 objects in the scene"},
         // A fault inside a prefab names the prefab's file as well as the scene's.
         {R"({"name": "Holder", "children": [{"prefab": "Bad"}]})",
@@ -145,6 +149,32 @@ TEST(SceneLimits, NestingAndPrefabsAreBoundedAndCyclesRefused) {
             EXPECT_EQ(error, c.message);
         else
             EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// A fault written in a prefab names the prefab's file: these once named only the scene.
+TEST(SceneLimits, FaultsInAPrefabNameThePrefab) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"name": "P", "children": [5]})",
+         "scenes/Limits.json (from scenes/prefabs/Bad.json): every object must be a JSON object"},
+        {R"({"name": "P", "children": [{"position": [0, 0]}]})",
+         "scenes/Limits.json (from scenes/prefabs/Bad.json): an object under 'Holder/P' has no name"},
+        {R"({"position": [0, 0]})",
+         "scenes/Limits.json (from scenes/prefabs/Bad.json): an object under 'Holder' has no name"},
+        {R"({"name": "P", "children": [{"prefab": "Missing"}]})",
+         "scenes/Limits.json: object 'Holder/P' (from scenes/prefabs/Bad.json): prefab "
+         "'scenes/prefabs/Missing.json': no such prefab"},
+        {nested(40), "(from scenes/prefabs/Bad.json): objects nested more than 32 deep"},
+    };
+    for (auto& [bad, message] : cases) {
+        ScratchContent content;
+        prefab(content, "Bad", bad);
+        content.scene("Limits", R"({"objects": [{"name": "Holder", "children": [{"prefab": "Bad"}]}]})");
+        std::string error = refusal(content);
+        if (message.rfind("scenes/", 0) == 0)
+            EXPECT_EQ(error, message);
+        else
+            EXPECT_NE(error.find(message), std::string::npos) << error;
     }
 }
 
