@@ -292,6 +292,7 @@ void Engine::switchScene(std::unique_ptr<Scene> next) {
 void Engine::step(float realDt) {
     Impl& im = *impl_;
     ++frame_;
+    im.settings->retry();  // a change that met another copy's lock, a second later
 
     // A scene requested by name replaces the current one at this boundary once it is ready.
     if (pending_) {
