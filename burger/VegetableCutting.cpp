@@ -546,16 +546,15 @@ void VegetableCutting::OnTouchEnded() {
     if (!selectedItem) return;
     showIf(Indicator1, true);
     showIf(Indicator2, false);
-    if (active) {
-        knifeHint();
-        showIf(Indicator4, false);
-    }
+    if (active) showIf(Indicator4, false);
     if (cucumberCut && !cucumberSlices.empty())
         setAnimations(cucumberSlices, 1, cucumberSlices.size() - 1, true);
     if (avacadoCut) setAnimations(avacadoSlices, 0, avacadoSlices.size(), true);
     if (onionCut && !onionSlices.empty()) setAnimations(onionSlices, 1, onionSlices.size() - 1, true);
     showIf(Indicator6, false);
     snapBack(true);
+    // The hands come back where the knife and the pieces now lie again.
+    if (active) knifeHint();
     piecesHint();
 }
 
