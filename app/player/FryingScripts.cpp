@@ -118,19 +118,28 @@ Routine assembly(Player& p) {
     auto* st = stationOn<AssembleBurger>("AssemblyStation");
     if (!st) co_return;
     while (!st->structure.empty()) {
-        co_await waitUntil([=] { return !st->stop; });
+        // Like a child, wait for the hand to show what comes next.
+        co_await waitUntil([=] {
+            bool shown = false;
+            for (auto& hint : st->Indicator) shown = shown || hint.ownActive();
+            for (auto& hint : st->bIndicator) shown = shown || hint.ownActive();
+            return !st->stop && shown;
+        });
         if (st->useBottle && !st->bottle.empty()) {
             SceneObject bottle = st->bottle.front();
             p.step("squeeze " + bottle.name());
             Ref<SpriteView> drizzle = bottle.name() == "Bottle1" ? st->ketchup : st->sauce;
-            auto nozzle = bottle.get<HitShape>();
-            if (!drizzle || !nozzle) co_return;
-            // Held tipped by 135 degrees, the nozzle is below and to the right of the pivot.
-            Vec3 off = Quat::euler({0, 0, -135}).rotate({nozzle->offset.x, nozzle->offset.y, 0});
-            Vec3 over = drizzle->worldBox().center() - off;
-            std::vector<Vec3> pts = path(Station::spriteCentre(bottle), {over}, 20);
-            for (int i = 0; i < 130; ++i) pts.push_back(over + Vec3{(i % 2 ? 0.06f : -0.06f), 0, 0});
-            co_await p.stroke(pts);
+            if (!drizzle) co_return;
+            // Take the bottle, carry it to the hand over the burger and hold it there until the
+            // sauce shows, then let go.
+            Vec3 from = Station::spriteCentre(bottle);
+            co_await p.pressAt(from);
+            co_await waitUntil([=] { return st->holdHint.ownActive() || !st->selectedItem; });
+            Vec3 over = st->holdHint.position();
+            for (int i = 1; i <= 20; ++i)
+                co_await p.moveTo(Vec3::lerp(from, over, static_cast<float>(i) / 20.0f));
+            for (int i = 0; i < 150 && drizzle->color.a < 0.6f; ++i) co_await p.moveTo(over);
+            co_await p.release();
             continue;
         }
         std::string next = st->structure.front().name();
@@ -139,7 +148,7 @@ Routine assembly(Player& p) {
         for (auto& o : st->ingredients)
             if (o.name() == next) piece = o;
         if (!piece) co_return;
-        co_await p.drag(Station::spriteCentre(piece), st->topItem.position(), 24);
+        co_await p.drag(Station::spriteCentre(piece), Station::spriteCentre(st->topItem), 24);
     }
     p.step("press the next button");
     Vec3 at;
