@@ -18,11 +18,6 @@ std::vector<Vec3> path(Vec3 from, const std::vector<Vec3>& via, int frames) {
     return pts;
 }
 
-// A tool is held by its pivot; the grip sits at a fixed offset from it.
-Vec3 toolFor(const SceneObject& tool, const SceneObject& grip, Vec3 gripAt) {
-    return gripAt - (grip.position() - tool.position());
-}
-
 template <class T>
 T* stationOn(const std::string& name) {
     SceneObject o = Player::find(name);
@@ -30,9 +25,9 @@ T* stationOn(const std::string& name) {
     return c ? c.get() : nullptr;
 }
 
-// Take the tool, touch the food with its grip, then touch the plate.
-std::vector<Vec3> carry(const SceneObject& tool, const SceneObject& grip, Vec3 food, Vec3 plate) {
-    return path(tool.position(), {toolFor(tool, grip, food), toolFor(tool, grip, plate)}, 24);
+// Take the tool (it hangs from the finger by its grip), touch the food, then the plate.
+std::vector<Vec3> carry(const SceneObject& tool, Vec3 food, Vec3 plate) {
+    return path(Station::spriteCentre(tool), {food, plate}, 24);
 }
 
 Routine frying(Player& p) {
@@ -46,7 +41,7 @@ Routine frying(Player& p) {
     co_await waitUntil([=] { return (st->oilActive || st->pickBun) && !st->stop; });
     if (!st->pickBun) {
         p.step("pour the oil");
-        co_await p.drag(Station::spriteCentre(st->oilPitcher), st->fryingPanCollider.position(), 30);
+        co_await p.tap(Station::spriteCentre(st->oilPitcher));
         co_await waitUntil([=] { return st->pickBun && !st->stop; });
     }
 
@@ -55,7 +50,7 @@ Routine frying(Player& p) {
         const std::string bunName = "bun " + std::to_string(served + 1);
         if (st->useClipper) {
             p.step("put " + bunName + " on the plate");
-            co_await p.stroke(carry(st->clipper, st->clipperCollider, oil, plate));
+            co_await p.stroke(carry(st->clipper, oil, plate));
             co_await waitUntil([=] { return !st->wait; });
             ++served;
         } else if (st->flipBun) {
@@ -78,7 +73,7 @@ Routine frying(Player& p) {
         const std::string pattyName = "patty " + std::to_string(served + 1);
         if (st->useSpachula) {
             p.step("put " + pattyName + " on the plate");
-            co_await p.stroke(carry(st->spachula, st->spachulaCollider, oil, plate));
+            co_await p.stroke(carry(st->spachula, oil, plate));
             co_await waitUntil([=] { return !st->wait; });
             ++served;
         } else if (st->flipPatty && st->value >= 0 &&
@@ -88,7 +83,7 @@ Routine frying(Player& p) {
             co_await waitUntil([=] { return st->useSpachula && !st->stop; });
         } else if (!st->uncookedPatties.empty()) {
             p.step("fry " + pattyName);
-            co_await p.drag(Station::spriteCentre(st->uncookedPatties.back()), oil, 24);
+            co_await p.drag(Station::spriteCentre(st->uncookedPatties.front()), oil, 24);
             co_await waitUntil([=] { return st->flipPatty && !st->stop; });
         } else {
             break;
@@ -107,7 +102,7 @@ Routine frying(Player& p) {
         co_await waitUntil([=] { return st->useFriesClipper; });
     }
     p.step("put the fries on the plate");
-    co_await p.stroke(carry(st->friesClipper, st->friesClipperCollider, oil, plate));
+    co_await p.stroke(carry(st->friesClipper, oil, plate));
     p.step("press the next button");
     Vec3 at;
     co_await waitUntil([&] { return Player::clickableButton(Player::find("NextButton"), at); });
