@@ -4,6 +4,7 @@
 
 #include "burger/AssembleBurger.h"
 #include "tests/Harness.h"
+#include "tests/SpreadPoints.h"
 
 namespace {
 
@@ -224,9 +225,7 @@ TEST(AssemblyDrops, ADropAnywhereOnTheDrawnStackIsTaken) {
                 box.min = {std::min(box.min.x, b.min.x), std::min(box.min.y, b.min.y), 0};
                 box.max = {std::max(box.max.x, b.max.x), std::max(box.max.y, b.max.y), 0};
             }
-            Vec3 size = box.size() * 0.9f;
-            Vec3 at{box.min.x + size.x * 0.05f / 0.9f + size.x * static_cast<float>(k % 3) / 2.0f,
-                    box.min.y + size.y * 0.05f / 0.9f + size.y * static_cast<float>(k / 3) / 2.0f, 0};
+            Vec3 at = spreadOver(box)[static_cast<size_t>(k)];
             SceneObject piece = h.find(st->structure.front().name());
             Vec3 from = centre(piece);
             h.press(from);

@@ -9,6 +9,7 @@
 #include "burger/BurgerMiniGame.h"
 #include "shell/GameManager.h"
 #include "tests/Harness.h"
+#include "tests/SpreadPoints.h"
 
 namespace {
 constexpr float kLine = -2.43f;
@@ -298,11 +299,7 @@ TEST(BurgerMiniGame, AHandDragsThePlateWhileItIsLetGo) {
 // The plate is taken anywhere on what is drawn of it, bun included; and whatever falls onto any
 // part of the drawn stack is caught: each point of a 3 x 3 grid over the box, shrunk by a tenth.
 TEST(BurgerMiniGame, TheDrawnPlateAndStackTakeTheTouchAndTheCatch) {
-    auto grid = [](Aabb box, int k) {
-        Vec3 size = box.size();
-        float fx = 0.05f + 0.45f * static_cast<float>(k % 3), fy = 0.05f + 0.45f * static_cast<float>(k / 3);
-        return Vec3{box.min.x + size.x * fx, box.min.y + size.y * fy, 0};
-    };
+    auto grid = [](Aabb box, int k) { return spreadOver(box)[static_cast<size_t>(k)]; };
     auto drawn = [](const std::vector<SceneObject>& parts) {
         Aabb box = parts.front().get<SpriteView>()->worldBox();
         for (auto& o : parts) {
