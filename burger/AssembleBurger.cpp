@@ -16,7 +16,7 @@ float stackX(const std::string& name, float belowX) {
 }
 
 constexpr float kRise = 0.05f;         // each piece after the first sits this much higher
-constexpr float kSqueezeStep = 0.01f;  // drizzle alpha per moving frame over the burger
+constexpr float kSqueezeStep = 0.01f;  // drizzle alpha per held frame over the burger
 constexpr int kDrizzleDoneOrder = 14;
 constexpr float kBottleTilt = -135.0f;  // nozzle down toward the burger
 // A bottle let go over the burger once this much sauce shows has done its job: the rest of the
