@@ -27,6 +27,7 @@ Harness::Harness(HarnessOptions o) {
     eo.contentDir = o.contentDir.empty() ? sourceDir() : o.contentDir;
     eo.dataDir = dataDir_;
     eo.offline = o.offline;
+    eo.noUrlOpener = o.noUrlOpener;
     eo.ads = o.ads;
     eo.seed = o.seed;
     eo.retained = o.retained;

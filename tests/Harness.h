@@ -12,11 +12,12 @@
 struct HarnessOptions {
     std::string dataDir;  // empty = a fresh temporary directory
     bool offline = false;
+    bool noUrlOpener = false;  // a machine where no address opens (no browser, no store)
     std::string ads = "ok";
     unsigned seed = 1;
     int dish = 0;
-    std::string contentDir;  // empty = the source tree
-    bool retained = false;   // draw every frame into a retained picture, as a window does
+    std::string contentDir;     // empty = the source tree
+    bool retained = false;      // draw every frame into a retained picture, as a window does
     std::string fallbackScene;  // where a refused scene leads during play; empty = the run stops
 };
 

@@ -241,6 +241,9 @@ TEST_P(HintsFollowThePlayer, EveryPressHasAHandAndEveryHandIsActedOn) {
 
 // The scenes each road checks: a scene joins once every step in it shows its hand.
 INSTANTIATE_TEST_SUITE_P(EveryDish, HintsFollowThePlayer,
-                         ::testing::Values(Road{"burger", 0, {8}}, Road{"noodles", 1, {}},
-                                           Road{"sushi", 2, {SceneCatalogue::kSushiMaking}}, Road{"croissant", 3, {}}),
+                         // One road a line, so that stations joining their roads merge cleanly.
+                         ::testing::Values(Road{"burger", 0, {6, 7, 8}},
+                                           Road{"noodles", 1, {}},
+                                           Road{"sushi", 2, {12}},
+                                           Road{"croissant", 3, {}}),
                          [](const auto& info) { return std::string(info.param.dish); });
