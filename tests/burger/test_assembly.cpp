@@ -52,7 +52,7 @@ protected:
 };
 
 // The ring shown while a piece is carried marks where the drop is taken: every piece let go with
-// the pointer on the ring's centre lands on the stack, and the bottle held there pours.
+// the pointer on the ring's centre lands on the stack; the bottle held where its hand holds pours.
 TEST_F(Assembly, ADropOnTheRingIsTaken) {
     while (st->structure.size() > 1) {
         SceneObject piece = h.find(st->structure.front().name());
@@ -72,11 +72,9 @@ TEST_F(Assembly, ADropOnTheRingIsTaken) {
     SceneObject bottle = h.find("Bottle1");
     h.press(centre(bottle));
     h.step();
-    Vec3 ring = st->indicator1.position();
-    for (int i = 0; i < 101; ++i) {
-        h.moveTo(ring + Vec3{i % 2 ? 0.05f : -0.05f, 0, 0});
-        h.step();
-    }
+    Vec3 hold = st->holdHint.position();
+    h.moveTo(hold);
+    h.step(101);
     EXPECT_FALSE(st->useBottle);
     h.release();
     h.step();
