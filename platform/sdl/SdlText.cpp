@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "../Log.h"
+#include "FontLibraries.h"
 
 namespace {
 // A match for the pattern, but only if fontconfig found that family: it otherwise substitutes
@@ -37,6 +38,7 @@ std::uint8_t to8(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 
 }  // namespace
 
 std::string findFontFile() {
+    std::lock_guard<std::mutex> lock(fontLibrariesMutex());
     if (!FcInit()) return {};
     std::string file = matchFamily("Comic Neue:bold", "Comic Neue");
     if (file.empty()) file = matchFamily("DejaVu Sans:bold", "DejaVu Sans");
