@@ -65,7 +65,8 @@ void BurgerMiniGame::hintPlate() {
         hide(plateHint);
         return;
     }
-    Vec3 at = spriteCentre(scroller);
+    // On the bun that rides on the plate: what the child sees to take.
+    Vec3 at = spriteCentre(stack_.empty() || !stack_.front() ? scroller : stack_.front());
     // Toward what is falling; with nothing falling yet, toward the wider side.
     float toX = tmp ? tmp.position().x : (at.x > 0 ? at.x - 1.8f : at.x + 1.8f);
     toX = std::clamp(toX, kMinScrollerX, kMaxScrollerX);
