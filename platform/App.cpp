@@ -18,9 +18,9 @@ extern char** environ;
 
 namespace {
 // Only two shapes of address reach the opener: a store page, market://details?id=PACKAGE with a
-// package name of letters, digits, '.' and '_', and a web page, https://HOST[:PORT][/PATH], with a
-// host of letters, digits, '.' and '-'. Anything else (other schemes, no host, spaces, control or
-// non-ASCII characters such as a right-to-left override) could make the opener do something else.
+// package name of letters, digits, '.' and '_', and a web page, https://HOST[:PORT][/PATH] (a port from 1 to
+// 65535), with a host of letters, digits, '.' and '-'. Anything else (other schemes, no host, spaces, control
+// or non-ASCII characters such as a right-to-left override) could make the opener do something else.
 bool allowedUrl(const std::string& url) {
     if (url.size() > 2048) return false;
     auto all = [](const std::string& s, auto ok) {
@@ -41,7 +41,9 @@ bool allowedUrl(const std::string& url) {
     if (!tail.empty() && tail[0] == ':') {
         size_t pathAt = tail.find_first_of("/?#");
         std::string port = tail.substr(1, pathAt == std::string::npos ? std::string::npos : pathAt - 1);
-        if (!all(port, [](unsigned char c) { return std::isdigit(c); }) || port.size() > 5) return false;
+        if (!all(port, [](unsigned char c) { return std::isdigit(c); }) || port.size() > 5 ||
+            std::stoi(port) < 1 || std::stoi(port) > 65535)
+            return false;
         tail = pathAt == std::string::npos ? std::string() : tail.substr(pathAt);
     }
     static const std::string unsafe = "\"<>\\^`{|}";

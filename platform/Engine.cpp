@@ -58,6 +58,7 @@ Engine::Engine(EngineOptions o) : opt_(std::move(o)), impl_(std::make_unique<Imp
     bo.height = opt_.height;
     bo.fullscreen = opt_.fullscreen;
     bo.retained = opt_.retained;
+    bo.icon = opt_.icon;
     if (!opt_.headless && !opt_.firstScene.empty()) {
         firstParsed_ = std::make_shared<ParsedScene>(parseSceneFile(opt_.contentDir, opt_.firstScene));
         // The view's pixels per unit in a window of the asked size (3:2, letterboxed).
@@ -286,6 +287,7 @@ void Engine::switchScene(std::unique_ptr<Scene> next) {
 void Engine::step(float realDt) {
     Impl& im = *impl_;
     ++frame_;
+    im.settings->retry();  // a change that met another copy's lock, a second later
 
     // A scene requested by name replaces the current one at this boundary once it is ready.
     if (pending_) {

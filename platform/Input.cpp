@@ -95,9 +95,12 @@ void Engine::processInput(float) {
                        ev.kind == InputEvent::PointerUp;
         // One press and one release per frame: a quick click is seen as down, then up a frame later.
         // A release also waits for the frame after the last move of a drag, so that the place the
-        // finger reached is tested as a drag frame before the item is let go.
+        // finger reached is tested as a drag frame before the item is let go. A move after a press
+        // waits for the next frame too: what a press hits is decided where it went down, and a
+        // press that slides onto a button is a press beside it, then a drag.
+        bool moves = ev.kind == InputEvent::PointerMove && (ev.x != im.pointer.x || H - ev.y != im.pointer.y);
         if ((ev.kind == InputEvent::PointerDown && (sawDown || sawUp)) ||
-            (ev.kind == InputEvent::PointerUp && (sawUp || sawDown || sawDrag))) {
+            (ev.kind == InputEvent::PointerUp && (sawUp || sawDown || sawDrag)) || (moves && sawDown)) {
             im.deferred.assign(events.begin() + static_cast<long>(i), events.end());
             break;
         }
@@ -142,17 +145,10 @@ void Engine::processInput(float) {
             case InputEvent::KeyUp:
                 if (ev.key == KeyEscape || ev.key == KeyBack) im.escapeHeld = false;
                 break;
-            case InputEvent::Quit:
-                quit_ = true;
-                break;
-            case InputEvent::Minimized:
-                im.minimized = true;
-                break;
-            case InputEvent::Restored:
-                im.minimized = false;
-                break;
-            case InputEvent::Resize:
-                break;
+            case InputEvent::Quit: quit_ = true; break;
+            case InputEvent::Minimized: im.minimized = true; break;
+            case InputEvent::Restored: im.minimized = false; break;
+            case InputEvent::Resize: break;
         }
     }
 

@@ -8,6 +8,7 @@
 #include "SceneCatalogue.h"
 #include "ScreenFader.h"
 #include "platform/Log.h"
+#include "platform/Messages.h"
 #include "platform/Registration.h"
 #include "platform/Services.h"
 
@@ -93,7 +94,8 @@ void LoadingScene::update() {
         iconToMove.setLocalPosition({startingPosition + fill * (endingPosition - startingPosition), p.y, 0});
     }
     placeFillEnd(fill);
-    percentageText->text = "Loading: " + std::to_string(static_cast<int>(std::lround(fill * 100.0f))) + "%";
+    percentageText->text =
+        Messages::withNumber("Loading: {n}%", "Loading: {n}%", static_cast<long>(std::lround(fill * 100.0f)));
 }
 
 void LoadingScene::placeFillEnd(float fill) {

@@ -63,6 +63,8 @@ public:
     long frame() const { return engine_->frame(); }
     // How often a clip was played since the harness started (or since `since`).
     int played(const std::string& clip, long since = 0) const;
+    // How often a clip was stopped (a loop ended, a sound cut off) since then.
+    int stopped(const std::string& clip, long since = 0) const;
 
     void feed(long frame, std::vector<InputEvent>& out) override;
 
