@@ -48,7 +48,8 @@ public:
     SceneObject fillBar;
     SceneObject barFrame;    // shakes with the bar at a loss
     SceneObject bucket;      // where the fish go
-    SceneObject Indicator1;  // on the arrows until the child first steers
+    SceneObject Indicator1;  // beside an arrow until the child steers, and again after a while idle
+    static constexpr float kIdleHint = 6.0f;  // seconds without steering before the hand comes back
     float amount = 0;
     float speed = 0;
     float minX = 0, maxX = 0, minY = 0, maxY = 0;  // where the arrows drive the hook
@@ -80,5 +81,6 @@ private:
     Routine splash();
     void setHookShape(bool on);
 
-    Tween descent_;  // one descent serves every catch of a frame
+    Tween descent_;   // one descent serves every catch of a frame
+    float idle_ = 0;  // seconds the hook has waited for the child
 };
