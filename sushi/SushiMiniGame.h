@@ -18,7 +18,7 @@ public:
     static constexpr float kHookTravel = 1.0f;     // seconds, each way
     // A catch is lifted just clear of the water, where the child sees what is on the hook, and
     // held there a moment before it goes to the bucket (a fish) or back into the sea.
-    static constexpr float kHookShowY = 2.35f;
+    static constexpr float kHookShowY = 2.15f;
     static constexpr float kLiftSeconds = 0.8f;
     static constexpr float kShowSeconds = 0.35f;
     static constexpr float kToBucketSeconds = 0.6f;
