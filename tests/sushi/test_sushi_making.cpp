@@ -499,6 +499,21 @@ TEST_F(SushiCounter, FillingsAreTakenAnywhereOnTheRice) {
     EXPECT_TRUE(st->fishArea.empty() && st->cucumberArea.empty() && st->avacadoArea.empty());
 }
 
+// The mat is rolled from wherever on it the child takes hold, by dragging down past its foot.
+TEST_F(SushiCounter, TheMatRollsFromAnywhereOnIt) {
+    toRolling();
+    for (Vec3 at : spreadOver(st->mat.get<SpriteView>()->worldBox())) {
+        SCOPED_TRACE(::testing::Message() << "at (" << at.x << ", " << at.y << ")");
+        restart();
+        toRolling();
+        h.step();
+        EXPECT_TRUE(st->Indicator5.ownActive());
+        h.drag(at, {at.x, SushiMaking::kRolledAt - 0.2f, 0}, 20);
+        EXPECT_TRUE(st->roll1.ownActive());
+        ASSERT_TRUE(h.runUntil([&] { return st->knifeActive && !st->stop; }, 120));
+    }
+}
+
 // The knife brought down anywhere on the drawn roll makes the next cut, at its mark.
 TEST_F(SushiCounter, TheKnifeCutsAnywhereOnTheRoll) {
     toCutting();
