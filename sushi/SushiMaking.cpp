@@ -110,6 +110,8 @@ void SushiMaking::fields(Fields& f) {
     f.field("saltSprinkle", saltSprinkle);
     f.field("riceSound", riceSound);
     f.field("knifeSound", knifeSound);
+    f.field("tapSound", tapSound);
+    f.field("tapPS", tapPS);
     f.field("waterPS", waterPS);
     f.field("ricePS", ricePS);
     f.field("rice1PS", rice1PS);
@@ -407,6 +409,10 @@ void SushiMaking::tapRiceBall() {
         if (!pointInSprite(*it, location)) continue;
         click = true;
         Log::debug("here");
+        // Every pat is answered, so that the balls left read as a count going down.
+        if (tapPS) tapPS->object().setPosition(spriteCentre(*it));
+        burst(tapPS);
+        play(tapSound);
         hide(*it);
         riceBall.erase(it);
         if (!riceBall.empty()) return;

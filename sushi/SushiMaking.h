@@ -46,6 +46,8 @@ public:
     SceneObject riceHint;  // the tapping hand on the rice balls
     SoundClip fireSound, waterBoilingSound, waterPouringSound, dropletSound, sugarSprinkle, saltSprinkle,
         riceSound, knifeSound;
+    SoundClip tapSound;         // each rice ball patted flat
+    Ref<ParticleEffect> tapPS;  // a puff of grains where it was
     Ref<ParticleEffect> waterPS, ricePS, rice1PS, rice2PS, steamPS, dropletPS, sugarPS, saltPS;
     Ref<ParticleEffect> completePS1, completePS3, completePS4, completePS5;
 

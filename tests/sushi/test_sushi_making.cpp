@@ -352,6 +352,7 @@ TEST_F(SushiCounter, TapsTakeTheBallsOneByOneAndIdleFramesTakeTheOneUnderThePoin
     EXPECT_FALSE(st->click);
     EXPECT_TRUE(st->plate.ownActive() && st->plate1.ownActive());
     EXPECT_EQ(h.played("success", before), 1);
+    EXPECT_EQ(h.played("pop"), static_cast<int>(balls));  // every ball taken is answered
     for (auto& f : st->fish) EXPECT_TRUE(animating(f));
 }
 
