@@ -65,6 +65,8 @@ void SushiMaking::fields(Fields& f) {
     f.field("itemPiles", itemPiles);
     f.field("spoon", spoon);
     f.field("spoonCollider", spoonCollider);
+    f.field("mixMeter", mixMeter);
+    f.field("mixFill", mixFill);
     f.field("mat1", mat1);
     f.field("nori1", nori1);
     f.field("mat", mat);
@@ -681,6 +683,7 @@ void SushiMaking::pourSeasoning(SceneObject item) {
         if (!bowlItems.empty()) bowlItems.erase(bowlItems.begin());
         if (items.empty()) {
             spoonUsed = true;
+            showIf(mixMeter, true);
             show(spoon);
             animate(spoon, true);
             riceCooked = false;
@@ -711,9 +714,12 @@ void SushiMaking::mix() {
             show(left);
         }
         ++counter;
+        if (auto fill = mixFill ? mixFill.get<UiImage>() : Ref<UiImage>())
+            fill->setFill(static_cast<float>(counter) / kMixFrames);
         return;
     }
     inBowl = false;
+    showIf(mixMeter, false);
     burst(completePS4);
     play(completeSound);
     selectedItem = {};

@@ -31,6 +31,8 @@ public:
     // the seasoning just added, whichever heap grows.
     std::vector<Sprite> itemPiles;
     SceneObject spoon, spoonCollider;
+    // How much stirring is left: a meter under the bowl that fills with the mixing frames.
+    SceneObject mixMeter, mixFill;
     // Rolling.
     SceneObject mat1, nori1, mat, nori, matCollider, noriCollider, riceLayer, plate, plate1, roll;
     std::vector<SceneObject> riceBall, fish, fishArea, cucumber, cucumberArea, avacado, avacadoArea;

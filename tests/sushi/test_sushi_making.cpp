@@ -283,6 +283,9 @@ TEST_F(SushiCounter, MixingCountsThreeHundredFramesStillOrMovingThenFinishesOnTh
     // The pointer never moves again: each held frame still counts.
     h.step(99);
     EXPECT_EQ(st->counter, 100);
+    // The meter under the bowl shows how much stirring is done.
+    EXPECT_TRUE(st->mixMeter.ownActive());
+    EXPECT_FLOAT_EQ(st->mixFill.get<UiImage>()->fillAmount, 100.0f / SushiMaking::kMixFrames);
     // Let go half-way: the spoon goes home, the count stays, and the next drag carries on.
     h.release();
     h.step();
@@ -309,6 +312,7 @@ TEST_F(SushiCounter, MixingCountsThreeHundredFramesStillOrMovingThenFinishesOnTh
     EXPECT_TRUE(st->rice2.ownActive());
     EXPECT_FALSE(st->left.ownActive() || st->right.ownActive());
     for (auto& o : st->itemsR) EXPECT_FALSE(o.ownActive());
+    EXPECT_FALSE(st->mixMeter.ownActive());
     h.release();
     h.step();
     ASSERT_TRUE(h.runUntil([&] { return st->placeMat && !st->stop; }, 200));
