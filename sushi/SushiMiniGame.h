@@ -1,6 +1,8 @@
-// Scene 11: the fishing game. Fish and jellyfish swim across the sea in pairs; the child holds
-// one of four arrows to steer the hook, and whatever the hook touches rides up with it: a fish
-// fills the bar by a fifth, a jellyfish takes a fifth away. Five fish end the game.
+// Scene 11: the fishing game. Fish and jellyfish swim across the sea in pairs, a few at a time;
+// the child holds one of four arrows to steer the hook, and whatever the hook touches rides up
+// with it and hangs in view: a fish then goes into the bucket and fills the bar by a fifth, a
+// jellyfish drops back into the sea and the bar shakes as it loses a fifth. Five fish end the
+// game.
 // The station keeps its own pointer state instead of the common dispatch: a held pointer steers
 // in every frame it lies on an arrow, so sliding onto an arrow steers at once; nothing is
 // dragged and nothing snaps back.
