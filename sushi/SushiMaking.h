@@ -5,9 +5,9 @@
 //
 // Where it differs from the other stations: the thing to take wiggles, and one hand at a time
 // shows the step that waits with its gesture (a drag from the thing to its target, a tap on a
-// rice ball), chosen in one place from the step flags; the pick-up blocks run independently, a later one
-// replacing an earlier pick of the same press; while the rice is being tapped, frames without
-// any press also test the pointer's last place.
+// rice ball), chosen in one place from the step flags; the pick-up blocks run independently, a
+// later one replacing an earlier pick of the same press; while the rice is being tapped, frames
+// without any press also test the pointer's last place.
 #pragma once
 
 #include <functional>
