@@ -45,6 +45,17 @@ for path in "${expected[@]}"; do
   grep -qxF "$path" <<<"$listing" || { echo "check-package: $path is missing from the package" >&2; exit 1; }
 done
 
+# The manual page: every option of --help with its whole text, and the sections a user looks for.
+manual=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man6/cookaboo.6.gz | gzip -dc | sed 's/\\-/-/g')
+for flag in $("$build/cookaboo" --help | grep -oE -- '--[a-z-]+' | sort -u); do
+  grep -qF -- "$flag" <<<"$manual" || { echo "check-package: the manual page lacks $flag" >&2; exit 1; }
+done
+for part in ".SH SEE ALSO" ".SH FILES" ".SH AUTHOR" ".SH COPYRIGHT" "settings.json.lock" "cookaboo/raster" \
+  "takes over from where they left the game"; do
+  grep -qF -- "$part" <<<"$manual" || { echo "check-package: the manual page lacks '$part'" >&2; exit 1; }
+done
+echo "check-package: the manual page describes every option"
+
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
