@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "../Log.h"
+#include "FontLibraries.h"
 
 namespace {
 // A match for the pattern, but only if fontconfig found that family: it otherwise substitutes
@@ -183,6 +184,7 @@ std::string fontCovering(const std::u32string& text, const std::string& language
 }  // namespace
 
 std::string findFontFile() {
+    std::lock_guard<std::mutex> lock(fontLibrariesMutex());
     if (!FcInit()) return {};
     std::string file = matchFamily("Comic Neue:bold", "Comic Neue");
     if (file.empty()) file = matchFamily("DejaVu Sans:bold", "DejaVu Sans");

@@ -582,7 +582,9 @@ private:
                 it.kind = PaintItem::Fill;
                 setColour(it, cmd.line.color);
                 Vec2 a = cmd.line.a, d = {cmd.line.b.x - a.x, cmd.line.b.y - a.y};
-                int n = std::max(1, int(std::ceil(std::max(std::abs(d.x), std::abs(d.y)))));
+                // Beyond any window's diagonal the rest of the line is off screen.
+                int n =
+                    std::clamp(math::toPixel(std::ceil(std::max(std::abs(d.x), std::abs(d.y)))), 1, 1 << 15);
                 for (int k = 0; k <= n; ++k) {
                     float t = float(k) / float(n);
                     it.rect = {std::floor(a.x + d.x * t), std::floor(a.y + d.y * t), 1, 1};
@@ -635,11 +637,13 @@ private:
 
     static int rasterWidth(const DrawSprite& s) {
         if (s.rasterW > 0 && s.rasterH > 0) return s.rasterW;
-        return int(std::ceil(std::hypot(s.corners[1].x - s.corners[0].x, s.corners[1].y - s.corners[0].y)));
+        return math::toPixel(
+            std::ceil(std::hypot(s.corners[1].x - s.corners[0].x, s.corners[1].y - s.corners[0].y)));
     }
     static int rasterHeight(const DrawSprite& s) {
         if (s.rasterW > 0 && s.rasterH > 0) return s.rasterH;
-        return int(std::ceil(std::hypot(s.corners[3].x - s.corners[0].x, s.corners[3].y - s.corners[0].y)));
+        return math::toPixel(
+            std::ceil(std::hypot(s.corners[3].x - s.corners[0].x, s.corners[3].y - s.corners[0].y)));
     }
 
     // A window keeps its picture in a texture and redraws only what changed; headless frames
