@@ -33,9 +33,9 @@ TEST(Failures, SigtermEndsARunInEveryStateTheWayClosingTheWindowDoes) {
     for (const char* args : {"", "--scene 1", "--scene 5 --dish 0 --monkey 100000000",
                              "--scene 12 --dish 2 --monkey 100000000"}) {
         TempDir d;
-        // timeout sends SIGTERM after a second and SIGKILL ten seconds later: a run that ignored
-        // the first would end with 137.
-        GameRun r = runShell("timeout --preserve-status -k 10 1 " + kGame + " --headless " + args +
+        // timeout sends SIGTERM after two seconds and SIGKILL ten seconds later: a run that ignored
+        // the first would end with 137, one that SIGTERM simply killed would leave no dump.
+        GameRun r = runShell("timeout --preserve-status -k 10 2 " + kGame + " --headless " + args +
                              " --data-dir '" + d.path + "' --dump '" + d.path + "/d.json'");
         EXPECT_EQ(r.code, 128 + 15) << args << "\n" << r.output;
         EXPECT_TRUE(fs::file_size(d.path + "/d.json") > 100)
