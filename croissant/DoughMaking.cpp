@@ -331,6 +331,8 @@ void DoughMaking::start() {
     fridgeActive = fridgeOpen = doughPut = played = inBowl = false;
     pouring_ = false;
     places_ = crossiantsR;
+    sugarBox_ = fullBox(sugar);
+    saltBox_ = fullBox(salt);
     startRoutine(Appear());
 }
 
@@ -480,13 +482,11 @@ void DoughMaking::showGuides() {
 }
 
 Aabb DoughMaking::fullBox(const SceneObject& heap) {
-    auto s = heap.get<HitShape>();
-    if (!s) return {};
+    auto s = heap ? heap.get<HitShape>() : Ref<HitShape>();
+    if (!s) return {{1e9f, 1e9f, 0}, {1e9f, 1e9f, 0}};
     Aabb box = s->worldBox();
-    Vec3 c = box.center(), half = box.size() * 0.5f;
-    float k = heap.localScale().x > 0.05f ? 1.0f / heap.localScale().x : 1.0f;
-    // Drawn at full size, and a little more: a spoon near the heap is a spoon in the heap.
-    half = {half.x * k + 0.15f, half.y * k + 0.15f, 0};
+    // As drawn at the start, and a little more: a spoon near the heap is a spoon in the heap.
+    Vec3 c = box.center(), half = box.size() * 0.5f + Vec3{0.15f, 0.15f, 0};
     return {c - half, c + half};
 }
 
@@ -698,16 +698,17 @@ void DoughMaking::moveHeld() {
 // Step 1: sugar, salt and milk.
 
 bool DoughMaking::spoonTargets() {
-    auto over = [this](const SceneObject& heap) {
+    auto over = [this](const Aabb& heap) {
         auto tip = spoonCollider.get<HitShape>();
-        return heap && tip && fullBox(heap).intersects(tip->worldBox());
+        return tip && heap.intersects(tip->worldBox());
     };
-    if (over(sugar)) {
+    // A heap that is done lets the spoon through to its neighbour, whose box may touch it.
+    if (over(sugarBox_) && !(sugarCount == 2 && !picked)) {
         if (sugarCount == 2 || picked) return false;
         loadSpoon(true);
         return true;
     }
-    if (over(salt)) {
+    if (over(saltBox_)) {
         if (saltCount == 2 || picked) return false;
         loadSpoon(false);
         return true;
