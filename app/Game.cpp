@@ -1,8 +1,7 @@
 #include "Game.h"
 
-#include <unistd.h>
-
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "InstallPaths.h"
 #include "Monkey.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Messages.h"
 #include "platform/Registration.h"
@@ -34,6 +34,20 @@ double threadCpuMs() {
 }
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+
+// SIGTERM (a session ending, `kill`) and SIGINT (Ctrl+C) end the run at the next frame, in every
+// state, through the same way out as closing the window. Set before SDL starts, which then leaves
+// the two signals to us instead of turning them into a quit event that a run without a window
+// never reads.
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void onStopSignal(int sig) { gStopSignal = sig; }
+void catchStopSignals() {
+    gStopSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT}) sigaction(sig, &sa, nullptr);
+}
 
 // Feeds the pointer script, the monkey and the player, in that order, in one frame. While the
 // monkey plays the player waits; then it takes over the scene the monkey left.
@@ -59,8 +73,14 @@ private:
     bool handOver_ = false;
 };
 
+// A whole dump replaces the file only once it is complete; lines of --dump-every are added to
+// the file this run made.
 bool writeFile(const std::string& path, const std::string& text, bool append) {
-    std::ofstream out(path, append ? std::ios::app : std::ios::trunc);
+    if (!append) {
+        std::string why;
+        return Files::replace(path, text + "\n", why);
+    }
+    std::ofstream out(path, std::ios::app);
     out << text << "\n";
     out.close();
     return static_cast<bool>(out);
@@ -69,29 +89,24 @@ bool writeFile(const std::string& path, const std::string& text, bool append) {
 // An output named on the command line must be writable before the run starts: a long run
 // that cannot leave its result is a failure, not a success without a word.
 bool writable(const std::string& flag, const std::string& path, std::string& error) {
-    std::error_code ec;
-    fs::path p(path);
-    fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
-    if (fs::is_directory(p, ec)) {
-        error = flag + " " + path + ": is a directory";
-        return false;
-    }
-    if (!fs::is_directory(dir, ec)) {
-        error = flag + " " + path + ": no such folder " + dir.string();
-        return false;
-    }
-    if (::access(dir.c_str(), W_OK) != 0 || (fs::exists(p, ec) && ::access(p.c_str(), W_OK) != 0)) {
-        error = flag + " " + path + ": cannot be written";
-        return false;
-    }
-    return true;
+    std::string why;
+    if (Files::writableOutput(path, why)) return true;
+    error = flag + " " + (path.empty() ? std::string("''") : path) + ": " + why;
+    return false;
 }
 }  // namespace
 
 int runGame(const CommandLine& c) {
+    catchStopSignals();
     EngineOptions o;
     o.headless = c.headless;
     o.contentDir = c.content.empty() ? InstallPaths::contentDir() : c.content;
+    if (o.contentDir.empty()) {
+        std::fprintf(stderr,
+                     "cookaboo: the game's scenes and pictures are not where the program was installed; "
+                     "--content DIR says where they are\n");
+        return 2;
+    }
     o.dataDir = c.dataDir;
     o.offline = c.offline;
     o.ads = c.ads;
@@ -103,11 +118,14 @@ int runGame(const CommandLine& c) {
     o.boxes = c.boxes;
     o.trace = c.trace;
     o.firstScene = SceneCatalogue::name(c.scene >= 0 ? c.scene : 0);
+    o.icon = o.contentDir + "/assets/icon/com.cookaboo.kitchen.svg";
 
     const std::string catalogues = InstallPaths::localeDir();
     Messages::useSystemLanguage(catalogues);
-    // In a window a child is taken back to the title; a headless run stops with the file's name.
-    if (!c.headless) o.fallbackScene = SceneCatalogue::name(SceneCatalogue::kTitle);
+    // In a window a child is taken back to the title; a headless run stops with the file's name,
+    // and so does the built-in player, which would otherwise play back to the refused scene for
+    // ever.
+    if (!c.headless && c.autoplay.empty()) o.fallbackScene = SceneCatalogue::name(SceneCatalogue::kTitle);
 
     std::string outputError;
     if ((!c.dump.empty() && !writable("--dump", c.dump, outputError)) ||
@@ -126,6 +144,13 @@ int runGame(const CommandLine& c) {
     }
 
     Engine engine(o);
+    if (std::string why = engine.video()->startError(); !why.empty()) {
+        std::fprintf(stderr,
+                     "cookaboo: %s\ncookaboo: the game needs a display to play in; --headless runs without "
+                     "one\n",
+                     why.c_str());
+        return 2;
+    }
     registration::registerAll(engine);
     Log::debug("content: " + o.contentDir);
     Log::debug("messages: " + (catalogues.empty() ? std::string("the system's") : catalogues));
@@ -152,8 +177,10 @@ int runGame(const CommandLine& c) {
     }
 
     bool written = true;
-    if (c.dumpEvery > 0)
-        written = static_cast<bool>(std::ofstream(c.dump, std::ios::trunc));  // fresh for this run
+    if (c.dumpEvery > 0) {
+        std::string why;
+        written = Files::replace(c.dump, "", why);  // fresh for this run
+    }
     int code = 0;
     float longestFrame = 0;
     // The game's own work in a frame (stepping, drawing, presenting) without the pacing sleep:
@@ -173,6 +200,11 @@ int runGame(const CommandLine& c) {
     auto frameStart = std::chrono::steady_clock::now();
     const auto framePeriod = std::chrono::microseconds(16667);
     for (;;) {
+        if (gStopSignal) {
+            Log::debug(std::string("stopped by ") + (gStopSignal == SIGTERM ? "SIGTERM" : "SIGINT"));
+            code = 128 + gStopSignal;  // what a shell reports for a program a signal ended
+            break;
+        }
         // The monkey answers the exit question Yes now and then; a test run carries on.
         if (engine.quitRequested() && monkey && monkey->active(engine.frame()) && !engine.loadFailed()) {
             Log::debug("the monkey asked to quit at frame " + std::to_string(engine.frame()) +
@@ -214,8 +246,19 @@ int runGame(const CommandLine& c) {
                        std::to_string(static_cast<int>(secondsSinceExec() * 1000.0)) + " ms");
         if (c.dumpEvery > 0 && engine.frame() % c.dumpEvery == 0)
             written = writeFile(c.dump, engine.dumpJson(), true) && written;
-        if (c.frames > 0 && engine.frame() >= c.frames) break;
         if (player && player->finished()) break;
+        if (c.frames > 0 && engine.frame() >= c.frames) {
+            // The player promised the table: stopping short of it is not a success.
+            if (player) {
+                std::fprintf(stderr, "cookaboo: --frames %ld ended the run before the table, in %s\n",
+                             c.frames, player->where().c_str());
+                code = 1;
+            }
+            break;
+        }
+        // A headless run asked for a picture and no end of its own ends with the picture.
+        if (c.headless && !c.screenshot.empty() && c.frames < 0 && !player && engine.frame() >= c.atFrame)
+            break;
         if (player && player->stuck()) {
             std::fprintf(stderr, "cookaboo: the player got stuck in %s\n", player->where().c_str());
             code = 1;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "Files.h"
 #include "Log.h"
 #include "Messages.h"
 
@@ -43,6 +43,15 @@ constexpr double kMaxParticleBurst = 1000;           // particles per burst [40]
 constexpr double kMaxParticleLifetime = 60;          // seconds [1.4]
 constexpr double kMaxTextSize = 100;                 // line height, world units [0.62]
 constexpr double kMaxPartIndex = 1000;               // "Obj#N" [1]
+// Budgets for what multiplies, checked against the whole scene with its prefabs expanded: each
+// value may be within its limit and the product still not fit.
+constexpr std::size_t kMaxExpandedBytes = 16u << 20;  // scene and prefab text, each use counted [60 KB]
+constexpr double kMaxLiveParticles = 2000;            // rate x lifetime + burst, all effects [140]
+// Labels by the pixels their pictures take at the standard window (150 pixels a unit): one
+// label within the text cache's 8 MB, the scene's within four times that.
+constexpr double kTextPixelsPerUnit = 150;
+constexpr double kMaxLabelPixels = 2u << 20;      // [0.4 M]
+constexpr double kMaxSceneTextPixels = 8u << 20;  // [1.1 M]
 
 // A failure that refuses the whole scene; caught at the top of buildScene.
 struct Refusal {
@@ -56,23 +65,9 @@ std::string numberText(double v) {
     return ss.str();
 }
 
-// The file's bytes; false with the reason when it is missing, not a file or too large.
+// The file's bytes; false with the reason when it is missing, not a regular file or too large.
 bool readFile(const std::string& path, std::string& out, std::string& why) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        why = "no such file";
-        return false;
-    }
-    if (fs::file_size(path, ec) > kMaxFileBytes) {
-        why = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    why = "cannot be read";
-    return static_cast<bool>(in) && !ec;
+    return Files::readRegular(path, kMaxFileBytes, out, why);
 }
 
 // Asset and prefab names are pasted into paths, so they must be plain names below their folder:
@@ -127,9 +122,13 @@ struct Expansion {
     const std::string& file;
     size_t objects = 0;
     std::vector<std::string> chain;  // the prefabs being expanded, outermost first
+    std::size_t bytes = 0;           // the text expanded so far: the scene's and each prefab use's
+    std::map<std::string, std::pair<json, std::size_t>> read;  // each prefab file read once
 
-    std::string at(const std::string& path) const {
-        return path.empty() ? file : file + ": object '" + path + "'";
+    // Where a fault lies, with the prefab file the object came from, if any.
+    std::string at(const std::string& path, const std::string& fromPrefab) const {
+        std::string w = path.empty() ? file : file + ": object '" + path + "'";
+        return fromPrefab.empty() ? w : w + " (from " + fromPrefab + ")";
     }
 
     json prefab(const std::string& name, const std::string& where) {
@@ -142,17 +141,27 @@ struct Expansion {
         if (chain.size() >= kMaxPrefabChain)
             throw Refusal{where + ": prefab '" + name + "': prefabs nested more than " +
                           std::to_string(kMaxPrefabChain) + " deep"};
-        std::string text, why;
-        if (!readFile(path, text, why))
+        auto known = read.find(name);
+        if (known == read.end()) {
+            std::string text, why;
+            if (!readFile(path, text, why))
+                throw Refusal{where + ": prefab '" + rel +
+                              "': " + (why == "no such file" ? "no such prefab" : why)};
+            json base = json::parse(text, nullptr, false);
+            if (base.is_discarded() || !base.is_object())
+                throw Refusal{where + ": prefab '" + rel + "' is not a JSON object"};
+            if (tooDeep(base))
+                throw Refusal{where + ": prefab '" + rel + "' is nested deeper than " +
+                              std::to_string(kMaxJsonDepth) + " levels"};
+            known = read.emplace(name, std::make_pair(std::move(base), text.size())).first;
+        }
+        // A large prefab used many times multiplies: its every use is counted.
+        bytes += known->second.second;
+        if (bytes > kMaxExpandedBytes)
             throw Refusal{where + ": prefab '" + rel +
-                          "': " + (why == "no such file" ? "no such prefab" : why)};
-        json base = json::parse(text, nullptr, false);
-        if (base.is_discarded() || !base.is_object())
-            throw Refusal{where + ": prefab '" + rel + "' is not a JSON object"};
-        if (tooDeep(base))
-            throw Refusal{where + ": prefab '" + rel + "' is nested deeper than " +
-                          std::to_string(kMaxJsonDepth) + " levels"};
-        return base;
+                          "': the scene with its prefabs expanded is larger than " +
+                          Files::sizeText(kMaxExpandedBytes)};
+        return known->second.first;
     }
 
     // Recursion is bounded by kMaxObjectDepth and kMaxPrefabChain.
@@ -167,7 +176,7 @@ struct Expansion {
         size_t pushed = 0;
         while (obj.contains("prefab") && obj["prefab"].is_string()) {
             std::string name = obj["prefab"];
-            json base = prefab(name, at(pathOf()));
+            json base = prefab(name, at(pathOf(), fromPrefab));
             obj.erase("prefab");
             base.merge_patch(obj);
             obj = std::move(base);
@@ -178,15 +187,42 @@ struct Expansion {
         if (!fromPrefab.empty()) obj["#prefab"] = fromPrefab;
         std::string path = pathOf();
         if (++objects > kMaxObjects)
-            throw Refusal{at(path) + ": more than " + std::to_string(kMaxObjects) + " objects in the scene"};
+            throw Refusal{at(path, fromPrefab) + ": more than " + std::to_string(kMaxObjects) +
+                          " objects in the scene"};
         if (depth > kMaxObjectDepth)
-            throw Refusal{at(path) + ": objects nested more than " + std::to_string(kMaxObjectDepth) +
-                          " deep"};
+            throw Refusal{at(path, fromPrefab) + ": objects nested more than " +
+                          std::to_string(kMaxObjectDepth) + " deep"};
         if (obj.contains("children") && obj["children"].is_array())
             for (auto& c : obj["children"]) expand(c, depth + 1, path, fromPrefab);
         chain.resize(chain.size() - pushed);
     }
 };
+
+// The most pixels a label's picture can take at the standard window: every glyph as wide as the
+// line is high, each line as drawn, wrapped at the label's width.
+double labelPixels(const UiText& t) {
+    const double line = t.fontSize;
+    double widest = 0, lines = 0;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = t.text.find('\n', start);
+        std::size_t bytes = (end == std::string::npos ? t.text.size() : end) - start;
+        double glyphs = 0;  // UTF-8 code points: the bytes that do not continue one
+        for (std::size_t i = start; i < start + bytes; ++i)
+            glyphs += (static_cast<unsigned char>(t.text[i]) & 0xC0) != 0x80;
+        double run = glyphs * line;
+        if (t.width > 0 && run > t.width) {
+            lines += std::ceil(run / t.width);
+            widest = std::max(widest, double(t.width));
+        } else {
+            lines += 1;
+            widest = std::max(widest, run);
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return widest * lines * line * kTextPixelsPerUnit * kTextPixelsPerUnit;
+}
 
 // A number within [lo, hi]; every number is bounded, so that none overflows a float or an integer
 // it becomes.
@@ -201,13 +237,15 @@ float num(const json& v, const std::string& where, double lo = -kMaxNumber, doub
 int whole(const json& v, const std::string& where, double lo, double hi) {
     return static_cast<int>(num(v, where, lo, hi));
 }
-// A field of a whole-number type: it must be written as one, and fit.
+// A field of a whole-number type: it must be written as one, and lie within the bound of every
+// number (a field that sizes something declares a closer range of its own).
 int wholeNumber(const json& v, const std::string& where) {
     if (!v.is_number_integer()) throw Refusal{where + ": expected a whole number"};
-    if (v.is_number_unsigned() ? v.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)
-                               : (v.get<long long>() < INT_MIN || v.get<long long>() > INT_MAX))
-        throw Refusal{where + ": expected a whole number from " + std::to_string(INT_MIN) + " to " +
-                      std::to_string(INT_MAX)};
+    const auto limit = static_cast<long long>(kMaxNumber);
+    if (v.is_number_unsigned() ? v.get<unsigned long long>() > static_cast<unsigned long long>(limit)
+                               : (v.get<long long>() < -limit || v.get<long long>() > limit))
+        throw Refusal{where + ": expected a whole number from " + std::to_string(-limit) + " to " +
+                      std::to_string(limit)};
     return static_cast<int>(v.get<long long>());
 }
 
@@ -279,6 +317,8 @@ struct Build {
     std::vector<std::pair<std::shared_ptr<Node>, const json*>> nodes;  // with their JSON
     std::map<std::string, std::vector<std::shared_ptr<Node>>> byName;
     std::map<std::string, std::shared_ptr<Node>> byPath;
+    double liveParticles = 0;  // of all effects so far, at their most
+    double textPixels = 0;     // of all labels so far
 
     // "scenes/FILE: object 'PATH'", and the prefab file the object came from.
     std::string prefix(const json& j, const std::string& path) const {
@@ -296,13 +336,24 @@ struct Build {
         if (path.empty())
             throw Refusal{where + ": " + kind + " '" + name +
                           "': not a plain name inside the content folder"};
-        if (!fs::exists(path)) throw Refusal{where + ": " + kind + " '" + name + "': no such file " + rel};
+        // The reader refuses it too; refused here, the scene names the file, the object and the field.
+        std::error_code ec;
+        auto st = fs::status(path, ec);
+        if (!fs::exists(st)) throw Refusal{where + ": " + kind + " '" + name + "': no such file " + rel};
+        if (!fs::is_regular_file(st))
+            throw Refusal{where + ": " + kind + " '" + name + "': " + rel + " is not a regular file"};
     }
 
-    std::shared_ptr<Node> object(const json& j, Node* parent, const std::string& parentPath, int depth = 1) {
-        if (!j.is_object()) throw Refusal{p.file + ": every object must be a JSON object"};
+    // `from` is the prefab file of the parent, for a child too broken to name its own.
+    std::shared_ptr<Node> object(const json& j, Node* parent, const std::string& parentPath, int depth = 1,
+                                 const std::string& from = "") {
+        std::string fromHere = from;
+        if (j.is_object() && j.contains("#prefab") && j["#prefab"].is_string()) fromHere = j["#prefab"];
+        std::string inPrefab = fromHere.empty() ? "" : " (from " + fromHere + ")";
+        if (!j.is_object()) throw Refusal{p.file + inPrefab + ": every object must be a JSON object"};
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
-        if (name.empty()) throw Refusal{p.file + ": an object under '" + parentPath + "' has no name"};
+        if (name.empty())
+            throw Refusal{p.file + inPrefab + ": an object under '" + parentPath + "' has no name"};
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         std::string where = prefix(j, path);
         if (depth > kMaxObjectDepth)
@@ -368,7 +419,8 @@ struct Build {
         byPath[path] = n;
         if (j.contains("children")) {
             if (!j["children"].is_array()) throw Refusal{where + ": 'children' must be a list"};
-            for (auto& c : j["children"]) n->children.push_back(object(c, n.get(), path, depth + 1));
+            for (auto& c : j["children"])
+                n->children.push_back(object(c, n.get(), path, depth + 1, fromHere));
         }
         return n;
     }
@@ -441,6 +493,14 @@ struct Build {
         if (o.contains("layer")) e->sortingLayer = str(o["layer"], w + ": 'layer'");
         if (o.contains("order")) e->sortingOrder = whole(o["order"], w + ": 'order'", -kMaxOrder, kMaxOrder);
         if (o.contains("color")) e->color = parseColor(o["color"], w + ": 'color'");
+        // At most rate x lifetime particles stream at once, and a burst adds its own; each is
+        // moved and drawn every frame.
+        double live = std::ceil(double(e->rate) * double(e->lifetime)) + e->burst;
+        liveParticles += live;
+        if (liveParticles > kMaxLiveParticles)
+            throw Refusal{w + ": 'rate' x 'lifetime' + 'burst' make up to " + numberText(live) +
+                          " live particles, and the scene's effects " + numberText(liveParticles) +
+                          "; a scene may have " + numberText(kMaxLiveParticles)};
         return e;
     }
 
@@ -504,6 +564,15 @@ struct Build {
         if (o.contains("color")) t->color = parseColor(o["color"], w + ": 'color'");
         if (o.contains("align")) t->align = str(o["align"], w + ": 'align'");
         if (o.contains("width")) t->width = num(o["width"], w + ": 'width'", 0, kMaxSize);
+        double px = labelPixels(*t);
+        textPixels += px;
+        if (px > kMaxLabelPixels)
+            throw Refusal{w + ": 'text', 'size' and 'width' make a picture of about " +
+                          numberText(std::round(px)) + " pixels; a label may take " +
+                          numberText(kMaxLabelPixels)};
+        if (textPixels > kMaxSceneTextPixels)
+            throw Refusal{w + ": the scene's labels take about " + numberText(std::round(textPixels)) +
+                          " pixels; a scene's may take " + numberText(kMaxSceneTextPixels)};
         return t;
     }
 
@@ -802,7 +871,7 @@ ParsedScene parseSceneFile(const std::string& contentDir, const std::string& sce
         return p;
     }
     try {
-        Expansion x{contentDir, p.file, 0, {}};
+        Expansion x{contentDir, p.file, 0, {}, text.size(), {}};
         if (p.doc.contains("objects") && p.doc["objects"].is_array())
             for (auto& o : p.doc["objects"]) x.expand(o, 1, "", "");
     } catch (const Refusal& r) {
