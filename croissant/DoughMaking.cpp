@@ -432,6 +432,13 @@ void DoughMaking::invite() {
     shown_ = inv;
 }
 
+// Every stroke gets its sparkle where the blade came down, as well as its sound.
+void DoughMaking::sparkleAt(const SceneObject& mark) {
+    if (!completePS) return;
+    completePS->object().setPosition(shapeCentre(mark));
+    completePS->play();
+}
+
 void DoughMaking::letGo(const SceneObject& hint, std::optional<Vec3> moveTo) {
     if (hint) hideOnRelease_.push_back({hint, moveTo});
 }
@@ -1138,6 +1145,7 @@ bool DoughMaking::firstPassStroke() {
     if (!shapesOverlap(mark, knifeCollider)) return false;
     SceneObject knife = selectedItem;
     play(knifeSound);
+    sparkleAt(mark);
     selectedItem = {};
     knife.setPosition(mark.position());
     if (num <= 2)
@@ -1198,6 +1206,7 @@ bool DoughMaking::secondPassStroke() {
     selectedItem = {};
     letGo(indicator5);
     play(knifeSound);
+    sparkleAt(mark);
     knife.setPosition(mark.position());
     bool first = num == 0;
     bool pairEnd = false;

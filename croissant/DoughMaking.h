@@ -154,6 +154,7 @@ private:
     // A drop target's hint stays until the finger lifts, so the child sees where the drop went.
     void letGo(const SceneObject& hint, std::optional<Vec3> moveTo = std::nullopt);
     void showRollHint(const SceneObject& hint);
+    void sparkleAt(const SceneObject& mark);
     void showGuides();
     // The heap's box as drawn when the scene starts: scooping does not make the target smaller.
     static Aabb fullBox(const SceneObject& heap);
