@@ -45,7 +45,7 @@ constexpr Vec3 kEggBowlAside{-2.36f, -0.432f, 0};
 // The brush is held by its bristles, so these are where the bristles go.
 constexpr Vec3 kBrushUp{-2.55f, 1.0f, 0};
 constexpr Vec3 kBrushDip{-2.4f, -0.4f, 0};
-constexpr Vec3 kBrushRest{0.18f, -1.71f, 0};
+constexpr Vec3 kBrushRest{-0.7f, -1.65f, 0};  // beside the tray, on no croissant
 constexpr Vec3 kBrushOverCroissant{0.05f, 0.15f, 0};
 constexpr Vec3 kTrayServed{0, -1.5f, 0};
 // A roll follows the finger below the strip's top and is rolled up when it reaches the tip.

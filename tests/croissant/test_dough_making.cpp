@@ -545,8 +545,8 @@ TEST_F(Dough, EachCroissantNeedsItsOwnDipAndTheBrushGoesBackWhereItWasTaken) {
           holdFor(d->brush, d->brushCollider, Station::spriteCentre(d->crossiants[0])), 12);
     EXPECT_EQ(d->crossiants.size(), 3u);
     dip();
-    EXPECT_NEAR(d->brush.position().x, 0.18f, 1e-5f);  // at rest beside the tray
-    EXPECT_NEAR(d->brush.position().y, -1.71f, 1e-5f);
+    EXPECT_NEAR(d->brush.position().x, -0.7f, 1e-5f);  // at rest beside the tray
+    EXPECT_NEAR(d->brush.position().y, -1.65f, 1e-5f);
 
     Vec3 takenAt = d->brush.position();
     SceneObject first = d->crossiants[0];
@@ -661,6 +661,13 @@ TEST_F(Dough, TheWetBrushGlazesWhereItIsHeldAndSkipsAGlazedCroissant) {
     const size_t corner[3] = {0, 4, 8};
     for (size_t i = 0; i < all.size(); ++i) {
         dip();
+        if (i == 0) {
+            // Taken where it rests, it touches no croissant yet.
+            brushTo(d->brush.position() + Vec3{0.05f, 0, 0}, true);
+            EXPECT_EQ(d->selectedItem, d->brush);  // still held, no stroke begun
+            h.release();
+            h.step();
+        }
         if (i > 0) {
             brushTo(Station::spriteCentre(all[i - 1]), true);  // over the glazed one
             h.step(5);
