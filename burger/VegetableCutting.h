@@ -14,6 +14,9 @@ public:
     SceneObject vege1TopObject, vege1BottomObject;
     std::vector<SceneObject> OnionSlices, CucumberSlices, AvacadoSlices, AvacadoSlicesR;
     std::vector<Sprite> vegeObj, vegeTopObj, vegeBottomObj;  // 0 cucumber, 1 avocado, 2 onion
+    // The same order: a piece cut off as a slice, and the cut end of what is left.
+    std::vector<Sprite> sliceObj, faceObj;
+    SceneObject cutFace;
     std::vector<SceneObject> cucumberSlices, avacadoSlices, onionSlices;
     SceneObject Indicator1, Indicator2, Indicator3, Indicator4, Indicator5, Indicator6;
     SceneObject Indicator7;  // the drag from a cut piece to the plate, once the pieces are ready
@@ -55,6 +58,7 @@ private:
     bool knifeOnMark();
     bool pieceOnSpot();
     void chopNow();
+    void showInside(SceneObject piece, const std::string& vegetable);
     void boardHint(const SceneObject& item);
     void knifeHint();
     void piecesHint();

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Draws the onion of the shop and the chopping board from one shape, and the cut faces that show
+what is inside once a piece is cut off: rings for the onion, seeds for the cucumber.
+
+The board's onion pieces are windows on the same drawing, placed where the cutting scene puts
+them, so that the pieces side by side make the whole onion. Run from the repository root."""
+import os
+
+OUT = "assets/sprites"
+S = 200  # pixels per world unit on the board
+
+# Golden-brown onion skin, papery stripes, the wood palette's dark outline.
+SKIN, SHADE, STRIPE, LINE = "#EDB263", "#D3904A", "#B9793A", "#7A4A22"
+ROOT = "#C9A27A"
+FLESH, RING = "#FFF8E8", "#EBD7A6"
+
+# The onion lies on its side, neck to the right, roots to the left, centred on (0, 0) in pixels.
+BULB = ("M 156 0 C 128 -14 112 -98 10 -98 C -82 -98 -124 -56 -124 0 "
+        "C -124 56 -82 98 10 98 C 112 98 128 14 156 0 Z")
+
+
+def onion(clip_id):
+    return f"""<defs><clipPath id="{clip_id}"><path d="{BULB}"/></clipPath></defs>
+<g stroke="{ROOT}" stroke-width="6" stroke-linecap="round" fill="none">
+  <path d="M -122 -14 Q -142 -26 -152 -18"/><path d="M -124 0 Q -146 2 -160 -4"/>
+  <path d="M -122 14 Q -142 26 -154 22"/><path d="M -120 6 Q -136 16 -146 34"/></g>
+<path d="M 150 -6 Q 172 -14 182 -6 Q 176 2 182 8 Q 170 14 150 6 Z" fill="{SHADE}" stroke="{LINE}" stroke-width="5" stroke-linejoin="round"/>
+<path d="{BULB}" fill="{SKIN}"/>
+<g clip-path="url(#{clip_id})">
+  <path d="M -130 40 C -60 120 80 110 170 0 V 110 H -130 Z" fill="{SHADE}"/>
+  <g fill="none" stroke="{STRIPE}" stroke-width="4.5" stroke-linecap="round">
+    <path d="M -118 -40 C -40 -96 80 -70 156 -2"/><path d="M -124 -6 C -40 -40 80 -30 158 0"/>
+    <path d="M -124 14 C -40 40 80 34 158 2"/><path d="M -116 44 C -40 96 80 72 156 4"/></g>
+  <path d="M -84 -62 Q -50 -86 -8 -86" fill="none" stroke="#FFFFFF" stroke-width="12" stroke-linecap="round" opacity="0.5"/>
+</g>
+<path d="{BULB}" fill="none" stroke="{LINE}" stroke-width="8" stroke-linejoin="round"/>"""
+
+
+def write(name, body, w, h, vb):
+    with open(os.path.join(OUT, name + ".svg"), "w") as f:
+        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{w:g}" height="{h:g}" viewBox="{vb}">\n{body}\n</svg>\n')
+
+
+def rings(cx, cy, rx, ry, rim=SKIN, flesh=FLESH, ring=RING, line=LINE, sw=7):
+    """An onion's cut face: skin rim, white flesh, rings inside."""
+    body = f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{rim}" stroke="{line}" stroke-width="{sw}"/>\n'
+    body += f'<ellipse cx="{cx}" cy="{cy}" rx="{rx * 0.84:.1f}" ry="{ry * 0.84:.1f}" fill="{flesh}"/>\n'
+    for k in (0.66, 0.47, 0.28):
+        body += (f'<ellipse cx="{cx}" cy="{cy}" rx="{rx * k:.1f}" ry="{ry * k:.1f}" fill="none" '
+                 f'stroke="{ring}" stroke-width="{max(2.5, sw * 0.7):.1f}"/>\n')
+    body += f'<ellipse cx="{cx}" cy="{cy}" rx="{rx * 0.1:.1f}" ry="{ry * 0.1:.1f}" fill="{ring}"/>'
+    return body
+
+
+def seeds(cx, cy, rx, ry):
+    """A cucumber's cut face: dark green rim, pale flesh, a ring of seeds."""
+    body = f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="#4E9F3D" stroke="#2F5E25" stroke-width="6"/>\n'
+    body += f'<ellipse cx="{cx}" cy="{cy}" rx="{rx * 0.8:.1f}" ry="{ry * 0.8:.1f}" fill="#D8F0B8"/>\n'
+    body += f'<ellipse cx="{cx}" cy="{cy}" rx="{rx * 0.45:.1f}" ry="{ry * 0.45:.1f}" fill="#C2E69A"/>\n'
+    for dy in (-0.3, 0.3):
+        for dx in (-0.3, 0.3):
+            body += (f'<ellipse cx="{cx + rx * dx:.1f}" cy="{cy + ry * dy:.1f}" rx="{max(2.5, rx * 0.09):.1f}" '
+                     f'ry="{max(2.5, ry * 0.09):.1f}" fill="#F4FBE8" stroke="#9BCB5A" stroke-width="1.5"/>\n')
+    return body
+
+
+# The whole onion beside the board (drawn 2.4 x 1.2) and in the shop, where it stands upright.
+write("veg_onion", "<!-- an onion lying on its side: round, golden skin, a dry neck, roots -->\n" + onion("ow"),
+      480, 240, "-236 -120 480 240")
+write("shop_onion", "<!-- an onion standing on its roots, neck up -->\n"
+      f'<g transform="rotate(-90) scale(0.35 0.44)">{onion("os")}</g>', 110, 120, "-55 -64 110 120")
+
+# The board's pieces: world centre x and width of each, as the cutting scene lays them out; the
+# onion's centre on the board is at x = 1.25.
+CENTRE_X = 1.25
+PIECES = [(1.855, 0.39), (1.595, 0.23), (1.415, 0.23), (1.235, 0.23), (1.055, 0.23), (0.67, 0.64)]
+for i, (x, w) in enumerate(PIECES):
+    x0 = (x - w / 2 - CENTRE_X) * S
+    write(f"veg_onion_p{i}", onion(f"op{i}"), w * S, S, f"{x0:.1f} -100 {w * S:.1f} {S}")
+
+# A piece cut off lies flat on the board as a ring; the spots on the plate show the same ring.
+write("veg_onion_ring", "<!-- an onion slice: golden rim, white rings -->\n" + rings(65, 65, 58, 58), 130, 130,
+      "0 0 130 130")
+# The remaining onion's cut end and the cucumber's, seen a little from the side.
+write("veg_onion_face", "<!-- the cut end of an onion: its rings, seen a little from the side -->\n"
+      + rings(20, 100, 16, 94, sw=4), 40, 200, "0 0 40 200")
+write("veg_cucumber_face", "<!-- the cut end of a cucumber: pale flesh and seeds, seen a little from the side -->\n"
+      + seeds(16, 62, 13, 57), 32, 124, "0 0 32 124")
