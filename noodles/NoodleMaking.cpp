@@ -320,6 +320,8 @@ void NoodleMaking::runPour(SceneObject item, const Pour& p) {
         Tween::rotate(item, {0, 0, p.tilt}, 0.5f, RotateMode::WorldAxisAdd).onComplete([item, p, home] {
             p.transfer([item, p, home] {
                 p.feedback();
+                if (p.vanishes)
+                    for (auto& view : item.allBelow<SpriteView>()) Tween::fade(view, 0, 0.5f);
                 // Back through the same angle it tipped by, never a shorter way round.
                 Tween untilt = p.untiltToZero
                                    ? Tween::rotate(item, {0, 0, 0}, 0.5f, RotateMode::Beyond360)
@@ -465,6 +467,7 @@ NoodleMaking::Pour NoodleMaking::pourFor(const SceneObject& item) {
                  });
              }};
     }
+    p.vanishes = !(item == fryingPan);
     return p;
 }
 

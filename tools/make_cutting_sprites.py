@@ -86,3 +86,36 @@ write("veg_onion_face", "<!-- the cut end of an onion: its rings, seen a little 
       + rings(20, 100, 16, 94, sw=4), 40, 200, "0 0 40 200")
 write("veg_cucumber_face", "<!-- the cut end of a cucumber: pale flesh and seeds, seen a little from the side -->\n"
       + seeds(16, 62, 13, 57), 32, 124, "0 0 32 124")
+
+# What was cut goes into the wok: onion rings, with the ginger bought beside it.
+def ring_at(cx, cy, rx, ry, sw=4):
+    return (f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="none" stroke="{LINE}" stroke-width="{sw + 3}"/>'
+            f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="none" stroke="{FLESH}" stroke-width="{sw}"/>')
+
+
+def ginger_at(cx, cy, w, h):
+    return (f'<rect x="{cx - w / 2}" y="{cy - h / 2}" width="{w}" height="{h}" rx="{h / 2}" fill="#F6DD8E" '
+            f'stroke="#A8743F" stroke-width="3"/>')
+
+
+write("noodle_onion_rings", "<!-- onion rings, as cut on the board -->\n"
+      + ring_at(30, 38, 22, 16, 6) + ring_at(62, 30, 22, 16, 6) + ring_at(84, 44, 18, 13, 5), 110, 70, "0 0 110 70")
+write("noodle_ginger", "<!-- little sticks of ginger -->\n"
+      + ginger_at(34, 30, 46, 14) + ginger_at(70, 42, 46, 14) + ginger_at(56, 22, 40, 12), 110, 70, "0 0 110 70")
+
+MIX_BASE = ('<path d="M6 40 Q6 12 85 6 Q164 12 164 40 Z" fill="#F4C04E" stroke="#8A5A12" stroke-width="4" '
+            'stroke-linejoin="round"/>\n<g fill="none" stroke="#D9892A" stroke-width="4" stroke-linecap="round">'
+            '<path d="M18 32 Q34 10 54 30 Q70 42 90 18 Q106 6 126 28 Q136 36 150 28"/>'
+            '<path d="M34 18 Q56 8 78 20 Q98 30 122 12"/></g>\n')
+MIX_TOP = ring_at(40, 24, 9, 6, 3) + ring_at(112, 29, 8, 6, 3) + ginger_at(80, 27, 18, 7) + ring_at(136, 18, 7, 5, 3)
+for side, flip in (("left", ""), ("right", "translate(170 0) scale(-1 1)")):
+    write(f"noodle_mix_{side}", "<!-- everything in the wok being stirred together: noodles, sauce, onion, ginger -->\n"
+          f'<g transform="{flip}">\n{MIX_BASE}{MIX_TOP}\n</g>', 170, 45, "0 0 170 45")
+write("noodle_fried", "<!-- the finished fried noodles: golden brown with onion rings and ginger on top -->\n"
+      '<path d="M6 46 Q6 10 85 4 Q164 10 164 46 Z" fill="#E9A53B" stroke="#7A4A12" stroke-width="4" stroke-linejoin="round"/>\n'
+      '<g fill="none" stroke="#B9701E" stroke-width="4" stroke-linecap="round"><path d="M18 38 Q34 12 54 34 Q70 46 90 20 '
+      'Q106 6 126 32 Q136 40 150 32"/><path d="M30 22 Q52 10 76 24 Q98 34 124 14"/></g>\n'
+      + ring_at(44, 26, 9, 6, 3) + ring_at(108, 34, 8, 6, 3) + ginger_at(82, 30, 18, 7) + ring_at(132, 20, 7, 5, 3)
+      + ginger_at(84, 14, 16, 6)
+      + '\n<path d="M30 16 Q46 10 62 10" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round" opacity="0.6" fill="none"/>',
+      170, 50, "0 0 170 50")
