@@ -9,8 +9,8 @@ import os
 OUT = "assets/sprites"
 S = 200  # pixels per world unit on the board
 
-# Golden-brown onion skin, papery stripes, the wood palette's dark outline.
-SKIN, SHADE, STRIPE, LINE = "#EDB263", "#D3904A", "#B9793A", "#7A4A22"
+# Amber onion skin with papery stripes, darker than the wooden board it is cut on.
+SKIN, SHADE, STRIPE, LINE = "#E0953A", "#C0772A", "#98591C", "#5E3510"
 ROOT = "#C9A27A"
 FLESH, RING = "#FFF8E8", "#EBD7A6"
 
