@@ -8,6 +8,7 @@
 #include "noodles/NoodleMiniGame.h"
 #include "noodles/handleRotation.h"
 #include "tests/Harness.h"
+#include "tests/SpreadPoints.h"
 
 namespace {
 
@@ -200,5 +201,18 @@ TEST_F(NoodleMachine, AFastTurnCountsBySweepSoABallIsTwoTurnsAtMost) {
         // Two turns, and the one sweep that ends the ball.
         EXPECT_LE(c.degreesPerFrame * static_cast<float>(c.frames - 1), 2 * 360.0f);
         letGo();
+    }
+}
+
+// A ball let go anywhere on the drawn funnel goes into the machine; each point is reached in one
+// move.
+TEST_F(NoodleMachine, ABallAnywhereOnTheDrawnFunnelGoesIn) {
+    Aabb funnel = g->rod.get<SpriteView>()->worldBox();
+    for (Vec3 at : spreadOver(funnel)) {
+        SCOPED_TRACE(at.x);
+        h.reset();  // a fresh machine for each point
+        SetUp();
+        h->drag(centre(g->dough[0]), at, 1);
+        EXPECT_TRUE(g->wait) << at.x << ", " << at.y;
     }
 }
