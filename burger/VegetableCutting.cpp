@@ -238,14 +238,12 @@ void VegetableCutting::OnTouchBegin() {
         showIf(Indicator2, true);
     }
 
-    if (knife && active && pointInShape(knife, location)) {
-        if (!cut) {
-            showIf(Indicator3, false);
-            pickUp(knife);
-            showIf(Indicator4, true);
-        } else if (tap) {
-            chopNow();
-        }
+    // The knife chops as it lands on its mark, so a press while it is down finds nothing to tap;
+    // the onion lets go of it at once and it can be taken again mid-chop.
+    if (knife && active && !cut && pointInShape(knife, location)) {
+        showIf(Indicator3, false);
+        pickUp(knife);
+        showIf(Indicator4, true);
     }
 
     if (vegeTopObject && active1) {
