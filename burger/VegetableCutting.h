@@ -1,7 +1,7 @@
 // The chopping board shared by the burger, noodle and sushi dishes: drag the vegetable onto the
 // board, set the knife on each cut mark (it chops as it lands), then carry the pieces to their
-// spots; each piece cut off shows its inside. The
-// sushi dish halves an avocado first and then cuts a cucumber in the same visit.
+// spots; each piece cut off shows its inside. The sushi dish halves an avocado first and then
+// cuts a cucumber in the same visit.
 #pragma once
 
 #include "platform/Tween.h"
