@@ -504,7 +504,7 @@ SceneObject NoodleMaking::sauceTarget() const {
     return choice == 2 ? pinkSauce : choice == 1 ? brownSauce : redSauce;
 }
 
-// Step 6: every moved frame over the pan shows a little more sauce.
+// Step 6: every frame the bottle is held over the pan shows a little more sauce.
 bool NoodleMaking::sauceRule() {
     SceneObject target = sauceTarget();
     if (!spriteOverShape(target, sauceBottle)) return false;
