@@ -78,8 +78,10 @@ Routine NoodleMiniGame::Appear() {
 }
 
 void NoodleMiniGame::showDoughHint() {
-    if (!dough.empty()) indicator1.setPosition(dough.front().position() + hintOffset_);
-    show(indicator1);
+    if (dough.empty()) return show(indicator1);
+    // The hand carries the ball up into the funnel.
+    Vec3 at = dough.front().position() + hintOffset_;
+    showGesture(indicator1, Gesture::Drag, at, spriteCentre(rod) + hintOffset_);
 }
 
 // The crank's hand goes round the crank's pivot anticlockwise, through the knob wherever the
