@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -33,6 +34,20 @@ double threadCpuMs() {
 }
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+
+// SIGTERM (a session ending, `kill`) and SIGINT (Ctrl+C) end the run at the next frame, in every
+// state, through the same way out as closing the window. Set before SDL starts, which then leaves
+// the two signals to us instead of turning them into a quit event that a run without a window
+// never reads.
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void onStopSignal(int sig) { gStopSignal = sig; }
+void catchStopSignals() {
+    gStopSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT}) sigaction(sig, &sa, nullptr);
+}
 
 // Feeds the pointer script, the monkey and the player, in that order, in one frame. While the
 // monkey plays the player waits; then it takes over the scene the monkey left.
@@ -82,9 +97,16 @@ bool writable(const std::string& flag, const std::string& path, std::string& err
 }  // namespace
 
 int runGame(const CommandLine& c) {
+    catchStopSignals();
     EngineOptions o;
     o.headless = c.headless;
     o.contentDir = c.content.empty() ? InstallPaths::contentDir() : c.content;
+    if (o.contentDir.empty()) {
+        std::fprintf(stderr,
+                     "cookaboo: the game's scenes and pictures are not where the program was installed; "
+                     "--content DIR says where they are\n");
+        return 2;
+    }
     o.dataDir = c.dataDir;
     o.offline = c.offline;
     o.ads = c.ads;
@@ -96,6 +118,7 @@ int runGame(const CommandLine& c) {
     o.boxes = c.boxes;
     o.trace = c.trace;
     o.firstScene = SceneCatalogue::name(c.scene >= 0 ? c.scene : 0);
+    o.icon = o.contentDir + "/assets/icon/com.cookaboo.kitchen.svg";
 
     const std::string catalogues = InstallPaths::localeDir();
     Messages::useSystemLanguage(catalogues);
@@ -121,6 +144,13 @@ int runGame(const CommandLine& c) {
     }
 
     Engine engine(o);
+    if (std::string why = engine.video()->startError(); !why.empty()) {
+        std::fprintf(stderr,
+                     "cookaboo: %s\ncookaboo: the game needs a display to play in; --headless runs without "
+                     "one\n",
+                     why.c_str());
+        return 2;
+    }
     registration::registerAll(engine);
     Log::debug("content: " + o.contentDir);
     Log::debug("messages: " + (catalogues.empty() ? std::string("the system's") : catalogues));
@@ -170,6 +200,11 @@ int runGame(const CommandLine& c) {
     auto frameStart = std::chrono::steady_clock::now();
     const auto framePeriod = std::chrono::microseconds(16667);
     for (;;) {
+        if (gStopSignal) {
+            Log::debug(std::string("stopped by ") + (gStopSignal == SIGTERM ? "SIGTERM" : "SIGINT"));
+            code = 128 + gStopSignal;  // what a shell reports for a program a signal ended
+            break;
+        }
         // The monkey answers the exit question Yes now and then; a test run carries on.
         if (engine.quitRequested() && monkey && monkey->active(engine.frame()) && !engine.loadFailed()) {
             Log::debug("the monkey asked to quit at frame " + std::to_string(engine.frame()) +

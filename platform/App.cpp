@@ -69,28 +69,37 @@ bool hasDefaultRoute() {
 }  // namespace
 
 namespace App {
-bool openUrl(const std::string& url) {
+bool openUrl(const std::string& url) { return openUrlWatched(url)->load() != UrlOpening::Failed; }
+
+UrlAnswer openUrlWatched(const std::string& url) {
     Engine& e = Engine::get();
+    auto answer = std::make_shared<std::atomic<UrlOpening>>(UrlOpening::Failed);
     if (!allowedUrl(url)) {
         Log::warn("refused to open an address that is neither a store page nor an https page");
-        return false;
+        return answer;
     }
     e.urlsOpened().push_back(url);
     Log::debug("open url: " + url);
-    if (!e.windowed()) return true;  // recorded only
+    if (!e.windowed()) {  // recorded only
+        answer->store(e.options().noUrlOpener ? UrlOpening::Failed : UrlOpening::Opened);
+        return answer;
+    }
     pid_t pid = 0;
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
     if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {
         Log::warn("could not start xdg-open for " + url);
-        return false;
+        return answer;
     }
-    // Reap it without blocking the frame: the opener exits at once after handing over.
-    std::thread([pid] {
+    answer->store(UrlOpening::Pending);
+    // Reap it without blocking the frame: the opener exits once it has handed the address over,
+    // with a failure when nothing on the machine opens it.
+    std::thread([pid, answer] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        bool ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        answer->store(ok ? UrlOpening::Opened : UrlOpening::Failed);
     }).detach();
-    return true;
+    return answer;
 }
 
 bool internetReachable() {

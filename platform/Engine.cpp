@@ -58,6 +58,7 @@ Engine::Engine(EngineOptions o) : opt_(std::move(o)), impl_(std::make_unique<Imp
     bo.height = opt_.height;
     bo.fullscreen = opt_.fullscreen;
     bo.retained = opt_.retained;
+    bo.icon = opt_.icon;
     if (!opt_.headless && !opt_.firstScene.empty()) {
         firstParsed_ = std::make_shared<ParsedScene>(parseSceneFile(opt_.contentDir, opt_.firstScene));
         // The view's pixels per unit in a window of the asked size (3:2, letterboxed).
@@ -205,10 +206,7 @@ void Engine::bringAlive(Node* n, bool startNow) {
     forEachNodeBelow(n, [](Node* q) {
         if (!q->effectiveActive()) return;
         for (size_t i = 0; i < q->parts.size(); ++i)
-            if (auto b = std::dynamic_pointer_cast<Behaviour>(q->parts[i]); b && b->enabled && !b->started) {
-                b->started = true;
-                b->start();
-            }
+            if (auto b = std::dynamic_pointer_cast<Behaviour>(q->parts[i]); b && b->enabled) b->tryStart();
     });
 }
 
@@ -224,10 +222,7 @@ void Engine::attachAtRunTime(Node* n, const std::shared_ptr<Part>& p) {
     if (auto b = std::dynamic_pointer_cast<Behaviour>(p)) {
         b->awoken = true;
         b->comeAlive();
-        if (n->effectiveActive() && b->enabled) {
-            b->started = true;
-            b->start();
-        }
+        if (n->effectiveActive() && b->enabled) b->tryStart();
     }
 }
 
@@ -359,13 +354,11 @@ void Engine::step(float realDt) {
         },
         false);
     for (auto& b : live)
-        if (!b->started && !b->destroyed() && b->object().effectiveActive()) {
-            b->started = true;
-            b->start();
-        }
+        if (!b->started && !b->destroyed() && b->object().effectiveActive()) b->tryStart();
     for (auto& b : live) {
         Node* n = b->object().node();
-        if (!b->destroyed() && b->enabled && n && !n->destroyed && n->effectiveActive()) b->update();
+        if (b->started && !b->destroyed() && b->enabled && n && !n->destroyed && n->effectiveActive())
+            b->update();
     }
 
     // Routines whose waits have elapsed, in the order they were started.
@@ -556,6 +549,7 @@ bool pointerUp() { return Engine::get().impl().up; }
 bool pointerHeld() { return Engine::get().impl().held; }
 Vec3 pointerPosition() { return Engine::get().impl().pointer; }
 bool keyHeld(GameKey) { return Engine::get().impl().escapeHeld; }
+bool keyDown(GameKey) { return Engine::get().impl().escapeDown; }
 void setMultiTouch(bool on) { Engine::get().impl().multiTouch = on; }
 bool multiTouch() { return Engine::get().impl().multiTouch; }
 void setCursorVisible(bool on) {

@@ -18,6 +18,9 @@ struct EngineOptions {
     std::string contentDir = ".";  // holds scenes/ and assets/
     std::string dataDir;           // settings; empty = the user's data directory
     bool offline = false;
+    // Headless runs open no address, they record it; with this they answer as a machine with no
+    // browser and nothing that opens store pages.
+    bool noUrlOpener = false;
     std::string ads = "ok";  // ok | nofill | fail | slow
     unsigned seed = 1;
     int width = 1440, height = 960;
@@ -30,6 +33,7 @@ struct EngineOptions {
     bool retained = false;
     // The scene a window opens with: its sprites rasterise while the window is made.
     std::string firstScene;
+    std::string icon;  // the window's icon, an SVG file
     // Where play goes back to when a scene cannot be loaded during play (the title, in a window).
     // Empty, or failing itself: the run stops and loadFailed() tells why.
     std::string fallbackScene;

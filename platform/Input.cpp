@@ -48,7 +48,9 @@ template <class F>
 void forBehaviours(const std::shared_ptr<Node>& n, F f) {
     if (!n || n->destroyed) return;
     for (auto& p : n->parts)
-        if (auto b = std::dynamic_pointer_cast<Behaviour>(p); b && b->enabled && !b->destroyed()) f(*b);
+        if (auto b = std::dynamic_pointer_cast<Behaviour>(p);
+            b && b->enabled && !b->waiting() && !b->destroyed())
+            f(*b);
 }
 
 }  // namespace
@@ -63,6 +65,7 @@ bool pressReaches(const SceneObject& button, Vec3 world) {
 void Engine::processInput(float) {
     Impl& im = *impl_;
     im.down = im.up = false;
+    im.escapeDown = false;
 
     std::vector<InputEvent> events;
     events.swap(im.deferred);
@@ -131,7 +134,11 @@ void Engine::processInput(float) {
                 }
                 break;
             case InputEvent::KeyDown:
-                if (ev.key == KeyEscape || ev.key == KeyBack) im.escapeHeld = true;
+                // Back over a full-screen advert closes the advert, and that is all it does.
+                if ((ev.key == KeyEscape || ev.key == KeyBack) && !AdNetworkSdk::closeByBack()) {
+                    im.escapeDown = im.escapeDown || !im.escapeHeld;
+                    im.escapeHeld = true;
+                }
                 if (ev.key == KeyF11 && video_) video_->setFullscreen(!video_->fullscreen());
                 if (ev.key == KeyM) setMuted(!muted_);
                 break;

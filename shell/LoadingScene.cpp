@@ -7,6 +7,7 @@
 #include "SceneCatalogue.h"
 #include "ScreenFader.h"
 #include "platform/Log.h"
+#include "platform/Messages.h"
 #include "platform/Registration.h"
 #include "platform/Services.h"
 
@@ -90,7 +91,8 @@ void LoadingScene::update() {
         Vec3 p = iconToMove.localPosition();
         iconToMove.setLocalPosition({startingPosition + fill * (endingPosition - startingPosition), p.y, 0});
     }
-    percentageText->text = "Loading: " + std::to_string(static_cast<int>(std::lround(fill * 100.0f))) + "%";
+    percentageText->text =
+        Messages::withNumber("Loading: {n}%", "Loading: {n}%", static_cast<long>(std::lround(fill * 100.0f)));
 }
 
 COOKABOO_CONTROLLER(LoadingScene);

@@ -148,7 +148,7 @@ TEST(ParentGate, TheWebsiteWaitsTooAndCloseOrBackLeavesTheLinkClosed) {
     h.step(kFullHold);
     EXPECT_TRUE(h.engine().urlsOpened().empty());
 
-    ASSERT_TRUE(h.click("ExitPopBg/No"));
+    EXPECT_FALSE(h.find("ExitPopBg").ownActive());  // the press closed the gate, and only the gate
     ASSERT_TRUE(h.click("WebsiteButton"));
     h.press(lock(h));
     h.step(kFullHold);
