@@ -1,8 +1,13 @@
 // Application services that reach outside the game: opening a web or store address and the
 // reachability check. Neither sends anything: the address goes to the desktop's opener as one
-// argument (never through a shell), and reachability only reads the routing table.
+// argument (never through a shell), and reachability only reads the routing table. In a browser
+// the address opens in a new tab and reachability is the browser's online state.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +19,9 @@
 #include "Log.h"
 #include "Services.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace {
 // Only two shapes of address reach the opener: a store page, market://details?id=PACKAGE with a
@@ -50,6 +57,15 @@ bool allowedUrl(const std::string& url) {
            });
 }
 
+#ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(int, openInNewTab, (const char* url), {
+    const w = window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+    return w === null ? 0 : 1;  // null also when opened without a handle (noopener)
+});
+EM_JS(int, browserOnline, (), { return navigator.onLine ? 1 : 0; });
+// clang-format on
+#else
 // A default route on an interface that is up: the machine could reach the internet.
 bool hasDefaultRoute() {
     std::ifstream in("/proc/net/route");
@@ -64,6 +80,7 @@ bool hasDefaultRoute() {
     }
     return false;
 }
+#endif
 }  // namespace
 
 namespace App {
@@ -76,6 +93,10 @@ bool openUrl(const std::string& url) {
     e.urlsOpened().push_back(url);
     Log::debug("open url: " + url);
     if (!e.windowed()) return true;  // recorded only
+#ifdef __EMSCRIPTEN__
+    openInNewTab(url.c_str());
+    return true;
+#else
     pid_t pid = 0;
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -89,12 +110,17 @@ bool openUrl(const std::string& url) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 bool internetReachable() {
     Engine& e = Engine::get();
     if (e.options().offline) return false;
     if (!e.windowed()) return true;
+#ifdef __EMSCRIPTEN__
+    return browserOnline() != 0;
+#else
     return hasDefaultRoute();
+#endif
 }
 }  // namespace App

@@ -1,6 +1,8 @@
 #include "SdlText.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <strings.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "../Log.h"
 
 namespace {
+#ifndef __EMSCRIPTEN__
 // A match for the pattern, but only if fontconfig found that family: it otherwise substitutes
 // whatever it has, and a substitute for the game's font should be our chosen fallback instead.
 std::string matchFamily(const char* pattern, const char* family) {
@@ -32,15 +35,20 @@ std::string matchFamily(const char* pattern, const char* family) {
     FcPatternDestroy(pat);
     return file;
 }
+#endif
 
 std::uint8_t to8(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
 std::string findFontFile() {
+#ifdef __EMSCRIPTEN__
+    return "/fonts/ComicNeue-Bold.otf";  // packed with the page's content
+#else
     if (!FcInit()) return {};
     std::string file = matchFamily("Comic Neue:bold", "Comic Neue");
     if (file.empty()) file = matchFamily("DejaVu Sans:bold", "DejaVu Sans");
     return file;
+#endif
 }
 
 int SdlText::quantiseSize(float pixelHeight) {
