@@ -59,6 +59,11 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
                 return false;
             }
             out = argv[++i];
+            // Every value names something; an empty one would silently mean "none" or "here".
+            if (out.empty()) {
+                error = a + " needs a value, not an empty one";
+                return false;
+            }
             return true;
         };
         auto number = [&](long long lo, long long hi, auto& out) {

@@ -1,7 +1,5 @@
 #include "Game.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -15,6 +13,7 @@
 #include "InstallPaths.h"
 #include "Monkey.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Messages.h"
 #include "platform/Registration.h"
@@ -59,8 +58,14 @@ private:
     bool handOver_ = false;
 };
 
+// A whole dump replaces the file only once it is complete; lines of --dump-every are added to
+// the file this run made.
 bool writeFile(const std::string& path, const std::string& text, bool append) {
-    std::ofstream out(path, append ? std::ios::app : std::ios::trunc);
+    if (!append) {
+        std::string why;
+        return Files::replace(path, text + "\n", why);
+    }
+    std::ofstream out(path, std::ios::app);
     out << text << "\n";
     out.close();
     return static_cast<bool>(out);
@@ -69,22 +74,10 @@ bool writeFile(const std::string& path, const std::string& text, bool append) {
 // An output named on the command line must be writable before the run starts: a long run
 // that cannot leave its result is a failure, not a success without a word.
 bool writable(const std::string& flag, const std::string& path, std::string& error) {
-    std::error_code ec;
-    fs::path p(path);
-    fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
-    if (fs::is_directory(p, ec)) {
-        error = flag + " " + path + ": is a directory";
-        return false;
-    }
-    if (!fs::is_directory(dir, ec)) {
-        error = flag + " " + path + ": no such folder " + dir.string();
-        return false;
-    }
-    if (::access(dir.c_str(), W_OK) != 0 || (fs::exists(p, ec) && ::access(p.c_str(), W_OK) != 0)) {
-        error = flag + " " + path + ": cannot be written";
-        return false;
-    }
-    return true;
+    std::string why;
+    if (Files::writableOutput(path, why)) return true;
+    error = flag + " " + (path.empty() ? std::string("''") : path) + ": " + why;
+    return false;
 }
 }  // namespace
 
@@ -140,8 +133,10 @@ int GameRun::start() {
 
     s.catalogues = InstallPaths::localeDir();
     Messages::useSystemLanguage(s.catalogues);
-    // In a window a child is taken back to the title; a headless run stops with the file's name.
-    if (!c.headless) o.fallbackScene = SceneCatalogue::name(SceneCatalogue::kTitle);
+    // In a window a child is taken back to the title; a headless run stops with the file's name,
+    // and so does the built-in player, which would otherwise play back to the refused scene for
+    // ever.
+    if (!c.headless && c.autoplay.empty()) o.fallbackScene = SceneCatalogue::name(SceneCatalogue::kTitle);
 
     std::string outputError;
     if ((!c.dump.empty() && !writable("--dump", c.dump, outputError)) ||
@@ -181,8 +176,10 @@ int GameRun::start() {
         std::fprintf(stderr, "cookaboo: %s\n", error.c_str());
         return 2;
     }
-    if (c.dumpEvery > 0)
-        s.written = static_cast<bool>(std::ofstream(c.dump, std::ios::trunc));  // fresh for this run
+    if (c.dumpEvery > 0) {
+        std::string why;
+        s.written = Files::replace(c.dump, "", why);  // fresh for this run
+    }
     return 0;
 }
 
@@ -227,8 +224,19 @@ bool GameRun::frame(float realDt) {
                    std::to_string(static_cast<int>(secondsSinceExec() * 1000.0)) + " ms");
     if (c.dumpEvery > 0 && engine.frame() % c.dumpEvery == 0)
         s.written = writeFile(c.dump, engine.dumpJson(), true) && s.written;
-    if (c.frames > 0 && engine.frame() >= c.frames) return false;
     if (s.player && s.player->finished()) return false;
+    if (c.frames > 0 && engine.frame() >= c.frames) {
+        // The player promised the table: stopping short of it is not a success.
+        if (s.player) {
+            std::fprintf(stderr, "cookaboo: --frames %ld ended the run before the table, in %s\n", c.frames,
+                         s.player->where().c_str());
+            s.code = 1;
+        }
+        return false;
+    }
+    // A headless run asked for a picture and no end of its own ends with the picture.
+    if (c.headless && !c.screenshot.empty() && c.frames < 0 && !s.player && engine.frame() >= c.atFrame)
+        return false;
     if (s.player && s.player->stuck()) {
         std::fprintf(stderr, "cookaboo: the player got stuck in %s\n", s.player->where().c_str());
         s.code = 1;

@@ -1,19 +1,26 @@
 #include "InputScript.h"
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
-namespace fs = std::filesystem;
+#include "platform/Files.h"
+
+namespace {
+// A script of a million frames of pointer lines is about 20 MB.
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
+// Frames beyond this are never reached by a run (--frames stops at 10^9), and "frame + 1" of a
+// key's release stays far from the end of the range.
+constexpr long kMaxFrame = 1000000000;
+}  // namespace
 
 bool InputScript::load(const std::string& path, std::string& error) {
-    std::error_code ec;
-    std::ifstream in(path);
-    // A directory opens as a stream that reads nothing, which once replayed as an empty script.
-    if (!in || fs::is_directory(path, ec)) {
-        error = path + ": cannot read the input script";
+    // Only a regular file: a directory once replayed as an empty script, /dev/zero as one
+    // endless line and a FIFO as a game that never started.
+    std::string text, why;
+    if (!Files::readRegular(path, kMaxScriptBytes, text, why)) {
+        error = path + ": cannot read the input script (" + why + ")";
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
@@ -29,9 +36,9 @@ bool InputScript::load(const std::string& path, std::string& error) {
         try {
             size_t used = 0;
             frame = std::stol(first, &used);
-            if (used != first.size() || frame < 1) return bad("a line starts with a frame number (1 or more)");
+            if (used != first.size() || frame < 1 || frame > kMaxFrame) throw std::out_of_range(first);
         } catch (...) {
-            return bad("a line starts with a frame number (1 or more)");
+            return bad("a line starts with a frame number from 1 to " + std::to_string(kMaxFrame));
         }
         std::string verb;
         ss >> verb;
@@ -45,18 +52,18 @@ bool InputScript::load(const std::string& path, std::string& error) {
             events_.insert({frame + 1, InputEvent{InputEvent::KeyUp, 0, 0, KeyEscape}});
             continue;
         }
-        if (verb == "down") e.kind = InputEvent::PointerDown;
-        else if (verb == "move") e.kind = InputEvent::PointerMove;
-        else if (verb == "up") e.kind = InputEvent::PointerUp;
-        else return bad("expected down, move, up or key");
+        if (verb == "down")
+            e.kind = InputEvent::PointerDown;
+        else if (verb == "move")
+            e.kind = InputEvent::PointerMove;
+        else if (verb == "up")
+            e.kind = InputEvent::PointerUp;
+        else
+            return bad("expected down, move, up or key");
         if (!(ss >> e.x >> e.y)) return bad("expected two numbers X Y after '" + verb + "'");
         std::string rest;
         if (ss >> rest) return bad("unexpected '" + rest + "'");
         events_.insert({frame, e});
-    }
-    if (in.bad()) {
-        error = path + ": cannot read the input script";
-        return false;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Registration.h"
+#include "platform/Tween.h"
 #include "shell/SoundManager.h"
 
 namespace {
@@ -18,6 +19,9 @@ constexpr float kRise = 0.05f;         // each piece after the first sits this m
 constexpr float kSqueezeStep = 0.01f;  // drizzle alpha per moving frame over the burger
 constexpr int kDrizzleDoneOrder = 14;
 constexpr float kBottleTilt = -135.0f;  // nozzle down toward the burger
+// A bottle let go over the burger once this much sauce shows has done its job: the rest of the
+// drizzle runs out by itself. A child stops when the sauce is there, not when a number is.
+constexpr float kSauceShows = 0.5f;
 
 }  // namespace
 
@@ -30,6 +34,7 @@ void AssembleBurger::fields(Fields& f) {
     f.field("Indicator", Indicator);
     f.field("bIndicator", bIndicator);
     f.field("indicator1", indicator1);
+    f.field("holdHint", holdHint);
     f.field("bottleSqueezeSound", bottleSqueezeSound);
     f.field("endSound", endSound);
     f.field("completeSound", completeSound);
@@ -72,13 +77,59 @@ void AssembleBurger::start() {
     stop = true;
     num = 0;
     useBottle = halt = false;
+    stack_ = {topItem};
     startRoutine(Appear());
 }
 
 Routine AssembleBurger::Appear() {
     co_await wait(1.5f);
-    if (!Indicator.empty()) show(Indicator.front());
+    hintNext();
     stop = false;
+}
+
+Aabb AssembleBurger::stackBox() const {
+    Aabb box{{1e9f, 1e9f, 0}, {-1e9f, -1e9f, 0}};
+    for (auto& piece : stack_) {
+        auto v = piece ? piece.get<SpriteView>() : Ref<SpriteView>();
+        if (!v) continue;
+        Aabb b = v->worldBox();
+        box.min = {std::min(box.min.x, b.min.x), std::min(box.min.y, b.min.y), 0};
+        box.max = {std::max(box.max.x, b.max.x), std::max(box.max.y, b.max.y), 0};
+    }
+    return box;
+}
+
+Ref<SpriteView>& AssembleBurger::drizzleOf(const SceneObject& b) {
+    return b.name() == "Bottle1" ? ketchup : sauce;
+}
+
+Vec3 AssembleBurger::pourSpot(const SceneObject& b) {
+    auto nozzle = b.get<HitShape>();
+    Ref<SpriteView>& drizzle = drizzleOf(b);
+    Vec3 over = drizzle ? drizzle->worldBox().center() : stackBox().center();
+    if (!nozzle) return {over.x, over.y, 0};
+    // Tipped on the pick-up, the nozzle turns about the bottle's pivot.
+    Vec3 tipped = Quat::euler({0, 0, kBottleTilt}).rotate({nozzle->offset.x, nozzle->offset.y, 0});
+    return {over.x - tipped.x, over.y - tipped.y, 0};
+}
+
+// One hand at a time: on the next piece while stacking, on one bottle while the sauce is due
+// (either bottle still answers), and none once the burger is closed.
+void AssembleBurger::hintNext() {
+    showAll(Indicator, false);
+    showAll(bIndicator, false);
+    showIf(holdHint, false);
+    if (useBottle && !bottle.empty() && !bIndicator.empty()) {
+        showGesture(bIndicator.front(), Gesture::Drag, spriteCentre(bottle.front()),
+                    pourSpot(bottle.front()));
+        return;
+    }
+    if (halt || structure.empty() || Indicator.empty()) return;
+    for (auto& piece : ingredients)
+        if (piece.name() == structure.front().name()) {
+            showGesture(Indicator.front(), Gesture::Drag, spriteCentre(piece), spriteCentre(topItem));
+            return;
+        }
 }
 
 // Only the piece that is next answers; any other touch does nothing, not even a click.
@@ -88,9 +139,10 @@ void AssembleBurger::OnTouchBegin() {
     if (!structure.empty() && !halt) {
         for (auto& item : ingredients) {
             if (!pointInSprite(item, location) || item.name() != structure.front().name()) continue;
-            // The piece hangs from the pointer by its own offset: the ring marks where the
-            // pointer puts it squarely on the top of the stack.
-            pointAt(indicator1, spriteCentre(topItem) - (spriteCentre(item) - item.position()));
+            // The picture stays where the finger took it; the ring is on the top of the stack.
+            grab_ = location - item.position();
+            grab_.z = 0;
+            pointAt(indicator1, spriteCentre(topItem));
             showAll(Indicator, false);
             pickUp(item);
             break;
@@ -100,15 +152,13 @@ void AssembleBurger::OnTouchBegin() {
         for (size_t i = 0; i < bottle.size(); ++i) {
             if (!pointInSprite(bottle[i], location)) continue;
             SceneObject b = bottle[i];
+            // The ring and the hand mark where the finger holds the bottle to pour; the
+            // bottle hangs from the finger by its middle.
+            Vec3 spot = pourSpot(b);
             b.rotateZ(kBottleTilt);
-            // Over the drizzle the bottle pours: the ring marks where the pointer puts the nozzle.
-            if (auto drizzle = b.name() == "Bottle1" ? ketchup : sauce; drizzle && b.get<HitShape>()) {
-                Vec3 nozzle = b.get<HitShape>()->worldBox().center() - b.position();
-                Vec3 over = drizzle->worldBox().center() - nozzle;
-                pointAt(indicator1, {over.x, over.y, 0});
-            } else {
-                show(indicator1);
-            }
+            grab_ = {};
+            pointAt(indicator1, spot);
+            showGesture(holdHint, Gesture::Hold, spot);
             showAll(bIndicator, false);
             index = static_cast<int>(i);
             pickUp(b);
@@ -117,29 +167,31 @@ void AssembleBurger::OnTouchBegin() {
     }
 }
 
+// A bottle pours on every held frame over the burger, moving or still; a piece is tested only
+// on frames in which it moved.
 void AssembleBurger::OnTouchMoved() {
     if (!selectedItem) return;
-    if (!followPointer()) {
-        missed();
-        return;
-    }
+    location = pointerWorld();
+    selectedItem.setPosition(location - grab_);
     SceneObject item = selectedItem;
-    if (holds(ingredients, item) && place(item)) return;
     if (holds(bottle, item) && squeeze(item)) return;
+    if (item.position() == lastPosition) return;
+    if (holds(ingredients, item) && place(item)) return;
     missed();
 }
 
 bool AssembleBurger::place(SceneObject item) {
-    if (!spritesOverlap(topItem, item)) return false;
+    auto view = item.get<SpriteView>();
+    if (!view || !view->worldBox().intersects(stackBox())) return false;
     selectedItem = {};
     setLayer(item, "Default_Layer");
     // The top bun keeps its own order, drawn over the sauce.
-    auto view = item.get<SpriteView>();
     auto below = topItem.get<SpriteView>();
-    if (item.name() != "top" && view && below) view->sortingOrder = below->sortingOrder + 1;
+    if (item.name() != "top" && below) view->sortingOrder = below->sortingOrder + 1;
     Vec3 under = topItem.position();
     item.setPosition({stackX(item.name(), under.x), under.y + num, 0});
     topItem = item;
+    stack_.push_back(item);
     num = kRise;
 
     stepDone(item.position(), completePS);
@@ -149,42 +201,48 @@ bool AssembleBurger::place(SceneObject item) {
     if (!structure.empty()) structure.erase(structure.begin());
     if (!Indicator.empty()) Indicator.erase(Indicator.begin());
 
-    if (Indicator.size() == 1)
-        halt = true;
-    else if (!Indicator.empty())
-        show(Indicator.front());
+    if (Indicator.size() == 1) halt = true;
     stop = false;
 
     if (structure.size() == 1) {
         useBottle = true;
-        showAll(bIndicator, true);
     } else if (structure.empty()) {
         stop = true;
         TaskComplete();
         startRoutine(nextScene());
     }
+    hintNext();
     return true;
 }
 
-// Only a moving bottle squeezes: this runs on frames in which it moved, and a frame that
-// squeezes without finishing still counts as a miss for `lastPosition`.
+// Held over the burger, still or moving, the bottle pours: 101 frames from nothing to a full
+// drizzle (in float steps of 0.01, 100 end just below 1).
 bool AssembleBurger::squeeze(SceneObject item) {
-    Ref<SpriteView>& drizzle = item.name() == "Bottle1" ? ketchup : sauce;
     if (item.name() != "Bottle1" && item.name() != "Bottle2") return false;
+    Ref<SpriteView>& drizzle = drizzleOf(item);
     auto nozzle = item.get<HitShape>();
-    if (!drizzle || !nozzle || !nozzle->enabled || !drizzle->worldBox().intersects(nozzle->worldBox()))
-        return false;
+    if (!drizzle || !nozzle || !nozzle->enabled) return false;
+    Aabb spout = nozzle->worldBox();
+    if (!drizzle->worldBox().intersects(spout) && !stackBox().intersects(spout)) return false;
 
     if (SoundManager::instance) SoundManager::instance->PlayLoop(bottleSqueezeSound);
     Color c = drizzle->color;
-    c.a = c.a + kSqueezeStep;  // float steps: from 0 it takes 101 of them to reach 1
+    c.a = c.a + kSqueezeStep;
     drizzle->color = c;
     if (c.a < 1.0f) return false;
+    squeezed(item, drizzle);
+    return true;
+}
 
+// The sauce is on: the bottle goes home upright, the other one is out of play, and the hands
+// leave both bottles for the top bun.
+void AssembleBurger::squeezed(SceneObject item, Ref<SpriteView>& drizzle) {
     if (SoundManager::instance) SoundManager::instance->StopLoop();
     useBottle = false;
     selectedItem = {};
+    if (drizzle->color.a < 1.0f) Tween::fade(drizzle, 1.0f, 0.3f);  // the rest runs out
     drizzle->sortingOrder = kDrizzleDoneOrder;
+    stepDone(spriteCentre(topItem), completePS);
     erase(bottle, item);
     if (index >= 0 && index < static_cast<int>(bIndicator.size()))
         bIndicator.erase(bIndicator.begin() + index);
@@ -193,20 +251,28 @@ bool AssembleBurger::squeeze(SceneObject item) {
     drizzle = {};
     halt = false;
     stop = false;
-    if (!Indicator.empty()) show(Indicator.front());
     hide(indicator1);
-    return true;
+    hintNext();
 }
 
 void AssembleBurger::OnTouchEnded() {
     if (!selectedItem) return;
-    // The last hint stays away only while the sauce is due; after a missed top bun it returns,
-    // or the child would be left without a hint for the final step.
-    if (!Indicator.empty() && (Indicator.size() != 1 || !halt)) show(Indicator.front());
+    // A bottle let go over the burger with the sauce showing has poured enough.
+    SceneObject item = selectedItem;
+    if (holds(bottle, item)) {
+        Ref<SpriteView>& drizzle = drizzleOf(item);
+        auto nozzle = item.get<HitShape>();
+        if (drizzle && nozzle && drizzle->color.a >= kSauceShows &&
+            (drizzle->worldBox().intersects(nozzle->worldBox()) ||
+             stackBox().intersects(nozzle->worldBox()))) {
+            squeezed(item, drizzle);
+            return;
+        }
+    }
     hide(indicator1);
-    if (useBottle) showAll(bIndicator, true);
     for (auto& b : bottle) SceneObject(b).setRotation({0, 0, 0});
     snapBack();
+    hintNext();
 }
 
 COOKABOO_CONTROLLER(AssembleBurger);

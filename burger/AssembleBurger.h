@@ -15,6 +15,8 @@ public:
     std::vector<SceneObject> Indicator;
     std::vector<SceneObject> bIndicator;
     SceneObject indicator1;
+    // The hand that says "hold it here" over the burger while a bottle is carried.
+    SceneObject holdHint;
     SoundClip bottleSqueezeSound;
     SceneObject topItem;
     float num = 0;
@@ -32,4 +34,18 @@ public:
 private:
     bool place(SceneObject item);
     bool squeeze(SceneObject item);
+    void squeezed(SceneObject item, Ref<SpriteView>& drizzle);
+    Ref<SpriteView>& drizzleOf(const SceneObject& bottle);
+    // Everything drawn of the burger so far, the base included: what a piece dropped on it or a
+    // bottle poured over it has to touch.
+    Aabb stackBox() const;
+    // Where the finger holds a bottle, tipped, so that its nozzle is over the burger.
+    Vec3 pourSpot(const SceneObject& bottle);
+    // The hand on the next step: the next piece carried to the stack, or a bottle to the burger.
+    void hintNext();
+
+    // A piece is carried by its picture: the offset of its drawn centre from its pivot, which
+    // sits far below the picture so that the stack rule can lay each piece on the last one.
+    Vec3 grab_{};
+    std::vector<SceneObject> stack_;
 };

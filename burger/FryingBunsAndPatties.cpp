@@ -1,6 +1,7 @@
 #include "FryingBunsAndPatties.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Log.h"
 #include "platform/Registration.h"
@@ -13,8 +14,8 @@ constexpr Vec3 kLeftOut{-6.58f, -2.05f, 0};
 constexpr Vec3 kLeftIn{-3.39f, -2.05f, 0};
 constexpr Vec3 kRightIn{3.27f, -2.05f, 0};
 constexpr float kPlateX = 3.27f;
-// The hint on the spatula and then the fries tongs: on their handle, inside what takes the touch.
-constexpr Vec3 kToolHint{3.54f, -1.25f, 0};
+// A press and release this close together on the pitcher is a tap: the pitcher pours by itself.
+constexpr float kTapSlop = 0.3f;
 constexpr float kStackStep = 0.18f;
 
 // The pitcher's pour: where it tips, by how much, and how long the oil runs.
@@ -160,9 +161,44 @@ void FryingBunsAndPatties::start() {
 Routine FryingBunsAndPatties::Appear() {
     co_await ::wait(1.5f);
     animate(oilPitcher, true);
-    pointAt(pitcherHint, spriteCentre(oilPitcher));
+    showGesture(pitcherHint, Gesture::Tap, spriteCentre(oilPitcher));
     oilActive = true;
     stop = false;
+}
+
+// Where the hands carry things to: the middle of the oil, as drawn.
+Vec3 FryingBunsAndPatties::panSpot() const { return spriteCentre(panOil); }
+
+void FryingBunsAndPatties::hintNextItem() {
+    if (!Indicator1) return;
+    SceneObject next;
+    if (pickBun && !uncookedBuns.empty())
+        next = uncookedBuns.front();
+    else if (pickBun && !uncookedPatties.empty() && s >= 3)
+        next = uncookedPatties.front();
+    if (next) {
+        showGesture(Indicator1, Gesture::Drag, spriteCentre(next), panSpot());
+    } else if (fryFries) {
+        showGesture(Indicator1, Gesture::Drag, shapeCentre(fries), panSpot());
+    } else {
+        hide(Indicator1);
+    }
+}
+
+void FryingBunsAndPatties::hintTool() {
+    SceneObject tool = useClipper        ? clipper
+                       : useSpachula     ? spachula
+                       : useFriesClipper ? friesClipper
+                                         : SceneObject();
+    if (!tool) {
+        hide(Indicator3);
+        return;
+    }
+    bool held = useClipper ? bunPicked : useSpachula ? pattyPicked : fryPicked;
+    SceneObject plate =
+        s >= 0 && s < static_cast<int>(plates.size()) ? plates[static_cast<size_t>(s)] : SceneObject();
+    Vec3 to = held && plate ? spriteCentre(plate) : panSpot();
+    showGesture(Indicator3, Gesture::Drag, spriteCentre(tool), to);
 }
 
 void FryingBunsAndPatties::animate(const SceneObject& o, bool on) {
@@ -180,11 +216,13 @@ Tween FryingBunsAndPatties::jiggle(SceneObject food) {
 void FryingBunsAndPatties::OnTouchBegin() {
     refreshLocation();
     if (stop) return;
+    grab_ = {};
 
     if (oilActive && pointInSprite(oilPitcher, location)) {
         animate(oilPitcher, false);
         showIf(pitcherHint, false);
-        show(Indicator2);
+        pointAt(Indicator2, panSpot());
+        pressedAt_ = location;
         pickUp(oilPitcher);
     }
 
@@ -205,13 +243,13 @@ void FryingBunsAndPatties::OnTouchBegin() {
                 startRoutine(bunCook());
             } else {
                 hide(Indicator1);
-                show(Indicator2);
+                pointAt(Indicator2, panSpot());
                 pickUp(bun);
             }
         }
     }
 
-    if (useClipper && pointInSprite(clipper, location)) liftTool(clipper, bunPicked);
+    if (useClipper && pointInSprite(clipper, location)) liftTool(clipper, clipperCollider, bunPicked);
 
     // Any patty may be chosen; once one is in the oil only that one answers.
     if (!uncookedPatties.empty() && !wait) {
@@ -235,7 +273,7 @@ void FryingBunsAndPatties::OnTouchBegin() {
             for (size_t i = 0; i < uncookedPatties.size(); ++i) {
                 if (!pointInSprite(uncookedPatties[i], location)) continue;
                 hide(Indicator1);
-                show(Indicator2);
+                pointAt(Indicator2, panSpot());
                 pickUp(uncookedPatties[i]);
                 value = static_cast<int>(i);
                 break;
@@ -243,36 +281,39 @@ void FryingBunsAndPatties::OnTouchBegin() {
         }
     }
 
-    if (useSpachula && pointInSprite(spachula, location)) liftTool(spachula, pattyPicked);
+    if (useSpachula && pointInSprite(spachula, location)) liftTool(spachula, spachulaCollider, pattyPicked);
 
     if (pressedB && pointInSprite(onButton, location)) {
         animate(onButton, false);
         showIf(tapHint, false);
         if (auto v = onButton.get<SpriteView>()) v->flipX = true;
         burst(bubblePS);
-        show(Indicator1);
         pressedB = false;
         fryFries = true;
+        hintNextItem();
     }
 
     // The fries are carried without `stop`, as the only thing left to take.
     if (fryFries && !wait && pointInShape(fries, location)) {
         hide(Indicator1);
-        show(Indicator2);
+        pointAt(Indicator2, panSpot());
         bool was = stop;
         pickUp(fries);
         stop = was;
     }
 
-    if (useFriesClipper && pointInSprite(friesClipper, location)) liftTool(friesClipper, fryPicked);
+    if (useFriesClipper && pointInSprite(friesClipper, location))
+        liftTool(friesClipper, friesClipperCollider, fryPicked);
 }
 
-void FryingBunsAndPatties::liftTool(SceneObject tool, bool holdsFood) {
+void FryingBunsAndPatties::liftTool(SceneObject tool, SceneObject grip, bool holdsFood) {
     hide(Indicator3);
+    grab_ = shapeCentre(grip) - tool.position();
+    grab_.z = 0;
     if (holdsFood)
-        show(Indicator4);
+        pointAt(Indicator4, spriteCentre(plates[static_cast<size_t>(s)]));
     else
-        show(Indicator2);
+        pointAt(Indicator2, panSpot());
     pickUp(tool);
 }
 
@@ -281,7 +322,9 @@ void FryingBunsAndPatties::liftTool(SceneObject tool, bool holdsFood) {
 
 void FryingBunsAndPatties::OnTouchMoved() {
     if (!selectedItem) return;
-    if (!followPointer()) {
+    location = pointerWorld();
+    selectedItem.setPosition(location - grab_);
+    if (selectedItem.position() == lastPosition) {
         missed();
         return;
     }
@@ -302,7 +345,8 @@ void FryingBunsAndPatties::OnTouchMoved() {
     } else if (name == clipper.name() || name == spachula.name() || name == friesClipper.name()) {
         if (toolDrag()) return;
     } else if (name == fries.name()) {
-        if (shapesOverlap(oil, fries)) {
+        // Anywhere on the drawn fryer, not only over its oil.
+        if (shapesOverlap(oil, fries) || (stove2.ownActive() && spriteOverShape(stove2, fries))) {
             dropFries();
             return;
         }
@@ -337,8 +381,8 @@ void FryingBunsAndPatties::pour() {
             hide(jug);
             oilActive = false;
             stop = false;
-            show(Indicator1);
             pickBun = true;
+            hintNextItem();
         });
 }
 
@@ -380,7 +424,7 @@ void FryingBunsAndPatties::dropFries() {
     }
     cook.call([this] {
         useFriesClipper = true;
-        show(Indicator3);
+        hintTool();
     });
 }
 
@@ -408,7 +452,7 @@ bool FryingBunsAndPatties::toolDrag() {
 
     if (!held && touches) {
         hide(Indicator2);
-        show(Indicator4);
+        pointAt(Indicator4, spriteCentre(plates[static_cast<size_t>(s)]));
         if (tool.name() == clipper.name()) {
             food.setParent(clipper);
             food.setLocalPosition(kBunInTongs);
@@ -445,7 +489,6 @@ void FryingBunsAndPatties::serve(SceneObject food, bool bun) {
     SceneObject tool = selectedItem;
     hide(Indicator4);
     Indicator1 = Indicator1c;
-    show(Indicator1);
 
     food.setParent(plates[static_cast<size_t>(s)]);
     float& height = bun ? y : y1;
@@ -468,6 +511,7 @@ void FryingBunsAndPatties::serve(SceneObject food, bool bun) {
     play(completeSound);
 
     wait = false;
+    hintNextItem();
     if (bun && uncookedBuns.empty()) {
         hide(Indicator1);
         startRoutine(nextPlate());
@@ -494,13 +538,23 @@ void FryingBunsAndPatties::serveFries() {
 
 void FryingBunsAndPatties::OnTouchEnded() {
     if (!selectedItem) return;
+    // The pitcher answers a tap as well as a drag: it goes to the pan and pours by itself.
+    if (oilActive && selectedItem == oilPitcher) {
+        Vec3 at = pointerWorld();
+        if (std::hypot(at.x - pressedAt_.x, at.y - pressedAt_.y) <= kTapSlop) {
+            selectedItem = {};
+            hide(Indicator2);
+            pour();
+            return;
+        }
+    }
     if (oilActive) animate(oilPitcher, true);
-    if (Indicator1 && pickBun) show(Indicator1);
     hide(Indicator2);
-    if ((useClipper && Indicator3) || useSpachula || useFriesClipper) show(Indicator3);
     hide(Indicator4);
     snapBack();
-    if (oilActive) pointAt(pitcherHint, spriteCentre(oilPitcher));
+    if (Indicator1 && pickBun) hintNextItem();
+    if (useClipper || useSpachula || useFriesClipper) hintTool();
+    if (oilActive) showGesture(pitcherHint, Gesture::Tap, spriteCentre(oilPitcher));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -510,7 +564,7 @@ Routine FryingBunsAndPatties::waitBun() {
     co_await ::wait(kFryBeforeFlip);
     bunJiggle_.pause();
     animate(tmpBun, true);
-    pointAt(tapHint, spriteCentre(tmpBun));
+    showGesture(tapHint, Gesture::Tap, spriteCentre(tmpBun));
     flipBun = true;
     wait = false;
     stop = false;
@@ -523,7 +577,7 @@ Routine FryingBunsAndPatties::bunCook() {
     co_await Tween::fade(cookedBuns.front().get<SpriteView>(), 1.0f, kCookFade);
     useClipper = true;
     stop = false;
-    show(Indicator3);
+    hintTool();
     quiet(steam);
     burst(completePS1);
     play(completeSound);
@@ -533,7 +587,7 @@ Routine FryingBunsAndPatties::waitPatty() {
     co_await ::wait(kFryBeforeFlip);
     pattyJiggle_.pause();
     animate(tmpPatty, true);
-    pointAt(tapHint, spriteCentre(tmpPatty));
+    showGesture(tapHint, Gesture::Tap, spriteCentre(tmpPatty));
     flipPatty = true;
     wait = false;
     stop = false;
@@ -548,7 +602,7 @@ Routine FryingBunsAndPatties::WaitToCook() {
     hide(tempPatty);
     useSpachula = true;
     stop = false;
-    show(Indicator3);
+    hintTool();
     quiet(steam);
     burst(completePS1);
     play(completeSound);
@@ -571,9 +625,8 @@ Routine FryingBunsAndPatties::nextPlate() {
     hide(clipper);
     show(spachula);
     co_await slidePlates();
-    show(Indicator1);
-    Indicator3.setPosition(kToolHint);
     stop = false;
+    hintNextItem();
 }
 
 // No `stop` here: the raw patties are used up, so nothing can be taken until the switch.
@@ -588,7 +641,7 @@ Routine FryingBunsAndPatties::nextFrying() {
     co_await slidePlates();
     pressedB = true;
     animate(onButton, true);
-    pointAt(tapHint, spriteCentre(onButton));
+    showGesture(tapHint, Gesture::Tap, spriteCentre(onButton));
 }
 
 COOKABOO_CONTROLLER(FryingBunsAndPatties);

@@ -70,10 +70,19 @@ private:
     bool toolDrag();
     void serve(SceneObject food, bool bun);
     void serveFries();
-    void liftTool(SceneObject tool, bool holdsFood);
+    void liftTool(SceneObject tool, SceneObject grip, bool holdsFood);
+    // The hands: the next raw item carried to the pan, and the tool that is ready carried to its
+    // food (or, holding it, to the plate). Each shows the drag it wants.
+    void hintNextItem();
+    void hintTool();
+    Vec3 panSpot() const;
     // The four 0.5 s plate moves, one after the other, then `then`.
     Sequence slidePlates();
     static void animate(const SceneObject& o, bool on);
 
     Tween bunJiggle_, pattyJiggle_;
+    Vec3 pressedAt_{};  // where the pitcher was touched: a tap on it pours too
+    // A tool hangs from the finger by the part that grips, so that the finger on the food or on
+    // the plate is what takes and serves; anything else hangs by its pivot.
+    Vec3 grab_{};
 };

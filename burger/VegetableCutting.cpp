@@ -1,5 +1,7 @@
 #include "VegetableCutting.h"
 
+#include <algorithm>
+
 #include "platform/Log.h"
 #include "platform/Registration.h"
 #include "shell/LoadingScene.h"
@@ -37,6 +39,7 @@ void VegetableCutting::fields(Fields& f) {
     f.field("Indicator4", Indicator4);
     f.field("Indicator5", Indicator5);
     f.field("Indicator6", Indicator6);
+    f.field("Indicator7", Indicator7);
     f.field("Indicator1c", Indicator1c);
     f.field("Indicator2c", Indicator2c);
     f.field("knifeSound", knifeSound);
@@ -120,6 +123,7 @@ void VegetableCutting::start() {
     cucumberCut = avacadoCut = onionCut = false;
     Indicator1c = Indicator1;
     Indicator2c = Indicator2;
+    knifeGrip_ = Indicator3 ? Indicator3.position() - knife.position() : Vec3{0, 1.35f, 0};
 
     auto sprite = [](SceneObject o, const Sprite& s) {
         if (auto v = o.get<SpriteView>()) v->sprite = s;
@@ -164,8 +168,39 @@ void VegetableCutting::start() {
 
 Routine VegetableCutting::Appear() {
     co_await wait(1.5f);
-    showIf(Indicator1, true);
+    boardHint(vegeObject);
     stop = false;
+}
+
+// Each waiting step shows its drag: the vegetable (or half) onto the board, the knife onto its
+// dotted mark, a piece onto the plate.
+void VegetableCutting::boardHint(const SceneObject& item) {
+    if (!Indicator1 || !item) return;
+    showGesture(Indicator1, Gesture::Drag, spriteCentre(item), shapeCentre(board));
+}
+
+void VegetableCutting::knifeHint() {
+    if (!Indicator3) return;
+    showGesture(Indicator3, Gesture::Drag, knife.position() + knifeGrip_, Vec3{a, b, 0});
+}
+
+void VegetableCutting::piecesHint() {
+    if (!Indicator7) return;
+    struct Ready {
+        bool on;
+        std::vector<SceneObject>* pieces;
+        std::vector<SceneObject>* spots;
+        size_t first;
+    };
+    for (const Ready& r : {Ready{cucumberCut, &cucumberSlices, &CucumberSlices, 1},
+                           Ready{onionCut, &onionSlices, &OnionSlices, 1},
+                           Ready{avacadoCut, &avacadoSlices, &AvacadoSlices, 0}}) {
+        if (!r.on || r.spots->empty() || r.pieces->size() <= r.first) continue;
+        showGesture(Indicator7, Gesture::Drag, spriteCentre((*r.pieces)[r.first]),
+                    spriteCentre(r.spots->front()));
+        return;
+    }
+    hide(Indicator7);
 }
 
 std::vector<SceneObject>* VegetableCutting::piecesOf(const std::string& vegetable) {
@@ -200,18 +235,7 @@ void VegetableCutting::OnTouchBegin() {
             pickUp(knife);
             showIf(Indicator4, true);
         } else if (tap) {
-            play(knifeSound);
-            tapCue(false);
-            std::string vegetable = vegeObject ? vegeObject.name() : std::string();
-            bool halving = vegetable == "avocado" && !cutInHalf;
-            Tween::move(knife, {x, y, 0}, 0.5f).onComplete([this, vegetable, halving] {
-                chopDone(vegetable, halving);
-            });
-            // The onion lets go of the knife at once, so it can be picked up again mid-chop.
-            if (vegetable == "onion")
-                cut = false;
-            else
-                tap = false;
+            chopNow();
         }
     }
 
@@ -232,6 +256,7 @@ void VegetableCutting::OnTouchBegin() {
             selectedItem = pieces[i];
             stop = true;
             showIf(Indicator6, true);
+            showIf(Indicator7, false);
             setAnimations(pieces, animFrom, toExclusive, false);
             pickUp(pieces[i]);
         }
@@ -239,6 +264,23 @@ void VegetableCutting::OnTouchBegin() {
     if (!cucumberSlices.empty() && cucumberCut) liftPieces(cucumberSlices, 1, cucumberSlices.size() - 1, 1);
     if (!avacadoSlices.empty() && avacadoCut) liftPieces(avacadoSlices, 0, avacadoSlices.size(), 1);
     if (!onionSlices.empty() && onionCut) liftPieces(onionSlices, 1, onionSlices.size() - 1, 1);
+}
+
+// The knife comes down: it chops as soon as it is set on its mark, so the one gesture a child
+// makes (drag the knife onto the dotted line) is the cut.
+void VegetableCutting::chopNow() {
+    play(knifeSound);
+    showIf(Indicator5, false);
+    std::string vegetable = vegeObject ? vegeObject.name() : std::string();
+    bool halving = vegetable == "avocado" && !cutInHalf;
+    Tween::move(knife, {x, y, 0}, 0.5f).onComplete([this, vegetable, halving] {
+        chopDone(vegetable, halving);
+    });
+    // The onion lets go of the knife at once, so it can be picked up again mid-chop.
+    if (vegetable == "onion")
+        cut = false;
+    else
+        tap = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -268,7 +310,7 @@ void VegetableCutting::chopDone(const std::string& vegetable, bool halving) {
     }
     dist -= 0.1f;
     index += 1;
-    showIf(Indicator3, true);
+    knifeHint();
     if (static_cast<size_t>(index) + 1 != pieces->size()) return;
 
     // The last cut: the pieces may now be carried to their spots.
@@ -284,6 +326,7 @@ void VegetableCutting::chopDone(const std::string& vegetable, bool halving) {
         (vegetable == "cucumber" ? cucumberCut : onionCut) = true;
         setAnimations(*pieces, 1, pieces->size() - 1, true);
     }
+    piecesHint();
     stop = false;
 }
 
@@ -302,10 +345,7 @@ Routine VegetableCutting::switching() {
         active1 = true;
         Indicator1 = Indicator1c;
         Indicator2 = Indicator2c;
-        if (Indicator1) {
-            Indicator1.setPosition({-1.9f, -1.08f, 0});
-            Indicator1.setActive(true);
-        }
+        boardHint(vegeTopObject);
         a = kAvocadoKnifeX[0];
         b = -1;
         Indicator4.setPosition({a, b, 0});
@@ -346,8 +386,8 @@ void VegetableCutting::OnTouchMoved() {
             showAll(onionSlices, true);
         else if (item.name() == "avocado" && !avacadoSlices.empty())
             vege1Object.setActive(true);
-        showIf(Indicator3, true);
         active = true;
+        knifeHint();
         stop = false;
         return;
     }
@@ -362,8 +402,8 @@ void VegetableCutting::OnTouchMoved() {
         setLayer(item, "Default_Layer");
         forgetBoardHints();
         if (item.name() == "AvacadoBottom") showAll(avacadoSlices, true);
-        showIf(Indicator3, true);
         active = true;
+        knifeHint();
         stop = false;
         return;
     }
@@ -376,9 +416,11 @@ void VegetableCutting::OnTouchMoved() {
 
 bool VegetableCutting::knifeOnMark() {
     std::string vegetable = vegeObject ? vegeObject.name() : std::string();
+    // The blade on the next piece, or the knife's point anywhere on the drawn dotted mark.
+    bool onMark = Indicator4.effectiveActive() && pointInSprite(Indicator4, knife.position());
     auto pieceAtIndex = [&](const std::vector<SceneObject>& pieces) {
-        return index >= 0 && static_cast<size_t>(index) < pieces.size() &&
-               shapesOverlap(blade, pieces[static_cast<size_t>(index)]);
+        return onMark || (index >= 0 && static_cast<size_t>(index) < pieces.size() &&
+                          shapesOverlap(blade, pieces[static_cast<size_t>(index)]));
     };
     auto setDown = [&](Vec3 at) {
         selectedItem = {};
@@ -397,8 +439,8 @@ bool VegetableCutting::knifeOnMark() {
         Indicator4.setPosition({a, b, 0});
         cut = tap = true;
         setLayer(knife, "Default_Layer");
-        tapCue(true);
         stop = false;
+        chopNow();
         return true;
     }
     if (vegetable != "avocado") return false;
@@ -416,21 +458,21 @@ bool VegetableCutting::knifeOnMark() {
             x = at;
             y = kAvocadoChopY;
         }
-        tapCue(true);
         cut = tap = true;
         setLayer(knife, "Default_Layer");
         stop = false;
+        chopNow();
         return true;
     }
 
-    if (!shapesOverlap(blade, vege1Object)) return false;
+    if (!onMark && !shapesOverlap(blade, vege1Object)) return false;
     showIf(Indicator4, false);
     setDown({1.15f, -0.068f, 0});
     x = 1.15f;
     y = kAvocadoChopY;
     cut = tap = active1 = true;
     stop = false;
-    tapCue(true);
+    chopNow();
     // The knife stays on the drag layer after this one drop.
     return true;
 }
@@ -441,12 +483,6 @@ void VegetableCutting::firstCut(float knifeX, float markY) {
     a = newX;
     b = markY;
     Indicator4.setPosition({a, b, 0});
-}
-
-// The knife waits for the tap that chops: a tapping hand on its handle and the knife pulsing.
-void VegetableCutting::tapCue(bool on) {
-    showIf(Indicator5, on);
-    if (auto pulse = knife.get<AnimationPlayer>()) pulse->enabled = on;
 }
 
 bool VegetableCutting::pieceOnSpot() {
@@ -464,9 +500,13 @@ bool VegetableCutting::pieceOnSpot() {
     for (const Kind& k : kinds) {
         auto pieceIt = std::find(k.pieces->begin(), k.pieces->end(), item);
         if (pieceIt == k.pieces->end()) continue;
-        for (auto spotIt = k.spots->begin(); spotIt != k.spots->end(); ++spotIt) {
+        // A piece over one of the spots fills it; anywhere else on the plate, the first free one.
+        auto spotIt = std::find_if(k.spots->begin(), k.spots->end(),
+                                   [&](const SceneObject& spot) { return spritesOverlap(spot, item); });
+        if (spotIt == k.spots->end() && !k.spots->empty() && plate && pointInSprite(plate, location))
+            spotIt = k.spots->begin();
+        if (spotIt != k.spots->end()) {
             SceneObject spot = *spotIt;
-            if (!spritesOverlap(spot, item)) continue;
             spot.setActive(true);
             item.setActive(false);
             showIf(Indicator6, false);
@@ -491,6 +531,7 @@ bool VegetableCutting::pieceOnSpot() {
                 }
                 startRoutine(nextVegetable());
             }
+            piecesHint();
             stop = false;
             return true;
         }
@@ -505,16 +546,16 @@ void VegetableCutting::OnTouchEnded() {
     if (!selectedItem) return;
     showIf(Indicator1, true);
     showIf(Indicator2, false);
-    if (active) {
-        showIf(Indicator3, true);
-        showIf(Indicator4, false);
-    }
+    if (active) showIf(Indicator4, false);
     if (cucumberCut && !cucumberSlices.empty())
         setAnimations(cucumberSlices, 1, cucumberSlices.size() - 1, true);
     if (avacadoCut) setAnimations(avacadoSlices, 0, avacadoSlices.size(), true);
     if (onionCut && !onionSlices.empty()) setAnimations(onionSlices, 1, onionSlices.size() - 1, true);
     showIf(Indicator6, false);
     snapBack(true);
+    // The hands come back where the knife and the pieces now lie again.
+    if (active) knifeHint();
+    piecesHint();
 }
 
 Routine VegetableCutting::nextVegetable() {
@@ -533,10 +574,7 @@ Routine VegetableCutting::nextVegetable() {
             firstCut(2.018f, -1.22f);
             Indicator1 = Indicator1c;
             Indicator2 = Indicator2c;
-            if (Indicator1) {
-                Indicator1.setActive(true);
-                Indicator1.setPosition({-2.3f, -1.08f, 0});
-            }
+            boardHint(vegeObject);
             maxY = -0.6f;
             minY = -2.55f;
             used = cut = tap = cutInHalf = false;

@@ -16,6 +16,7 @@ public:
     std::vector<Sprite> vegeObj, vegeTopObj, vegeBottomObj;  // 0 cucumber, 1 avocado, 2 onion
     std::vector<SceneObject> cucumberSlices, avacadoSlices, onionSlices;
     SceneObject Indicator1, Indicator2, Indicator3, Indicator4, Indicator5, Indicator6;
+    SceneObject Indicator7;  // the drag from a cut piece to the plate, once the pieces are ready
     SceneObject Indicator1c, Indicator2c;
     SoundClip knifeSound, completionSound;                 // endSound: Station
     Ref<ParticleEffect> completePS5, flowerPS, flower1PS;  // endPS: Station
@@ -53,7 +54,11 @@ private:
     void chopDone(const std::string& vegetable, bool halving);
     bool knifeOnMark();
     bool pieceOnSpot();
-    void tapCue(bool on);
+    void chopNow();
+    void boardHint(const SceneObject& item);
+    void knifeHint();
+    void piecesHint();
     void firstCut(float knifeX, float markY);
+    Vec3 knifeGrip_;  // where the knife's handle is taken, from where it lies
     static void setAnimations(std::vector<SceneObject>& pieces, size_t from, size_t toExclusive, bool on);
 };

@@ -75,7 +75,7 @@ Routine CrossiantBaking::Appear() {
 }
 
 void CrossiantBaking::ButtonClicked() {
-    showIf(indicator1, true);
+    if (closeDoor) showGesture(indicator1, Gesture::Tap, spriteCentre(closeDoor));
     show(microwave);
     hide(microwaveButton);
     burst(completePS1);
@@ -93,12 +93,13 @@ void CrossiantBaking::OnTouchBegin() {
         hide(closeDoor);
         showIf(openDoor, true);
         showIf(indicator1, false);
-        showIf(indicator2, true);
+        // Slide the tray in: the hand carries it from the table into the oven.
+        if (tray && tray1) showGesture(indicator2, Gesture::Drag, spriteCentre(tray), spriteCentre(tray1));
         doorOpened = true;
     } else if (tray && !crossput) {
         if (!pointInSprite(tray, location)) return;
         showIf(indicator2, false);
-        showIf(indicator3, true);
+        if (tray1) pointAt(indicator3, spriteCentre(tray1));
         // The tray is carried with `stop` left clear.
         bool was = stop;
         pickUp(tray);
@@ -111,7 +112,7 @@ void CrossiantBaking::OnTouchBegin() {
         doorclose = false;
         buttonActive = true;
         showIf(indicator4, false);
-        showIf(indicator5, true);
+        if (microButton) showGesture(indicator5, Gesture::Tap, shapeCentre(microButton));
     } else if (microButton && buttonActive) {
         if (!pointInShape(microButton, location)) return;
         bake();
@@ -139,7 +140,7 @@ void CrossiantBaking::bake() {
             stopLoop();
             play(ding);
             showIf(ovenLight, false);
-            showIf(indicator1, true);
+            if (closeDoor) showGesture(indicator1, Gesture::Tap, spriteCentre(closeDoor));
             doorOpened2 = true;
         });
     }
@@ -172,7 +173,7 @@ void CrossiantBaking::OnTouchMoved() {
         show(tray1);
         crossput = true;
         doorclose = true;
-        showIf(indicator4, true);
+        if (openDoor) showGesture(indicator4, Gesture::Tap, spriteCentre(openDoor));
         stop = false;
         return;
     }

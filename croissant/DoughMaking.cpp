@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/Log.h"
 #include "platform/Registration.h"
@@ -41,10 +42,15 @@ constexpr Vec3 kEggCrack{-1.0f, 0.29f, 0};
 constexpr Vec3 kYolkDown{-0.95f, -1.83f, 0};
 constexpr Vec3 kEggBowlAside{-2.36f, -0.432f, 0};
 // The brush's dip: up, into the egg, up again, and to its rest beside the tray.
-constexpr Vec3 kBrushUp{-2.95f, 1.33f, 0};
-constexpr Vec3 kBrushDip{-2.95f, -0.77f, 0};
-constexpr Vec3 kBrushRest{-0.22f, -1.38f, 0};
+// The brush is held by its bristles, so these are where the bristles go.
+constexpr Vec3 kBrushUp{-2.55f, 1.0f, 0};
+constexpr Vec3 kBrushDip{-2.4f, -0.4f, 0};
+constexpr Vec3 kBrushRest{0.18f, -1.71f, 0};
+constexpr Vec3 kBrushOverCroissant{0.05f, 0.15f, 0};
 constexpr Vec3 kTrayServed{0, -1.5f, 0};
+// A roll follows the finger below the strip's top and is rolled up when it reaches the tip.
+constexpr float kRollMoves = -1.13f;
+constexpr float kRollDone = -2.45f;
 
 // Stirring and whisking keep the tool inside its bowl.
 Vec3 clampSpoon(Vec3 p) { return {math::clamp(p.x, -1.81f, -0.88f), math::clamp(p.y, -0.98f, -0.81f), 0}; }
@@ -180,6 +186,18 @@ void DoughMaking::fields(Fields& f) {
     f.field("indicator8", indicator8);
     f.field("indicator9", indicator9);
     f.field("indicator10", indicator10);
+    f.field("waitHint", waitHint);
+    f.field("cutRing", cutRing);
+    f.field("sugarLeft", sugarLeft);
+    f.field("saltLeft", saltLeft);
+    f.field("trimsLeft", trimsLeft);
+    f.field("stripCutsLeft", stripCutsLeft);
+    f.field("tapsLeft", tapsLeft);
+    f.field("shapeLooks", shapeLooks);
+    f.field("straightLook", straightLook);
+    f.field("bendLook1", bendLook1);
+    f.field("bendLook2", bendLook2);
+    f.field("curvedLook", curvedLook);
     f.field("tmpp", tmpp);
     f.field("panel", panel);
     f.field("tmp", tmp);
@@ -311,14 +329,161 @@ void DoughMaking::start() {
     saltPicked = sugarPicked = picked = popUpActive = itemActive = false;
     fridgeActive = fridgeOpen = doughPut = played = inBowl = false;
     pouring_ = false;
+    places_ = crossiantsR;
     startRoutine(Appear());
 }
 
-// The spoon's own bounce is the first hint.
+// The spoon's own bounce and the hand that drags it are the first hint.
 Routine DoughMaking::Appear() {
     co_await wait(1.5f);
     animate(spoon, true);
     stop = false;
+}
+
+void DoughMaking::update() {
+    Station::update();
+    invite();
+    showGuides();
+}
+
+// What the child should do next while nothing is held: the thing to take, the gesture, and
+// where it goes. Steps whose own hint already shows (the lid, the fridge's door, the roll-up
+// strips) need no second hand.
+bool DoughMaking::nextInvitation(Invitation& inv) const {
+    if (stop || selectedItem || Input::pointerHeld()) return false;
+    auto drag = [&](Vec3 from, Vec3 to) {
+        inv = {Gesture::Drag, from, to};
+        return true;
+    };
+    auto tap = [&](Vec3 at) {
+        inv = {Gesture::Tap, at, at};
+        return true;
+    };
+    if (popUpActive) {
+        if (glassBowl && fridgeOpen && glassBowl2)
+            return drag(spriteCentre(glassBowl), spriteCentre(glassBowl2));
+        return false;
+    }
+    if (spoon && spoon.ownActive()) {
+        if (picked) return drag(shapeCentre(spoon), shapeCentre(milkBowl));
+        if (sugarCount < 2) return drag(shapeCentre(spoon), spriteCentre(sugar));
+        if (saltCount < 2) return drag(shapeCentre(spoon), spriteCentre(salt));
+        return drag(shapeCentre(spoon), shapeCentre(milkBowl));
+    }
+    if (itemActive && !items.empty()) {
+        for (auto& it : items)
+            if (it.name() != "yeast" || lidOff) return drag(spriteCentre(it), shapeCentre(bowl));
+        return false;
+    }
+    if (beater && beaterActive) return drag(spriteCentre(beater), shapeCentre(bowl));
+    if (dough && doughActive) return drag(spriteCentre(dough), shapeCentre(bowl1));
+    if (!itemButton.empty()) {
+        auto b = itemButton[0].get<UiButton>();
+        if (b && b->interactable && itemButton[0].effectiveActive()) return tap(b->worldBox().center());
+    }
+    if (!buttonItem.empty()) {
+        SceneObject tool = buttonItem.front();
+        if (!tool.effectiveActive()) return false;
+        if (tool.name() == "roll" && rollActive) return drag(spriteCentre(tool), shapeCentre(dough2));
+        if (tool.name() == "knife" && knifeActive) {
+            const auto& marks = cutted ? slicesArea : knifeArea;
+            if (num >= 0 && static_cast<size_t>(num) < marks.size())
+                return drag(spriteCentre(tool), shapeCentre(marks[static_cast<size_t>(num)]));
+        }
+        return false;
+    }
+    if (chocoMachine && cmActive && !threeSlices.empty()) {
+        Vec3 m = shapeCentre(chocoMachine);
+        return drag(m, {shapeCentre(threeSlices.front()).x, m.y, 0});
+    }
+    if (rolling) return false;
+    if (!crossiants1.empty() && !straightCros.empty())
+        return drag(spriteCentre(crossiants1.front()), spriteCentre(straightCros.front()));
+    if (!crossiantsR.empty()) return tap(shapeCentre(crossiantsR.front()));
+    if (eggActive && !eggs.empty()) return drag(spriteCentre(eggs.front()), shapeCentre(eggbowl));
+    if (whisk && whiskActive) return drag(spriteCentre(whisk), shapeCentre(eggbowl));
+    if (brush && brushActive && brush.effectiveActive()) {
+        if (glaze && !crossiants.empty())
+            return drag(shapeCentre(brushCollider), spriteCentre(crossiants.front()));
+        if (!glaze && !crossiants.empty()) return drag(shapeCentre(brushCollider), shapeCentre(eggbowl));
+    }
+    return false;
+}
+
+void DoughMaking::invite() {
+    if (!waitHint) return;
+    Invitation inv;
+    if (!nextInvitation(inv)) {
+        if (invited_) hide(waitHint);
+        invited_ = false;
+        return;
+    }
+    auto same = [](Vec3 p, Vec3 q) { return Vec3::distance(p, q) < 0.05f; };
+    if (invited_ && inv.gesture == shown_.gesture && same(inv.at, shown_.at) && same(inv.to, shown_.to))
+        return;
+    showGesture(waitHint, inv.gesture, inv.at, inv.to);
+    invited_ = true;
+    shown_ = inv;
+}
+
+void DoughMaking::letGo(const SceneObject& hint, std::optional<Vec3> moveTo) {
+    if (hint) hideOnRelease_.push_back({hint, moveTo});
+}
+
+// Where a strip is touched to roll it up: near its wide top, the end the roll starts from.
+Vec3 DoughMaking::stripTop(const SceneObject& strip) {
+    Vec3 c = shapeCentre(strip);
+    return {c.x, c.y + 0.5f, 0};
+}
+
+// The roll-up hand drags down the strip whose roll comes next, from its top to its tip.
+void DoughMaking::showRollHint(const SceneObject& hint) {
+    if (threeSlicesR.empty()) return;
+    Vec3 top = stripTop(threeSlicesR.front());
+    // From where a half-rolled roll was let go.
+    if (!rolls.empty() && rolls.front().ownActive()) top.y = std::min(top.y, rolls.front().position().y);
+    showGesture(hint, Gesture::Drag, top, {top.x, kRollDone - 0.2f, 0});
+}
+
+// Dots of what is left: spoonfuls beside each heap, strokes of the knife, taps of each
+// croissant; a dot goes with every spoonful, stroke and tap. And the knife's next mark.
+void DoughMaking::showGuides() {
+    auto count = [](const SceneObject& dots, bool on, int left, int total) {
+        if (!dots) return;
+        bool show = on && left > 0;
+        if (SceneObject(dots).ownActive() != show) SceneObject(dots).setActive(show);
+        if (auto img = dots.get<UiImage>())
+            img->setFill(static_cast<float>(left) / static_cast<float>(total));
+    };
+    bool spoonStep = spoon && spoon.ownActive() && plate.ownActive();
+    count(sugarLeft, spoonStep, 2 - sugarCount, 2);
+    count(saltLeft, spoonStep, 2 - saltCount, 2);
+    bool knifeOut = knifeActive && !buttonItem.empty() && buttonItem.front().ownActive();
+    count(trimsLeft, knifeOut && !cutted, 4 - num, 4);
+    count(stripCutsLeft, knifeOut && cutted, static_cast<int>(slices.size()) - 1, 7);
+    // The ring draws where the next stroke starts, the spot the knife's blade has to reach.
+    const auto& marks = cutted ? slicesArea : knifeArea;
+    bool ring = knifeOut && num >= 0 && static_cast<size_t>(num) < marks.size() && (!stop || selectedItem);
+    if (cutRing) {
+        if (ring) SceneObject(cutRing).setPosition(shapeCentre(marks[static_cast<size_t>(num)]));
+        if (SceneObject(cutRing).ownActive() != ring) SceneObject(cutRing).setActive(ring);
+    }
+    for (size_t i = 0; i < tapsLeft.size() && i < places_.size(); ++i) {
+        int left =
+            holds(crossiantsR, places_[i]) ? static_cast<int>(std::lround(alphaOf(places_[i]) * 10.0f)) : 0;
+        count(tapsLeft[i], crossiants1.empty() && tray1 && tray1.ownActive(), left, 10);
+    }
+}
+
+Aabb DoughMaking::fullBox(const SceneObject& heap) {
+    auto s = heap.get<HitShape>();
+    if (!s) return {};
+    Aabb box = s->worldBox();
+    Vec3 c = box.center(), half = box.size() * 0.5f;
+    float k = heap.localScale().x > 0.05f ? 1.0f / heap.localScale().x : 1.0f;
+    // Drawn at full size, and a little more: a spoon near the heap is a spoon in the heap.
+    half = {half.x * k + 0.15f, half.y * k + 0.15f, 0};
+    return {c - half, c + half};
 }
 
 void DoughMaking::animate(const SceneObject& o, bool on) {
@@ -358,13 +523,13 @@ void DoughMaking::OnTouchBegin() {
 
     if (beater && beaterActive) {
         if (!pointInSprite(beater, location)) return;
-        show(indicator1);
+        pointAt(indicator1, shapeCentre(bowl));
         once = false;
         animate(mixer, false);
         pickUp(beater);
     } else if (dough && doughActive) {
         if (!pointInSprite(dough, location)) return;
-        show(indicator2);
+        pointAt(indicator2, shapeCentre(bowl1));
         animate(dough, false);
         pickUp(dough);
         stop = false;  // the dough is carried without `stop`
@@ -377,7 +542,7 @@ void DoughMaking::OnTouchBegin() {
     } else if (!crossiants1.empty()) {
         for (auto& roll : crossiants1) {
             if (!pointInSprite(roll, location)) continue;
-            show(indicator7d);
+            if (!straightCros.empty()) pointAt(indicator7d, spriteCentre(straightCros.front()));
             for (auto& r : crossiants1) animate(r, false);
             pickUp(roll);
             return;
@@ -387,7 +552,7 @@ void DoughMaking::OnTouchBegin() {
     } else if (!egg.empty() && eggActive) {
         for (auto& e : eggs) {
             if (!pointInSprite(e, location)) continue;
-            show(indicator8);
+            pointAt(indicator8, shapeCentre(eggbowl));
             for (auto& o : eggs) animate(o, false);
             pickUp(e);
             return;
@@ -395,12 +560,17 @@ void DoughMaking::OnTouchBegin() {
     } else if (whisk && whiskActive) {
         if (!pointInSprite(whisk, location)) return;
         once = false;
-        show(indicator8);
+        // Into the bowl, then round and round.
+        Vec3 c = shapeCentre(eggbowl);
+        showGesture(indicator8, Gesture::Circle, c, c + Vec3{0.4f, 0, 0});
         animate(whisk, false);
         pickUp(whisk);
     } else if (brush && brushActive) {
         if (!pointInSprite(brush, location)) return;
-        show(glaze ? indicator10 : indicator9);
+        if (glaze && !crossiants.empty())
+            pointAt(indicator10, glazeSpot(crossiants.front()) + Vec3{0, 1, 0});
+        else
+            pointAt(indicator9, shapeCentre(eggbowl));
         animate(brush, false);
         pickUp(brush);
     }
@@ -408,7 +578,15 @@ void DoughMaking::OnTouchBegin() {
 
 bool DoughMaking::pickSpoon() {
     if (!spoon || !pointInShape(spoon, location)) return false;
-    show(picked || (sugarCount == 2 && saltCount == 2) ? indicatorC : indicatorA);
+    // The hand waits on the real target: the heap still due, or the milk, where the stir is a
+    // circle.
+    Vec3 milkAt = shapeCentre(milkBowl);
+    if (sugarCount == 2 && saltCount == 2 && !picked)
+        showGesture(indicatorC, Gesture::Circle, milkAt, milkAt + Vec3{0.4f, 0, 0});
+    else if (picked)
+        showGesture(indicatorC, Gesture::Tap, milkAt);
+    else
+        showGesture(indicatorA, Gesture::Tap, spriteCentre(sugarCount < 2 ? sugar : salt));
     animate(spoon, false);
     pickUp(spoon);
     return true;
@@ -421,7 +599,7 @@ bool DoughMaking::pickIngredient() {
         if (!pointInSprite(items[i], location)) continue;
         index = static_cast<int>(i);
         for (auto& it : items) animate(it, false);
-        show(indicator1);
+        pointAt(indicator1, shapeCentre(bowl));
         pickUp(items[i]);
         return true;
     }
@@ -499,7 +677,9 @@ void DoughMaking::moveHeld() {
         item.setPosition({location.x, 0.39f, 0});
         Log::debug("here");
     } else if (name == "roll1" || name == "roll2" || name == "roll3") {
-        if (location.y <= -1.13f) item.setPosition({item.position().x, location.y, 0});
+        // A roll only rolls on down the strip: a second drag goes on from where the first ended.
+        if (location.y <= kRollMoves && location.y < item.position().y)
+            item.setPosition({item.position().x, location.y, 0});
     } else if (!inBowl) {
         item.setPosition(location);
     } else if (name == "spoon") {
@@ -513,12 +693,16 @@ void DoughMaking::moveHeld() {
 // Step 1: sugar, salt and milk.
 
 bool DoughMaking::spoonTargets() {
-    if (shapesOverlap(spoonCollider, sugar)) {
+    auto over = [this](const SceneObject& heap) {
+        auto tip = spoonCollider.get<HitShape>();
+        return heap && tip && fullBox(heap).intersects(tip->worldBox());
+    };
+    if (over(sugar)) {
         if (sugarCount == 2 || picked) return false;
         loadSpoon(true);
         return true;
     }
-    if (shapesOverlap(spoonCollider, salt)) {
+    if (over(salt)) {
         if (saltCount == 2 || picked) return false;
         loadSpoon(false);
         return true;
@@ -544,7 +728,7 @@ bool DoughMaking::spoonTargets() {
 // tilted, holding its spoonful until it pours.
 void DoughMaking::loadSpoon(bool sugarHeap) {
     selectedItem = {};
-    hide(indicatorA);
+    letGo(indicatorA);
     setLayer(spoon, "Default_Layer");
     SceneObject s = spoon, content = sugarHeap ? sugarSpoon : saltSpoon, heap = sugarHeap ? sugar : salt;
     Vec3 home = previousPosition;
@@ -569,7 +753,7 @@ void DoughMaking::loadSpoon(bool sugarHeap) {
 
 void DoughMaking::pourSpoon(bool sugarSpoonful) {
     selectedItem = {};
-    hide(indicatorC);
+    letGo(indicatorC);
     SceneObject s = spoon;
     SceneObject content = sugarSpoonful ? sugarSpoon : saltSpoon;
     SceneObject inMilk = sugarSpoonful ? bowlSugar : bowlSalt;
@@ -604,7 +788,6 @@ void DoughMaking::pourSpoon(bool sugarSpoonful) {
 
 // One moved frame of stirring; the milk turns a little more each frame.
 bool DoughMaking::stir() {
-    hide(indicatorC);
     setLayer(spoon, "Default_Layer");
     hide(bowlSugar);
     hide(bowlSalt);
@@ -618,6 +801,7 @@ bool DoughMaking::stir() {
     if (milkSprite->color.a < 1.0f) return false;
 
     selectedItem = {};
+    letGo(indicatorC);
     inBowl = false;
     stopLoop();
     burst(completePS2);
@@ -646,7 +830,7 @@ bool DoughMaking::ingredientIntoBowl() {
     if (!spriteOverShape(item, bowl)) return false;
     selectedItem = {};
     tmp = item;
-    hide(indicator1);
+    letGo(indicator1);
     // The pour keeps its ingredient, its look in the bowl and its way home until it ends; no
     // other pour can start meanwhile, because `stop` holds the pointer off until then.
     pouring_ = true;
@@ -729,7 +913,7 @@ bool DoughMaking::beaterIntoBowl() {
         once = false;
         return false;
     }
-    hide(indicator1);
+    letGo(indicator1);
     setLayer(beater, "Default_Layer");
     Vec3 p = beater.position();
     beater.setPosition({math::clamp(p.x, -1.42f, -0.5f), math::clamp(p.y, -0.28f, -0.17f), 0});
@@ -777,7 +961,7 @@ Routine DoughMaking::beating() {
 bool DoughMaking::doughIntoBowl() {
     if (!spriteOverShape(dough, bowl1)) return false;
     selectedItem = {};
-    hide(indicator2);
+    letGo(indicator2);
     hide(dough);
     show(dough1);
     doughActive = false;
@@ -811,7 +995,7 @@ void DoughMaking::buttonClicked() {
     showIf(fridge, true);
     showIf(fridgeButton, false);
     fridgeActive = true;
-    showIf(indicator2A, true);
+    if (fridgeDoor) showGesture(indicator2A, Gesture::Tap, spriteCentre(fridgeDoor));
 }
 
 void DoughMaking::popUpPress() {
@@ -826,7 +1010,7 @@ void DoughMaking::popUpPress() {
         animate(glassBowl, true);
     } else if (glassBowl && fridgeOpen) {
         if (!pointInSprite(glassBowl, location)) return;
-        showIf(indicator2A, true);
+        if (glassBowl2) pointAt(indicator2A, spriteCentre(glassBowl2));
         animate(glassBowl, false);
         pickUp(glassBowl);
     } else if (fridgeDoorOpen && doughPut) {
@@ -850,8 +1034,8 @@ bool DoughMaking::glassBowlIntoFridge() {
     selectedItem = {};
     fridgeOpen = false;
     doughPut = true;
-    showIf(indicator2A, false);
-    showIf(indicator2B, true);
+    letGo(indicator2A);
+    if (fridgeDoorOpen) showGesture(indicator2B, Gesture::Tap, spriteCentre(fridgeDoorOpen));
     stop = false;
     return true;
 }
@@ -902,10 +1086,14 @@ void DoughMaking::pickTool() {
         if (!pointInSprite(tool, location)) continue;
         if (tool.name() == "roll" && rollActive) {
             animate(tool, false);
-            show(indicator3);
+            pointAt(indicator3, shapeCentre(dough2));
             pickUpInstead(tool);
         } else if (tool.name() == "knife" && knifeActive) {
-            show(cutted ? indicator5 : indicator4);
+            // The hand's fingertip hangs one unit below its holder, on the mark that is due.
+            const auto& marks = cutted ? slicesArea : knifeArea;
+            if (num >= 0 && static_cast<size_t>(num) < marks.size())
+                pointAt(cutted ? indicator5 : indicator4,
+                        shapeCentre(marks[static_cast<size_t>(num)]) + Vec3{0, 1, 0});
             animate(tool, false);
             pickUpInstead(tool);
         }
@@ -918,7 +1106,7 @@ bool DoughMaking::rollDough() {
     SceneObject pin = selectedItem;
     if (!shapesOverlap(dough2, pin)) return false;
     Log::debug("yes");
-    hide(indicator3);
+    letGo(indicator3);
     Vec3 p = pin.position();
     pin.setPosition({p.x, math::clamp(p.y, -2.63f, -0.66f), 0});
     amount += 0.02f;
@@ -945,9 +1133,11 @@ bool DoughMaking::firstPassStroke() {
     SceneObject knife = selectedItem;
     play(knifeSound);
     selectedItem = {};
-    hide(indicator4);
     knife.setPosition(mark.position());
-    if (num <= 2) indicator4.setPosition(at(knifeArea[static_cast<size_t>(num + 1)], 0, 1));
+    if (num <= 2)
+        letGo(indicator4, at(knifeArea[static_cast<size_t>(num + 1)], 0, 1));
+    else
+        letGo(indicator4);
     const FirstStroke& s = kFirstPass[num];
     knife.rotateZ(s.turn);
     Vec3 end = s.towards == 4 ? at(area) : at(knifeArea[static_cast<size_t>(s.towards)], s.dx, 0);
@@ -1000,21 +1190,21 @@ bool DoughMaking::secondPassStroke() {
     auto markAt = [&](int i) { return i >= 0 && i < n ? at(slicesArea[static_cast<size_t>(i)]) : at(mark); };
     SceneObject knife = selectedItem;
     selectedItem = {};
-    hide(indicator5);
+    letGo(indicator5);
     play(knifeSound);
     knife.setPosition(mark.position());
     bool first = num == 0;
     bool pairEnd = false;
     Vec3 end;
     if (first) {
-        indicator5.setPosition(markAt(2) + Vec3{0, 1, 0});
+        letGo(indicator5, markAt(2) + Vec3{0, 1, 0});
         knife.rotateZ(5.0f);
         end = markAt(1);
     } else if (right) {
         knife.rotateZ(47.0f);
         end = markAt(num - 1);
     } else {
-        if (num <= 5) indicator5.setPosition(markAt(num + 2) + Vec3{0, 1, 0});
+        if (num <= 5) letGo(indicator5, markAt(num + 2) + Vec3{0, 1, 0});
         knife.rotateZ(5.0f);
         end = markAt(num + 1);
         pairEnd = true;
@@ -1077,10 +1267,11 @@ Routine DoughMaking::ShowSlices() {
 
 void DoughMaking::pickMachine() {
     if (!pointInShape(chocoMachine, location)) return;
-    // Each strip still bare shows its own hint.
+    // One hand, on the first strip still bare, where the finger brings the nozzle over it.
     SceneObject hints[3] = {indicator6a, indicator6b, indicator6c};
-    for (auto& s : threeSlices)
-        if (int k = stripNumber(s); k >= 0) showIf(hints[k], true);
+    if (!threeSlices.empty())
+        if (int k = stripNumber(threeSlices.front()); k >= 0)
+            pointAt(hints[k], stripTop(threeSlices.front()));
     animate(chocoMachine, false);
     pickUp(chocoMachine);
 }
@@ -1091,7 +1282,7 @@ bool DoughMaking::coatStrip() {
         int k = stripNumber(s);
         if (k < 0 || !shapesOverlap(s, nozzle)) continue;
         SceneObject hints[3] = {indicator6a, indicator6b, indicator6c};
-        showIf(hints[k], false);
+        letGo(hints[k]);
         for (int d = 0; d < 2; ++d) {
             SceneObject mark = chocoDrop[static_cast<size_t>(2 * k + d)];
             if (auto v = mark.get<SpriteView>()) {
@@ -1110,8 +1301,7 @@ bool DoughMaking::coatStrip() {
         stop = false;
         hide(chocoMachine);
         rolling = true;
-        indicator7a.setPosition(at(rolls[0], 1, 0));
-        show(indicator7a);
+        showRollHint(indicator7a);
         cmActive = false;
         num = 0;
         return true;
@@ -1132,7 +1322,7 @@ void DoughMaking::pickRoll() {
 // A roll is done the moment it reaches the strip's tip, without waiting for the release.
 bool DoughMaking::rollUp() {
     SceneObject roll = selectedItem;
-    if (roll.position().y > -2.45f) return false;
+    if (roll.position().y > kRollDone) return false;
     selectedItem = {};
     if (auto v = roll.get<SpriteView>()) v->sprite = rolldone;
     stepDone(roll.position(), completePS);
@@ -1142,8 +1332,8 @@ bool DoughMaking::rollUp() {
         threeSlices.push_back(threeSlicesR.front());
         threeSlicesR.erase(threeSlicesR.begin());
     }
-    if (rolls.size() == 2) show(indicator7b);
-    if (rolls.size() == 1) show(indicator7c);
+    if (rolls.size() == 2) showRollHint(indicator7b);
+    if (rolls.size() == 1) showRollHint(indicator7c);
     if (threeSlicesR.empty()) {
         stepDone({0, -2, 0}, completePS);
         startRoutine(nextPhase());
@@ -1178,7 +1368,7 @@ bool DoughMaking::rollOntoTray() {
         straightCros.erase(place);
         erase(crossiants1, roll);
         selectedItem = {};
-        hide(indicator7d);
+        letGo(indicator7d);
         for (auto& r : crossiants1) animate(r, true);
         if (straightCros.empty())
             for (auto& c : crossiantsR) animate(c, true);
@@ -1199,6 +1389,7 @@ void DoughMaking::tapCroissants() {
         }
         setAlpha(c, alphaOf(c) - 0.1f);
         if (i < foldedCros.size()) setAlpha(foldedCros[i], alphaOf(foldedCros[i]) + 0.1f);
+        bendLook(c);
         if (alphaOf(c) > 0.0f) {
             ++i;
             continue;
@@ -1209,6 +1400,26 @@ void DoughMaking::tapCroissants() {
         if (i < foldedCros.size()) foldedCros.erase(foldedCros.begin() + static_cast<long>(i));
         if (crossiantsR.empty()) startRoutine(nextPlace());
     }
+}
+
+// The counts stay in the two looks' alphas; what is drawn is one croissant that bends a little
+// more with the taps (straight, a third, two thirds, curved) and jumps at every tap, so a tap
+// never shows two half-faded croissants.
+void DoughMaking::bendLook(const SceneObject& place) {
+    auto it = std::find(places_.begin(), places_.end(), place);
+    if (it == places_.end()) return;
+    size_t k = static_cast<size_t>(it - places_.begin());
+    if (k >= shapeLooks.size() || !shapeLooks[k]) return;
+    SceneObject look = shapeLooks[k];
+    int left = static_cast<int>(std::lround(alphaOf(place) * 10.0f));
+    const Sprite& pose = left <= 0   ? curvedLook
+                         : left <= 3 ? bendLook2
+                         : left <= 7 ? bendLook1
+                                     : straightLook;
+    if (auto v = look.get<SpriteView>()) v->sprite = pose;
+    Sequence::on(look)
+        .then(Tween::scale(look, {1.15f, 0.88f, 1}, 0.08f))
+        .then(Tween::scale(look, uniform(1), 0.12f));
 }
 
 Routine DoughMaking::nextPlace() {
@@ -1227,7 +1438,7 @@ bool DoughMaking::eggIntoBowl() {
     SceneObject e = selectedItem;
     if (!spriteOverShape(e, eggbowl)) return false;
     selectedItem = {};
-    hide(indicator8);
+    letGo(indicator8);
     Tween::move(e, kEggAbove, 1.0f).onComplete([=, this] {
         Tween::move(e, kEggRim, 0.5f).onComplete([=, this] {
             play(eggHitSound);
@@ -1272,7 +1483,6 @@ bool DoughMaking::whiskEggs() {
         return false;
     }
     setLayer(whisk, "Default_Layer");
-    hide(indicator8);
     inBowl = true;
     if (!once) {
         Log::debug("sound");
@@ -1286,6 +1496,7 @@ bool DoughMaking::whiskEggs() {
     mixture.setLocalScale({b, b, 0});
     if (a < 1.0f || b < 1.0f) return false;
     inBowl = false;
+    letGo(indicator8);
     a = b = 0;
     hide(beatingMixture);
     selectedItem = {};
@@ -1302,16 +1513,30 @@ bool DoughMaking::whiskEggs() {
     return true;
 }
 
+Vec3 DoughMaking::glazeSpot(const SceneObject& croissant) const { return spriteCentre(croissant); }
+
 bool DoughMaking::brushTest() {
     if (glaze) {
+        // The croissant under the wet tip; where two boxes meet, the nearer. Glazed ones have
+        // left the list, so a wet brush passing over one keeps its egg for the next.
+        Vec3 tip = shapeCentre(brushCollider);
+        size_t best = crossiants.size();
+        float bestDistance = 0;
         for (size_t i = 0; i < crossiants.size(); ++i) {
+            if (!spriteOverShape(crossiants[i], brushCollider)) continue;
+            float d = Vec3::distance(spriteCentre(crossiants[i]), tip);
+            if (best == crossiants.size() || d < bestDistance) best = i, bestDistance = d;
+        }
+        if (best < crossiants.size()) {
+            size_t i = best;
             SceneObject c = crossiants[i];
-            if (!spriteOverShape(c, brushCollider)) continue;
             selectedItem = {};
-            hide(indicator10);
-            if (i + 1 < crossiants.size()) indicator10.setPosition(at(crossiants[i + 1], 0, 1));
+            if (i + 1 < crossiants.size())
+                letGo(indicator10, glazeSpot(crossiants[i + 1]) + Vec3{0, 1, 0});
+            else
+                letGo(indicator10);
             int which = static_cast<int>(i);
-            Tween::move(brush, at(c, 0, 1.5f), 0.5f).onComplete([this, which] {
+            Tween::move(brush, glazeSpot(c) + kBrushOverCroissant, 0.5f).onComplete([this, which] {
                 if (auto an = brush.get<AnimationPlayer>()) {
                     an->play("BrushAnimation");
                     an->enabled = true;
@@ -1325,7 +1550,7 @@ bool DoughMaking::brushTest() {
     }
     if (crossiants.empty() || !shapesOverlap(eggbowl, brushCollider)) return false;
     selectedItem = {};
-    hide(indicator9);
+    letGo(indicator9);
     SceneObject br = brush;
     Tween::move(br, kBrushUp, 0.5f).onComplete([this, br] {
         setLayer(br, "Default_Layer");
@@ -1377,6 +1602,11 @@ Routine DoughMaking::brushAnim() {
 // of the pick go, and the item jumps home.
 
 void DoughMaking::OnTouchEnded() {
+    for (auto& [hint, moveTo] : hideOnRelease_) {
+        showIf(hint, false);
+        if (hint && moveTo) SceneObject(hint).setPosition(*moveTo);
+    }
+    hideOnRelease_.clear();
     if (!selectedItem) return;
     SceneObject item = selectedItem;
     const std::string& name = item.name();
@@ -1387,7 +1617,10 @@ void DoughMaking::OnTouchEnded() {
         once = false;
     }
     if (fridgeOpen) animate(glassBowl, true);
-    if (name == "roll1" || name == "roll2" || name == "roll3") hide(item);
+    // A roll let go half-way stays half-rolled, so no drag is wasted.
+    bool halfRolled =
+        (name == "roll1" || name == "roll2" || name == "roll3") && item.position().y <= kRollMoves;
+    if (!halfRolled && (name == "roll1" || name == "roll2" || name == "roll3")) hide(item);
     if (itemActive)
         for (auto& it : items)
             if (it.name() != "yeast" || lidOff) animate(it, true);
@@ -1398,15 +1631,15 @@ void DoughMaking::OnTouchEnded() {
     for (auto& r : crossiants1) animate(r, true);
     if (name == "whisk" || name == "brush") animate(item, true);
     if (rolling) {
-        if (rolls.size() == 3) show(indicator7a);
-        if (rolls.size() == 2) show(indicator7b);
-        if (rolls.size() == 1) show(indicator7c);
+        if (rolls.size() == 3) showRollHint(indicator7a);
+        if (rolls.size() == 2) showRollHint(indicator7b);
+        if (rolls.size() == 1) showRollHint(indicator7c);
     }
     for (auto& h :
          {indicatorA, indicatorC, indicator1, indicator2, indicator2A, indicator3, indicator4, indicator5,
           indicator6a, indicator6b, indicator6c, indicator7d, indicator8, indicator9, indicator10})
         showIf(h, false);
-    item.setPosition(previousPosition);
+    if (!halfRolled) item.setPosition(previousPosition);
     played = false;
     setLayer(item, name == "GLASS BOWL (1)" ? "Item2_Layer" : "Default_Layer");
     stopLoop();

@@ -5,6 +5,9 @@
 // flag; the next button leads to the oven.
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include "platform/Tween.h"
 #include "shell/Station.h"
 
@@ -56,6 +59,13 @@ public:
         indicator3, indicator4, indicator5, indicator6a, indicator6b, indicator6c, indicator7a, indicator7b,
         indicator7c, indicator7d, indicator8, indicator9, indicator10;
     SceneObject tmpp, panel, tmp;
+    // The hand that invites to the next step while nothing is held, with the gesture it wants;
+    // the ring that draws where the knife's next stroke starts; the dots of what is left.
+    SceneObject waitHint, cutRing, sugarLeft, saltLeft, trimsLeft, stripCutsLeft;
+    std::vector<SceneObject> tapsLeft;
+    // What the tray's croissants look like as the taps bend them, one look per place.
+    std::vector<SceneObject> shapeLooks;
+    Sprite straightLook, bendLook1, bendLook2, curvedLook;
 
     bool beaterActive = false, once = false, doughActive = false;
     float amount = 0, am = 1;
@@ -76,9 +86,13 @@ public:
     void fields(Fields& f) override;
     void methods(Methods& m) override;
     void start() override;
+    void update() override;
     void OnTouchBegin() override;
     void OnTouchMoved() override;
     void OnTouchEnded() override;
+
+    // Where a strip is touched to roll it up, and where its chocolate hand points.
+    static Vec3 stripTop(const SceneObject& strip);
 
     // Button handlers.
     void ShowPopUp();
@@ -128,6 +142,22 @@ private:
     bool whiskEggs();
     bool brushTest();
 
+    // The invitation to the next step: which hint, gesture and spots the state asks for.
+    struct Invitation {
+        Gesture gesture = Gesture::Tap;
+        Vec3 at, to;
+    };
+    bool nextInvitation(Invitation& inv) const;
+    void invite();
+    // A drop target's hint stays until the finger lifts, so the child sees where the drop went.
+    void letGo(const SceneObject& hint, std::optional<Vec3> moveTo = std::nullopt);
+    void showRollHint(const SceneObject& hint);
+    void showGuides();
+    // The heap's box as drawn at full size: scooping does not make the target smaller.
+    static Aabb fullBox(const SceneObject& heap);
+    Vec3 glazeSpot(const SceneObject& croissant) const;
+    void bendLook(const SceneObject& place);
+
     static void animate(const SceneObject& o, bool on);
     static void setAlpha(const SceneObject& o, float alpha);
     static float alphaOf(const SceneObject& o);
@@ -136,4 +166,8 @@ private:
     bool pouring_ = false;  // a pour runs: the lid's end must not hand the pointer back
     SceneObject pourLook_;  // the poured ingredient's look in the bowl
     Vec3 pourHome_;         // where the poured ingredient goes back to
+    bool invited_ = false;
+    Invitation shown_;
+    std::vector<std::pair<SceneObject, std::optional<Vec3>>> hideOnRelease_;
+    std::vector<SceneObject> places_;  // the tray's places in the scene's order, for their dots
 };

@@ -61,6 +61,7 @@ void MicrowaveFix::fields(Fields& f) {
     f.field("endPS", endPS);
     f.field("indicator1", indicator1);
     f.field("indicator1a", indicator1a);
+    f.field("waitHint", waitHint);
     f.field("indicator2", indicator2);
     f.field("indicator3", indicator3);
     f.field("selectedItem", selectedItem);
@@ -139,7 +140,7 @@ void MicrowaveFix::ButtonClicked(int i) {
             show(microwave);
             hide(microwaveButton);
             doorOpened = true;
-            showIf(indicator1, true);
+            if (closeDoor) showGesture(indicator1, Gesture::Tap, spriteCentre(closeDoor));
             break;
         case 2:
             animate(tapeButton, false);
@@ -163,6 +164,37 @@ void MicrowaveFix::ButtonClicked(int i) {
 // ---------------------------------------------------------------------------------------------
 // Pointer down: the first open step of the group takes the press; a press beside it does nothing.
 
+void MicrowaveFix::update() {
+    Station::update();
+    invite();
+}
+
+// While nothing is held in the repair, a hand drags the iron to the next spot (where the finger
+// goes so that the tip reaches it), or the next piece of tape onto the crack.
+void MicrowaveFix::invite() {
+    if (!waitHint) return;
+    bool free = popupActive && !stop && !selectedItem && !Input::pointerHeld();
+    Vec3 from, to;
+    bool on = false;
+    if (free && soldering && solderingActive && !Area.empty() && soldering.effectiveActive()) {
+        from = spriteCentre(soldering);
+        to = shapeCentre(Area.front()) - (shapeCentre(solderingCol) - soldering.position());
+        on = true;
+    } else if (free && tapePieceActive && !tapePiece.empty() && !tapeArea.empty()) {
+        from = spriteCentre(tapePiece.back());
+        to = shapeCentre(tapeArea.front());
+        on = true;
+    }
+    if (!on) {
+        showIf(waitHint, false);
+        invitedAt_.reset();
+        return;
+    }
+    if (invitedAt_ && Vec3::distance(*invitedAt_, from) < 0.05f) return;
+    showGesture(waitHint, Gesture::Drag, from, to);
+    invitedAt_ = from;
+}
+
 void MicrowaveFix::OnTouchBegin() {
     refreshLocation();
     if (stop) return;
@@ -181,7 +213,7 @@ void MicrowaveFix::touchOven() {
         doorOpened = false;
         crackPressed = true;
         showIf(indicator1, false);
-        showIf(indicator1a, true);
+        if (crack) showGesture(indicator1a, Gesture::Tap, spriteCentre(crack));
     } else if (crack && crackPressed) {
         if (!pointInSprite(crack, location)) return;
         showIf(indicator1a, false);

@@ -3,6 +3,8 @@
 // over each spot. Then the pop-up closes on a mended oven and the next button appears.
 #pragma once
 
+#include <optional>
+
 #include "shell/Station.h"
 
 class MicrowaveFix : public StationOf<MicrowaveFix> {
@@ -32,6 +34,7 @@ public:
     Ref<ParticleEffect> weldingPS1, weldingPS2;
     Ref<ParticleEffect> completePS1, completePS2, completePS3, completePS4, completePS5, completePS6;
     SceneObject indicator1, indicator1a, indicator2, indicator3;
+    SceneObject waitHint;  // the hand that drags the next tool or piece while nothing is held
     SceneObject OvenFixButton;
     bool doorOpened = false;
     bool crackPressed = false;
@@ -44,6 +47,7 @@ public:
     void fields(Fields& f) override;
     void methods(Methods& m) override;
     void start() override;
+    void update() override;
     void ButtonClicked(int i);
     void OnTouchBegin() override;
     void OnTouchMoved() override;
@@ -55,6 +59,8 @@ public:
     Routine BackToMain();
 
 private:
+    void invite();
+    std::optional<Vec3> invitedAt_;
     void touchOven();
     void touchPopUp();
     bool solder();

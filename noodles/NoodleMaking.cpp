@@ -5,6 +5,8 @@
 #include "platform/Registration.h"
 
 namespace {
+Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
+
 // Where each pour tips the item, for the kitchen as the scene lays it out.
 constexpr Vec3 kOverThePot{2.5f, 1.0f, 0};
 constexpr Vec3 kOilOverThePan{0.39f, 1.02f, 0};
@@ -76,6 +78,7 @@ void NoodleMaking::fields(Fields& f) {
     f.field("Indicator14", Indicator14);
     f.field("Indicator15", Indicator15);
     f.field("Indicator16", Indicator16);
+    f.field("Indicator17", Indicator17);
     f.field("fireSound", fireSound);
     f.field("waterBoilingSound", waterBoilingSound);
     f.field("oilSound", oilSound);
@@ -175,8 +178,40 @@ void NoodleMaking::start() {
 Routine NoodleMaking::Appear() {
     co_await wait(1.5f);
     loop(fireSound);
-    showIf(Indicator1, true);
+    pickHint(Indicator1);
     stop = false;
+}
+
+void NoodleMaking::pickHint(const SceneObject& hint) {
+    if (!hint) return;
+    struct Way {
+        const SceneObject& hint;
+        Vec3 from, to;
+    };
+    Vec3 tines = flat(forkCollider.position()), blade = flat(spachulaCollider.position());
+    const Way ways[] = {
+        {Indicator1, spriteCentre(noodleBowl), shapeCentre(water)},
+        {Indicator3, tines, spriteCentre(cookedNoodle)},
+        {Indicator7, spriteCentre(oilPitcher), shapeCentre(fryingPanCollider)},
+        {Indicator9, spriteCentre(vegeBowl), shapeCentre(panOil)},
+        {Indicator11, spriteCentre(noodleBowl2), shapeCentre(fryingPanCollider)},
+        {Indicator13, flat(sauceBottle.position()), spriteCentre(sauceTarget())},
+        {Indicator14, blade, shapeCentre(panOil)},
+        {Indicator15, shapeCentre(fryingPan), spriteCentre(noodleBowl3)},
+    };
+    for (const Way& w : ways)
+        if (w.hint == hint) return showGesture(hint, Gesture::Drag, w.from, w.to);
+    show(hint);
+}
+
+void NoodleMaking::rubHint() {
+    Vec3 pan = shapeCentre(panOil);
+    showGesture(Indicator12, Gesture::Rub, pan - Vec3{0.3f, 0, 0}, pan + Vec3{0.3f, 0, 0});
+}
+
+bool NoodleMaking::onTarget(const SceneObject& item, const SceneObject& area,
+                            const SceneObject& drawn) const {
+    return spriteOverShape(item, area) || pointInSprite(drawn, location);
 }
 
 Tween NoodleMaking::fade(const SceneObject& o, float alpha, float seconds) {
@@ -210,7 +245,7 @@ std::vector<NoodleMaking::Candidate> NoodleMaking::groupA() {
          [this] { showIf(Indicator11, false), showIf(Indicator12, true); }},
         {&sauceBottle, &bottleActive, false, false,
          [this] {
-             showIf(Indicator13, false), showIf(Indicator12, true);
+             showIf(Indicator13, false), rubHint();
              sauceBottle.rotateZ(kBottleTilt);  // held nozzle down, ready to squeeze
          }},
     };
@@ -218,8 +253,7 @@ std::vector<NoodleMaking::Candidate> NoodleMaking::groupA() {
 
 std::vector<NoodleMaking::Candidate> NoodleMaking::groupB() {
     return {
-        {&spachula, &useSpactula, false, false,
-         [this] { showIf(Indicator14, false), showIf(Indicator12, true); }},
+        {&spachula, &useSpactula, false, false, [this] { showIf(Indicator14, false), rubHint(); }},
         {&fryingPan, &noodleCooked, false, true,
          [this] { showIf(Indicator15, false), showIf(Indicator16, true); }},
     };
@@ -259,21 +293,22 @@ void NoodleMaking::OnTouchMoved() {
     SceneObject item = selectedItem;
     const std::string& name = item.name();
     if (name == noodleBowl.name()) {
-        if (spriteOverShape(item, water)) return runPour(item, pourFor(item));
+        if (onTarget(item, water, pot)) return runPour(item, pourFor(item));
     } else if (name == noodleFork.name()) {
         if (forkRule()) return;
     } else if (name == oilPitcher.name()) {
-        if (spriteOverShape(item, fryingPanCollider)) return runPour(item, pourFor(item));
+        if (onTarget(item, fryingPanCollider, fryingPan)) return runPour(item, pourFor(item));
     } else if (name == vegeBowl.name()) {
-        if (spriteOverShape(item, panOil)) return runPour(item, pourFor(item));
+        if (onTarget(item, panOil, fryingPan)) return runPour(item, pourFor(item));
     } else if (name == noodleBowl2.name()) {
-        if (spriteOverShape(item, fryingPanCollider)) return runPour(item, pourFor(item));
+        if (onTarget(item, fryingPanCollider, fryingPan)) return runPour(item, pourFor(item));
     } else if (name == sauceBottle.name()) {
         if (sauceRule()) return;
     } else if (name == spachula.name()) {
         if (stirRule()) return;
     } else if (name == fryingPan.name()) {
-        if (shapesOverlap(noodleBowl3, fryingPanCollider)) return runPour(item, pourFor(item));
+        if (shapesOverlap(noodleBowl3, fryingPanCollider) || pointInSprite(noodleBowl3, location))
+            return runPour(item, pourFor(item));
     }
     missed();
 }
@@ -353,7 +388,7 @@ NoodleMaking::Pour NoodleMaking::pourFor(const SceneObject& item) {
                  oilPut = true;
                  show(vegeBowl);
                  stop = false;
-                 showIf(Indicator9, true);
+                 pickHint(Indicator9);
              }};
     } else if (item == vegeBowl) {
         showIf(Indicator10, false);
@@ -379,7 +414,7 @@ NoodleMaking::Pour NoodleMaking::pourFor(const SceneObject& item) {
                  vegePut = true;
                  oilPut = false;
                  burst(steamPS2);
-                 showIf(Indicator11, true);
+                 pickHint(Indicator11);
                  stop = false;
              }};
     } else if (item == noodleBowl2) {
@@ -400,8 +435,11 @@ NoodleMaking::Pour NoodleMaking::pourFor(const SceneObject& item) {
              [this] {
                  hide(noodleBowl2);
                  vegePut = false;
-                 // No hint: the sauce buttons' own animations point the way.
                  for (auto& b : sauceButton) setButton(b, true, true);
+                 // Any sauce will do; the hand taps the middle one.
+                 if (Indicator17 && !sauceButton.empty())
+                     showGesture(Indicator17, Gesture::Tap,
+                                 flat(sauceButton[sauceButton.size() / 2].position()));
                  stop = false;
              }};
     } else {  // the frying pan
@@ -483,7 +521,7 @@ bool NoodleMaking::sauceRule() {
     hide(sauceBottle);
     show(spachula);
     useSpactula = true;
-    showIf(Indicator14, true);
+    pickHint(Indicator14);
     bottleActive = false;
     stop = false;
     return true;
@@ -530,8 +568,8 @@ bool NoodleMaking::stirRule() {
     hide(leftVegeObject);
     show(cookedNoodles);
     stop = false;
-    showIf(Indicator15, true);
     show(noodleBowl3);
+    pickHint(Indicator15);
     return true;
 }
 
@@ -545,13 +583,14 @@ void NoodleMaking::OnTouchEnded() {
                                                  {oilActive, Indicator7},    {oilPut, Indicator9},
                                                  {vegePut, Indicator11},     {bottleActive, Indicator13},
                                                  {useSpactula, Indicator14}, {noodleCooked, Indicator15}};
-    for (auto& [on, hint] : open)
-        if (on) showIf(hint, true);
     for (const SceneObject& hint :
          {Indicator2, Indicator4, Indicator5, Indicator8, Indicator10, Indicator12, Indicator16})
         showIf(hint, false);
     sauceBottle.setRotation({0, 0, 0});
     snapBack(false);
+    // The hands come back where the items now lie again.
+    for (auto& [on, hint] : open)
+        if (on) pickHint(hint);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -564,8 +603,9 @@ void NoodleMaking::chooseOption(int i) {
         show(sauceBottle);
         bottleActive = true;
         animate(sauceButton[k], false);
-        showIf(Indicator13, true);
+        showIf(Indicator17, false);
         choice = i;
+        pickHint(Indicator13);
     } else if (i == 3) {
         if (boiling) return;
         animate(button1, false);
@@ -573,7 +613,7 @@ void NoodleMaking::chooseOption(int i) {
         if (auto b = oilButton.get<UiButton>()) b->interactable = false;
         retire(Indicator6);
         oilActive = true;
-        showIf(Indicator7, true);
+        pickHint(Indicator7);
     }
 }
 
@@ -589,7 +629,7 @@ Routine NoodleMaking::cook() {
         hide(stovefire);
         show(noodleBowl2);
         cooked = cooker = true;
-        showIf(Indicator3, true);
+        pickHint(Indicator3);
         boiling = false;
         stop = false;
     });

@@ -27,6 +27,7 @@ public:
     SceneObject Indicator1, Indicator2, Indicator3, Indicator4, Indicator5, Indicator6, Indicator7,
         Indicator8, Indicator9, Indicator10, Indicator11, Indicator12, Indicator13, Indicator14, Indicator15,
         Indicator16;
+    SceneObject Indicator17;  // taps a sauce button once the noodles are in the pan
     SoundClip fireSound, waterBoilingSound, oilSound, bottleSqueezeSound;
     Ref<ParticleEffect> steamPS, steamPS2, oilPS, completePS1, completePS2;
 
@@ -77,6 +78,12 @@ private:
     bool sauceRule();
     bool stirRule();
     SceneObject sauceTarget() const;
+    // A step's pick hint, showing the drag from where the item is held to where it goes; the
+    // shared pan hint rubs back and forth where the bottle squeezes and the spatula stirs.
+    void pickHint(const SceneObject& hint);
+    void rubHint();
+    // A drop on the drawn target: the held item over its hit area, or the finger on the picture.
+    bool onTarget(const SceneObject& item, const SceneObject& area, const SceneObject& drawn) const;
 
     // A hint slot is retired when its step is over: later shows and hides of it are skipped.
     static void retire(SceneObject& hint) {

@@ -368,6 +368,13 @@ bool handlePointer(const InputEvent& e, float viewX, float viewY, float viewW, f
 
 bool fullScreenShowing() { return st().fullScreen != nullptr; }
 
+bool closeByBack() {
+    if (!st().fullScreen) return false;
+    st().pressOnClose = false;
+    Sim::closeFullScreen();
+    return true;
+}
+
 Showing showing() {
     Showing out;
     for (const Slot& slot : st().ads)

@@ -84,6 +84,9 @@ const std::vector<RequestRecord>& requests();
 void pump(float dt);
 bool handlePointer(const InputEvent& e, float viewX, float viewY, float viewW, float viewH);
 bool fullScreenShowing();
+// The back key over a full-screen ad: closes it like its close button (a video closed before its
+// end earns nothing); false when no full-screen ad is up.
+bool closeByBack();
 // What is on screen now: a banner, and the kind of full-screen ad up ("" for none).
 struct Showing {
     bool banner = false;

@@ -25,9 +25,9 @@ extern char** environ;
 
 namespace {
 // Only two shapes of address reach the opener: a store page, market://details?id=PACKAGE with a
-// package name of letters, digits, '.' and '_', and a web page, https://HOST[:PORT][/PATH], with a
-// host of letters, digits, '.' and '-'. Anything else (other schemes, no host, spaces, control or
-// non-ASCII characters such as a right-to-left override) could make the opener do something else.
+// package name of letters, digits, '.' and '_', and a web page, https://HOST[:PORT][/PATH] (a port from 1 to
+// 65535), with a host of letters, digits, '.' and '-'. Anything else (other schemes, no host, spaces, control
+// or non-ASCII characters such as a right-to-left override) could make the opener do something else.
 bool allowedUrl(const std::string& url) {
     if (url.size() > 2048) return false;
     auto all = [](const std::string& s, auto ok) {
@@ -48,7 +48,9 @@ bool allowedUrl(const std::string& url) {
     if (!tail.empty() && tail[0] == ':') {
         size_t pathAt = tail.find_first_of("/?#");
         std::string port = tail.substr(1, pathAt == std::string::npos ? std::string::npos : pathAt - 1);
-        if (!all(port, [](unsigned char c) { return std::isdigit(c); }) || port.size() > 5) return false;
+        if (!all(port, [](unsigned char c) { return std::isdigit(c); }) || port.size() > 5 ||
+            std::stoi(port) < 1 || std::stoi(port) > 65535)
+            return false;
         tail = pathAt == std::string::npos ? std::string() : tail.substr(pathAt);
     }
     static const std::string unsafe = "\"<>\\^`{|}";
@@ -60,8 +62,11 @@ bool allowedUrl(const std::string& url) {
 #ifdef __EMSCRIPTEN__
 // clang-format off
 EM_JS(int, openInNewTab, (const char* url), {
-    const w = window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
-    return w === null ? 0 : 1;  // null also when opened without a handle (noopener)
+    // Opened without "noopener", which would hide whether it opened; the new tab is cut off after.
+    const w = window.open(UTF8ToString(url), "_blank");
+    if (!w) return 0;
+    w.opener = null;
+    return 1;
 });
 EM_JS(int, browserOnline, (), { return navigator.onLine ? 1 : 0; });
 // clang-format on
@@ -84,32 +89,42 @@ bool hasDefaultRoute() {
 }  // namespace
 
 namespace App {
-bool openUrl(const std::string& url) {
+bool openUrl(const std::string& url) { return openUrlWatched(url)->load() != UrlOpening::Failed; }
+
+UrlAnswer openUrlWatched(const std::string& url) {
     Engine& e = Engine::get();
+    auto answer = std::make_shared<std::atomic<UrlOpening>>(UrlOpening::Failed);
     if (!allowedUrl(url)) {
         Log::warn("refused to open an address that is neither a store page nor an https page");
-        return false;
+        return answer;
     }
     e.urlsOpened().push_back(url);
     Log::debug("open url: " + url);
-    if (!e.windowed()) return true;  // recorded only
+    if (!e.windowed()) {  // recorded only
+        answer->store(e.options().noUrlOpener ? UrlOpening::Failed : UrlOpening::Opened);
+        return answer;
+    }
 #ifdef __EMSCRIPTEN__
-    openInNewTab(url.c_str());
-    return true;
+    // A blocked pop-up is a failure the game can tell the grown-up about.
+    answer->store(openInNewTab(url.c_str()) ? UrlOpening::Opened : UrlOpening::Failed);
+    return answer;
 #else
     pid_t pid = 0;
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
     if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {
         Log::warn("could not start xdg-open for " + url);
-        return false;
+        return answer;
     }
-    // Reap it without blocking the frame: the opener exits at once after handing over.
-    std::thread([pid] {
+    answer->store(UrlOpening::Pending);
+    // Reap it without blocking the frame: the opener exits once it has handed the address over,
+    // with a failure when nothing on the machine opens it.
+    std::thread([pid, answer] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        bool ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        answer->store(ok ? UrlOpening::Opened : UrlOpening::Failed);
     }).detach();
-    return true;
+    return answer;
 #endif
 }
 

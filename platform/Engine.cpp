@@ -217,10 +217,7 @@ void Engine::bringAlive(Node* n, bool startNow) {
     forEachNodeBelow(n, [](Node* q) {
         if (!q->effectiveActive()) return;
         for (size_t i = 0; i < q->parts.size(); ++i)
-            if (auto b = std::dynamic_pointer_cast<Behaviour>(q->parts[i]); b && b->enabled && !b->started) {
-                b->started = true;
-                b->start();
-            }
+            if (auto b = std::dynamic_pointer_cast<Behaviour>(q->parts[i]); b && b->enabled) b->tryStart();
     });
 }
 
@@ -236,10 +233,7 @@ void Engine::attachAtRunTime(Node* n, const std::shared_ptr<Part>& p) {
     if (auto b = std::dynamic_pointer_cast<Behaviour>(p)) {
         b->awoken = true;
         b->comeAlive();
-        if (n->effectiveActive() && b->enabled) {
-            b->started = true;
-            b->start();
-        }
+        if (n->effectiveActive() && b->enabled) b->tryStart();
     }
 }
 
@@ -304,6 +298,7 @@ void Engine::switchScene(std::unique_ptr<Scene> next) {
 void Engine::step(float realDt) {
     Impl& im = *impl_;
     ++frame_;
+    im.settings->retry();  // a change that met another copy's lock, a second later
 
     // A scene requested by name replaces the current one at this boundary once it is ready.
     if (pending_) {
@@ -370,13 +365,11 @@ void Engine::step(float realDt) {
         },
         false);
     for (auto& b : live)
-        if (!b->started && !b->destroyed() && b->object().effectiveActive()) {
-            b->started = true;
-            b->start();
-        }
+        if (!b->started && !b->destroyed() && b->object().effectiveActive()) b->tryStart();
     for (auto& b : live) {
         Node* n = b->object().node();
-        if (!b->destroyed() && b->enabled && n && !n->destroyed && n->effectiveActive()) b->update();
+        if (b->started && !b->destroyed() && b->enabled && n && !n->destroyed && n->effectiveActive())
+            b->update();
     }
 
     // Routines whose waits have elapsed, in the order they were started.
@@ -567,6 +560,7 @@ bool pointerUp() { return Engine::get().impl().up; }
 bool pointerHeld() { return Engine::get().impl().held; }
 Vec3 pointerPosition() { return Engine::get().impl().pointer; }
 bool keyHeld(GameKey) { return Engine::get().impl().escapeHeld; }
+bool keyDown(GameKey) { return Engine::get().impl().escapeDown; }
 void setMultiTouch(bool on) { Engine::get().impl().multiTouch = on; }
 bool multiTouch() { return Engine::get().impl().multiTouch; }
 void setCursorVisible(bool on) {

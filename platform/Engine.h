@@ -18,6 +18,9 @@ struct EngineOptions {
     std::string contentDir = ".";  // holds scenes/ and assets/
     std::string dataDir;           // settings; empty = the user's data directory
     bool offline = false;
+    // Headless runs open no address, they record it; with this they answer as a machine with no
+    // browser and nothing that opens store pages.
+    bool noUrlOpener = false;
     std::string ads = "ok";  // ok | nofill | fail | slow
     unsigned seed = 1;
     int width = 1440, height = 960;

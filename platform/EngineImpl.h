@@ -30,6 +30,7 @@ struct Engine::Impl {
     bool down = false, up = false, held = false;
     Vec3 pointer;
     bool escapeHeld = false;
+    bool escapeDown = false;  // went down this frame
     bool multiTouch = false;
     bool cursorVisible = true;
     std::vector<InputEvent> deferred;  // events held over so each frame sees one press or release

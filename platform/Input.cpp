@@ -48,7 +48,9 @@ template <class F>
 void forBehaviours(const std::shared_ptr<Node>& n, F f) {
     if (!n || n->destroyed) return;
     for (auto& p : n->parts)
-        if (auto b = std::dynamic_pointer_cast<Behaviour>(p); b && b->enabled && !b->destroyed()) f(*b);
+        if (auto b = std::dynamic_pointer_cast<Behaviour>(p);
+            b && b->enabled && !b->waiting() && !b->destroyed())
+            f(*b);
 }
 
 }  // namespace
@@ -63,6 +65,7 @@ bool pressReaches(const SceneObject& button, Vec3 world) {
 void Engine::processInput(float) {
     Impl& im = *impl_;
     im.down = im.up = false;
+    im.escapeDown = false;
 
     std::vector<InputEvent> events;
     events.swap(im.deferred);
@@ -92,9 +95,12 @@ void Engine::processInput(float) {
                        ev.kind == InputEvent::PointerUp;
         // One press and one release per frame: a quick click is seen as down, then up a frame later.
         // A release also waits for the frame after the last move of a drag, so that the place the
-        // finger reached is tested as a drag frame before the item is let go.
+        // finger reached is tested as a drag frame before the item is let go. A move after a press
+        // waits for the next frame too: what a press hits is decided where it went down, and a
+        // press that slides onto a button is a press beside it, then a drag.
+        bool moves = ev.kind == InputEvent::PointerMove && (ev.x != im.pointer.x || H - ev.y != im.pointer.y);
         if ((ev.kind == InputEvent::PointerDown && (sawDown || sawUp)) ||
-            (ev.kind == InputEvent::PointerUp && (sawUp || sawDown || sawDrag))) {
+            (ev.kind == InputEvent::PointerUp && (sawUp || sawDown || sawDrag)) || (moves && sawDown)) {
             im.deferred.assign(events.begin() + static_cast<long>(i), events.end());
             break;
         }
@@ -128,17 +134,28 @@ void Engine::processInput(float) {
                 }
                 break;
             case InputEvent::KeyDown:
-                if (ev.key == KeyEscape || ev.key == KeyBack) im.escapeHeld = true;
+                // Back over a full-screen advert closes the advert, and that is all it does.
+                if ((ev.key == KeyEscape || ev.key == KeyBack) && !AdNetworkSdk::closeByBack()) {
+                    im.escapeDown = im.escapeDown || !im.escapeHeld;
+                    im.escapeHeld = true;
+                }
                 if (ev.key == KeyF11 && video_) video_->setFullscreen(!video_->fullscreen());
                 if (ev.key == KeyM) setMuted(!muted_);
                 break;
             case InputEvent::KeyUp:
                 if (ev.key == KeyEscape || ev.key == KeyBack) im.escapeHeld = false;
                 break;
-            case InputEvent::Quit: quit_ = true; break;
-            case InputEvent::Minimized: im.minimized = true; break;
-            case InputEvent::Restored: im.minimized = false; break;
-            case InputEvent::Resize: break;
+            case InputEvent::Quit:
+                quit_ = true;
+                break;
+            case InputEvent::Minimized:
+                im.minimized = true;
+                break;
+            case InputEvent::Restored:
+                im.minimized = false;
+                break;
+            case InputEvent::Resize:
+                break;
         }
     }
 

@@ -349,12 +349,12 @@ void stepPhysics(float dt) {
             SceneObject a = shapes[i]->object(), b = shapes[j]->object();
             for (auto& p : a.node()->parts)
                 if (auto beh = std::dynamic_pointer_cast<Behaviour>(p);
-                    beh && beh->enabled && !beh->destroyed())
+                    beh && beh->enabled && !beh->waiting() && !beh->destroyed())
                     beh->onTriggerEnter(b);
             if (!b.node() || b.node()->destroyed) continue;
             for (auto& p : b.node()->parts)
                 if (auto beh = std::dynamic_pointer_cast<Behaviour>(p);
-                    beh && beh->enabled && !beh->destroyed())
+                    beh && beh->enabled && !beh->waiting() && !beh->destroyed())
                     beh->onTriggerEnter(a);
         }
     }

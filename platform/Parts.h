@@ -200,6 +200,9 @@ public:
     virtual void onPointerDown() {}
     virtual void onPointerDrag() {}
     virtual void onPointerUp() {}
+    // While this says so the start hook waits, and with it every other hook (a scene's opening
+    // that must not run unseen under something covering the screen).
+    virtual bool startHeld() const { return false; }
 
     // Runs the routine at once up to its first wait; it ends with this object or its scene.
     void startRoutine(Routine r);
@@ -207,6 +210,15 @@ public:
 
     bool started = false;
     bool awoken = false;
+    // Starts it now if it may; true once it has started.
+    bool tryStart() {
+        if (!started && !startHeld()) {
+            started = true;
+            start();
+        }
+        return started;
+    }
+    bool waiting() const { return !started && startHeld(); }
 };
 
 // Controllers are copied by value when their object is cloned.

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "Files.h"
 #include "Log.h"
 #include "Messages.h"
 
@@ -56,23 +57,9 @@ std::string numberText(double v) {
     return ss.str();
 }
 
-// The file's bytes; false with the reason when it is missing, not a file or too large.
+// The file's bytes; false with the reason when it is missing, not a regular file or too large.
 bool readFile(const std::string& path, std::string& out, std::string& why) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        why = "no such file";
-        return false;
-    }
-    if (fs::file_size(path, ec) > kMaxFileBytes) {
-        why = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    why = "cannot be read";
-    return static_cast<bool>(in) && !ec;
+    return Files::readRegular(path, kMaxFileBytes, out, why);
 }
 
 // Asset and prefab names are pasted into paths, so they must be plain names below their folder:
@@ -128,8 +115,10 @@ struct Expansion {
     size_t objects = 0;
     std::vector<std::string> chain;  // the prefabs being expanded, outermost first
 
-    std::string at(const std::string& path) const {
-        return path.empty() ? file : file + ": object '" + path + "'";
+    // Where a fault lies, with the prefab file the object came from, if any.
+    std::string at(const std::string& path, const std::string& fromPrefab) const {
+        std::string w = path.empty() ? file : file + ": object '" + path + "'";
+        return fromPrefab.empty() ? w : w + " (from " + fromPrefab + ")";
     }
 
     json prefab(const std::string& name, const std::string& where) {
@@ -167,7 +156,7 @@ struct Expansion {
         size_t pushed = 0;
         while (obj.contains("prefab") && obj["prefab"].is_string()) {
             std::string name = obj["prefab"];
-            json base = prefab(name, at(pathOf()));
+            json base = prefab(name, at(pathOf(), fromPrefab));
             obj.erase("prefab");
             base.merge_patch(obj);
             obj = std::move(base);
@@ -178,10 +167,11 @@ struct Expansion {
         if (!fromPrefab.empty()) obj["#prefab"] = fromPrefab;
         std::string path = pathOf();
         if (++objects > kMaxObjects)
-            throw Refusal{at(path) + ": more than " + std::to_string(kMaxObjects) + " objects in the scene"};
+            throw Refusal{at(path, fromPrefab) + ": more than " + std::to_string(kMaxObjects) +
+                          " objects in the scene"};
         if (depth > kMaxObjectDepth)
-            throw Refusal{at(path) + ": objects nested more than " + std::to_string(kMaxObjectDepth) +
-                          " deep"};
+            throw Refusal{at(path, fromPrefab) + ": objects nested more than " +
+                          std::to_string(kMaxObjectDepth) + " deep"};
         if (obj.contains("children") && obj["children"].is_array())
             for (auto& c : obj["children"]) expand(c, depth + 1, path, fromPrefab);
         chain.resize(chain.size() - pushed);
@@ -296,13 +286,24 @@ struct Build {
         if (path.empty())
             throw Refusal{where + ": " + kind + " '" + name +
                           "': not a plain name inside the content folder"};
-        if (!fs::exists(path)) throw Refusal{where + ": " + kind + " '" + name + "': no such file " + rel};
+        // The reader refuses it too; refused here, the scene names the file, the object and the field.
+        std::error_code ec;
+        auto st = fs::status(path, ec);
+        if (!fs::exists(st)) throw Refusal{where + ": " + kind + " '" + name + "': no such file " + rel};
+        if (!fs::is_regular_file(st))
+            throw Refusal{where + ": " + kind + " '" + name + "': " + rel + " is not a regular file"};
     }
 
-    std::shared_ptr<Node> object(const json& j, Node* parent, const std::string& parentPath, int depth = 1) {
-        if (!j.is_object()) throw Refusal{p.file + ": every object must be a JSON object"};
+    // `from` is the prefab file of the parent, for a child too broken to name its own.
+    std::shared_ptr<Node> object(const json& j, Node* parent, const std::string& parentPath, int depth = 1,
+                                 const std::string& from = "") {
+        std::string fromHere = from;
+        if (j.is_object() && j.contains("#prefab") && j["#prefab"].is_string()) fromHere = j["#prefab"];
+        std::string inPrefab = fromHere.empty() ? "" : " (from " + fromHere + ")";
+        if (!j.is_object()) throw Refusal{p.file + inPrefab + ": every object must be a JSON object"};
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
-        if (name.empty()) throw Refusal{p.file + ": an object under '" + parentPath + "' has no name"};
+        if (name.empty())
+            throw Refusal{p.file + inPrefab + ": an object under '" + parentPath + "' has no name"};
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         std::string where = prefix(j, path);
         if (depth > kMaxObjectDepth)
@@ -368,7 +369,8 @@ struct Build {
         byPath[path] = n;
         if (j.contains("children")) {
             if (!j["children"].is_array()) throw Refusal{where + ": 'children' must be a list"};
-            for (auto& c : j["children"]) n->children.push_back(object(c, n.get(), path, depth + 1));
+            for (auto& c : j["children"])
+                n->children.push_back(object(c, n.get(), path, depth + 1, fromHere));
         }
         return n;
     }

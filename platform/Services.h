@@ -2,18 +2,20 @@
 // application, random numbers, the settings store and the overlay pass.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "Fields.h"
 #include "Math.h"
 
 namespace Time {
-float deltaTime();          // scaled, of this frame
+float deltaTime();      // scaled, of this frame
 float realDeltaTime();  // real, of this frame
 float timeScale();
 void setTimeScale(float s);
-double time();          // scaled seconds since start
-double realTime();      // real seconds since start
+double time();      // scaled seconds since start
+double realTime();  // real seconds since start
 long frameCount();
 }  // namespace Time
 
@@ -27,6 +29,7 @@ bool pointerUp();
 bool pointerHeld();
 Vec3 pointerPosition();  // screen pixels, origin at the bottom left
 bool keyHeld(GameKey k);
+bool keyDown(GameKey k);  // true in the one frame the key went down
 void setMultiTouch(bool on);
 bool multiTouch();
 void setCursorVisible(bool on);
@@ -44,7 +47,7 @@ float viewHeight();
 float viewWidth();
 Vec3 screenToWorld(Vec3 screen);  // z of the result is 0
 Vec3 worldToScreen(Vec3 world);
-int screenWidth();   // the window, in pixels
+int screenWidth();  // the window, in pixels
 int screenHeight();
 float pixelsPerUnit();
 }  // namespace ViewCamera
@@ -54,6 +57,11 @@ void quit();
 bool quitRequested();
 // Only market:, http: and https: addresses are opened; anything else is refused with a log line.
 bool openUrl(const std::string& url);
+// How an address handed to the opener fared: the opener answers a moment later (it may find no
+// browser, or nothing that opens store pages). Set once, from another thread; read it any frame.
+enum class UrlOpening { Pending, Opened, Failed };
+using UrlAnswer = std::shared_ptr<const std::atomic<UrlOpening>>;
+UrlAnswer openUrlWatched(const std::string& url);
 bool internetReachable();
 std::string activeSceneName();
 // Replaces the current scene at a frame boundary once the new one is ready.
@@ -64,8 +72,8 @@ bool muted();
 }  // namespace App
 
 namespace Random {
-int range(int a, int b);          // [a, b)
-float range(float a, float b);    // [a, b]
+int range(int a, int b);        // [a, b)
+float range(float a, float b);  // [a, b]
 }  // namespace Random
 
 namespace Settings {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "Files.h"
 #include "Log.h"
 
 namespace fs = std::filesystem;
@@ -24,9 +25,13 @@ const char* kFileName = "settings.json";
 const char* kPresenceLock = "cookaboo.lock";
 // Held by whichever copy is writing, from reading the file on disk to the rename.
 const char* kWriteLock = "settings.json.lock";
-// How long a write waits for another copy's write to finish (each takes milliseconds).
-constexpr int kLockTries = 200;
+// How long a write in play waits for another copy's write to finish (each takes milliseconds):
+// no longer than a frame. A change that misses the lock waits in memory for a later try.
+constexpr int kLockTries = 3;
+// At exit the last changes are worth waiting for a little longer.
+constexpr int kLockTriesAtExit = 200;
 constexpr auto kLockPause = std::chrono::milliseconds(10);
+constexpr auto kRetryPause = std::chrono::seconds(1);
 
 void warnOnce(bool& warned, const std::string& line) {
     if (warned) return;
@@ -34,20 +39,13 @@ void warnOnce(bool& warned, const std::string& line) {
     Log::warn(line);
 }
 
-// Reads the whole file; false when it cannot be opened or read.
+// The file is a few hundred bytes; anything far larger is not the game's.
+constexpr std::size_t kMaxFileBytes = 1u << 20;
+
+// Reads the whole file; false when it cannot be opened or read, is not a regular file or is far
+// too large.
 bool readFile(const std::string& path, std::string& out, std::string& why) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        why = std::strerror(errno);
-        return false;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool ok = !std::ferror(f);
-    if (!ok) why = std::strerror(errno);
-    std::fclose(f);
-    return ok;
+    return Files::readRegular(path, kMaxFileBytes, out, why);
 }
 
 // A flat object of values that fit an int. False when the text is not a JSON object at all; a
@@ -77,8 +75,8 @@ bool parseSettings(const std::string& text, std::map<std::string, int>& out,
     return true;
 }
 
-// An exclusive lock on DIR/NAME; -1 when another process holds it (after waiting `tries` times) or
-// the lock file cannot be made.
+// An exclusive lock on DIR/NAME; -1 when another process holds it (after waiting `tries` times,
+// errno EWOULDBLOCK) or the lock file cannot be made (errno says why).
 int lockFile(const std::string& dir, const char* name, int tries) {
     int fd = ::open((fs::path(dir) / name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return -1;
@@ -87,7 +85,9 @@ int lockFile(const std::string& dir, const char* name, int tries) {
         if (errno != EWOULDBLOCK && errno != EINTR) break;
         if (i + 1 < tries) std::this_thread::sleep_for(kLockPause);
     }
+    int err = errno;
     ::close(fd);
+    errno = err;
     return -1;
 }
 
@@ -122,13 +122,28 @@ SettingsStore::SettingsStore(std::string dir) : dir_(std::move(dir)) {
         return;
     }
     presenceFd_ = lockFile(dir_, kPresenceLock, 1);
-    if (presenceFd_ < 0)
+    int err = errno;
+    bool readOnly = false;
+    if (presenceFd_ < 0 && err == EWOULDBLOCK) {
         Log::warn("settings: another copy of the game is using " + dir_ +
                   "; this copy puts only its own changes on top of what is on disk");
+    } else if (presenceFd_ < 0) {
+        // Nothing can be written here: the settings on disk are read, and changes kept for this run.
+        readOnly = true;
+        warnOnce(warned_, "settings: " + dir_ +
+                              (err == EACCES || err == EROFS || err == EPERM
+                                   ? std::string(" is read-only")
+                                   : " cannot be written (" + std::string(std::strerror(err)) + ")") +
+                              "; settings are kept for this run only");
+    }
     load();
+    if (readOnly) dir_.clear();
 }
 
-SettingsStore::~SettingsStore() { unlockFile(presenceFd_); }
+SettingsStore::~SettingsStore() {
+    if (!changed_.empty()) save(kLockTriesAtExit);
+    unlockFile(presenceFd_);
+}
 
 bool SettingsStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
@@ -140,7 +155,14 @@ int SettingsStore::getInt(const std::string& key) const {
 void SettingsStore::setInt(const std::string& key, int value) {
     values_[key] = value;
     changed_[key] = value;
-    if (!dir_.empty()) save();
+    if (!dir_.empty()) save(kLockTries);
+}
+
+void SettingsStore::retry() {
+    if (changed_.empty() || dir_.empty()) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastTry_ < kRetryPause) return;
+    save(kLockTries);
 }
 
 void SettingsStore::load() {
@@ -150,8 +172,8 @@ void SettingsStore::load() {
 
     // A file that cannot be read (permissions, a directory in its place, a failing disk) may be
     // perfectly good: leave it for a person to put right and run on the defaults.
-    std::string text, why = "not a file";
-    if (!fs::is_regular_file(fs::status(file_, ec)) || !readFile(file_, text, why)) {
+    std::string text, why;
+    if (!readFile(file_, text, why)) {
         warnOnce(warned_, "settings: " + file_ + " cannot be read (" + why +
                               "); it is left as it is and settings are kept for this run only");
         dir_.clear();
@@ -175,18 +197,19 @@ void SettingsStore::load() {
         return;
     }
     Log::warn("settings: " + file_ + " is corrupt; kept as " + aside + " and replaced");
-    save();
+    save(kLockTries);
 }
 
 // Under the write lock: what is on disk now (another copy may have written since this one read
 // it), with this copy's changes on top.
-bool SettingsStore::save() {
+bool SettingsStore::save(int lockTries) {
     if (dir_.empty()) return true;
-    int lock = lockFile(dir_, kWriteLock, kLockTries);
+    lastTry_ = std::chrono::steady_clock::now();
+    int lock = lockFile(dir_, kWriteLock, lockTries);
     if (lock < 0) {
         int err = errno;
         warnOnce(warned_, "settings: cannot lock " + (fs::path(dir_) / kWriteLock).string() + " (" +
-                              std::strerror(err) + "); settings are kept in memory");
+                              std::strerror(err) + "); settings are kept in memory and written later");
         return false;
     }
     std::map<std::string, int> merged = values_;

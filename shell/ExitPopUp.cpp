@@ -1,5 +1,6 @@
 #include "ExitPopUp.h"
 
+#include "BackKey.h"
 #include "platform/Log.h"
 #include "platform/Registration.h"
 #include "platform/Services.h"
@@ -25,8 +26,9 @@ void ExitPopUp::start() {
     blackTexture.setActive(false);
 }
 
+// With nothing else open the back key asks the question; on the question it answers "stay".
 void ExitPopUp::update() {
-    if (Input::keyHeld(GameKey::Escape) && !ExitPopBg.ownActive()) ShowExitPopUp();
+    if (BackKey::take()) ShowExitPopUp();
 }
 
 void ExitPopUp::ShowExitPopUp() {
@@ -36,6 +38,7 @@ void ExitPopUp::ShowExitPopUp() {
     blackTexture.setActive(true);
     for (auto& o : arrayOfButtonsToHide)
         if (o) o.setActive(false);
+    BackKey::opened(ExitPopBg, [this] { NoButton(); });
 }
 
 void ExitPopUp::click() {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "BackKey.h"
 #include "platform/Registration.h"
 #include "platform/Services.h"
 #include "platform/Tween.h"
@@ -92,6 +93,7 @@ void MainMenu::OnClickPP() {
     ppbutton.setActive(!opened);
     playButton.setActive(!opened);
     exit.setActive(!opened);
+    if (opened) BackKey::opened(privacyPolicy, [this] { OnClickPP(); });
 }
 
 COOKABOO_CONTROLLER(MainMenu);

@@ -37,6 +37,8 @@ public:
     void ShowInterstitial();
     void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
     void RateUs();
+    // A full-screen advert (an interstitial or a video) covers the whole game now.
+    static bool coversScene() { return AdNetworkSdk::fullScreenShowing(); }
 
     void LoadInterstitial(int id);
     void LoadInterstitial();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "BackKey.h"
 #include "Station.h"
 #include "platform/Log.h"
 #include "platform/Registration.h"
@@ -23,6 +25,9 @@ void ParentGate::fields(Fields& f) {
     f.field("tickSound", tickSound);
     f.field("openSound", openSound);
     f.field("closeSound", closeSound);
+    f.field("notOpened", notOpened);
+    f.field("linkLine", linkLine);
+    f.field("choiceLine", choiceLine);
     f.field("waitingUrl", waitingUrl);
     f.field("fill", fill);
     f.set("popUp", popUp);
@@ -33,6 +38,7 @@ void ParentGate::fields(Fields& f) {
 
 void ParentGate::methods(Methods& m) {
     m.method("Close", [this] { Close(); });
+    m.method("CloseNotice", [this] { CloseNotice(); });
 }
 
 void ParentGate::comeAlive() { instance = this; }
@@ -55,30 +61,67 @@ void ParentGate::start() {
         pieces_.push_back(piece.get<UiImage>());
     }
     hide();
+    if (notOpened) notOpened.setActive(false);
 }
 
-bool ParentGate::open(const std::string& url) {
+bool ParentGate::open(const std::string& url, std::function<void()> opened) {
     if (!instance) {
         Log::debug("no grown-ups' gate in " + App::activeSceneName() + ": " + url + " stays closed");
         return false;
     }
-    instance->ask(url);
+    instance->ask(url, [gate = instance, url, opened] {
+        gate->opening_ = App::openUrlWatched(url);
+        gate->opened_ = opened;
+        gate->watchOpening();
+    });
     return true;
 }
 
-void ParentGate::ask(const std::string& url) {
+bool ParentGate::guard(std::function<void()> action) {
+    if (!instance) {
+        Log::debug("no grown-ups' gate in " + App::activeSceneName() + ": the choice stays unmade");
+        return false;
+    }
+    instance->ask({}, std::move(action));
+    return true;
+}
+
+void ParentGate::ask(const std::string& url, std::function<void()> action) {
     endHold();
     hide();
     waitingUrl = url;
+    action_ = std::move(action);
+    if (linkLine) linkLine.setActive(!url.empty());
+    if (choiceLine) choiceLine.setActive(url.empty());
     popUp.setActive(true);
+    BackKey::opened(popUp, [this] { Close(); });  // back leaves the gate, and the link, behind
+}
+
+// The opener answers a moment after it started; only then is the page known to be open.
+void ParentGate::watchOpening() {
+    if (!opening_) return;
+    App::UrlOpening state = opening_->load();
+    if (state == App::UrlOpening::Pending) return;
+    auto opened = std::exchange(opened_, {});
+    opening_.reset();
+    if (state == App::UrlOpening::Opened) {
+        if (opened) opened();
+        return;
+    }
+    Log::warn("nothing on this machine could open the page");
+    if (notOpened) {
+        notOpened.setActive(true);
+        BackKey::opened(notOpened, [this] { CloseNotice(); });
+    }
+}
+
+void ParentGate::CloseNotice() {
+    if (notOpened) notOpened.setActive(false);
 }
 
 void ParentGate::update() {
+    watchOpening();
     if (!popUp.ownActive()) return;
-    if (Input::keyHeld(GameKey::Escape)) {  // back leaves the gate, and the link, behind
-        Close();
-        return;
-    }
     // A hold counts only while the press that began on the padlock stays on it.
     bool onLock =
         holdButton && holdButton->pressed && holdButton->worldBox().contains(Station::pointerWorld());
@@ -119,14 +162,15 @@ Routine ParentGate::Hold() {
 
 // Runs inside the hold routine, which ends by itself right after.
 void ParentGate::pass() {
-    std::string url = waitingUrl;
+    auto action = std::exchange(action_, {});
     holding_ = false;
     play(openSound);
     hide();
-    App::openUrl(url);
+    if (action) action();
 }
 
 void ParentGate::Close() {
+    action_ = {};
     endHold();
     play(closeSound);
     hide();

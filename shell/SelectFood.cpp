@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "BackKey.h"
 #include "GameManager.h"
 #include "LoadingScene.h"
 #include "MobAdsNetwork.h"
@@ -43,10 +44,9 @@ void SelectFood::start() {
     refresh(false);
 }
 
-// Held, not pressed: a press lasting several frames asks for the title more than once, which
-// only repeats the same request.
+// The back key closes an open question first; with none open it goes back to the title.
 void SelectFood::update() {
-    if (Input::keyHeld(GameKey::Escape)) LoadingScene::LoadScene(SceneCatalogue::kTitle);
+    if (BackKey::take()) LoadingScene::LoadScene(SceneCatalogue::kTitle);
 }
 
 void SelectFood::setDishes(bool on) {
@@ -88,12 +88,14 @@ void SelectFood::VideoAdButtonPressed(int num) {
     SecondVideoBtn.setActive(false);
     setDishes(false);
     videoAdPopUp.setActive(true);
+    BackKey::opened(videoAdPopUp, [this] { NoPressed(); });
 }
 
 void SelectFood::YesPressed() {
     if (!App::internetReachable()) {
         videoAdPopUp.setActive(false);
         NoInternetPopUp.setActive(true);
+        BackKey::opened(NoInternetPopUp, [this] { OKButtonPressed(); });
         return;
     }
     Log::debug("Rewarded Video Shown");
@@ -133,6 +135,7 @@ void SelectFood::RewardFailed() {
     Log::debug("Rewarded Video Failed");
     videoAdPopUp.setActive(false);
     RewardedVideoNotAvailablePopUp.setActive(true);
+    BackKey::opened(RewardedVideoNotAvailablePopUp, [this] { OKBtn(); });
 }
 
 void SelectFood::OKBtn() {

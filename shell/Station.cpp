@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "BackKey.h"
 #include "GameManager.h"
+#include "MobAdsNetwork.h"
 #include "SoundManager.h"
 
 void Station::update() {
+    if (BackKey::anyOpen()) return;  // a question over the scene takes the touches
     if (Input::pointerDown())
         OnTouchBegin();
     else if (Input::pointerUp())
@@ -13,6 +16,8 @@ void Station::update() {
     else if (Input::pointerHeld())
         OnTouchMoved();
 }
+
+bool Station::startHeld() const { return MobAdsNetwork::coversScene(); }
 
 Vec3 Station::pointerWorld() {
     Vec3 w = ViewCamera::screenToWorld(Input::pointerPosition());

@@ -21,6 +21,10 @@ public:
     SceneObject button;       // "nextButton" in the shopping and till stations
     SceneObject dialogueBox;  // only the stations with a long opening
 
+    // The opening (its card and its wait) begins only once no full-screen advert covers the
+    // scene, so the child sees all of it; until then the station does nothing at all.
+    bool startHeld() const override;
+
     // The pointer dispatch: exactly one handler per frame, the first that matches.
     void update() override;
     virtual void OnTouchBegin() {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BackKey.h"
 #include "GameManager.h"
 #include "MobAdsNetwork.h"
 #include "ParentGate.h"
@@ -74,6 +75,7 @@ void UIEffectAndAdsScript::PrivacyPolicyPopUpButtonPressed() {
     if (websiteButton) websiteButton.setActive(true);
     restoreButtons();
     if (exitPopUp) exitPopUp.setActive(true);
+    if (Settings::getInt("Consent") != 1) noteAnsweredThisRun = true;
     Settings::setInt("Consent", 1);
     Time::setTimeScale(1);
     setVolumes(0.5f);
@@ -83,6 +85,9 @@ void UIEffectAndAdsScript::PrivacyPolicyButtonPressed() {
     hideButtons();
     if (personalizeObjectPopUp) personalizeObjectPopUp.setActive(true);
     if (exitPopUp) exitPopUp.setActive(false);
+    // Opened again after it was answered, back closes it; the first note must be answered.
+    if (Settings::getInt("Consent") == 1)
+        BackKey::opened(personalizeObjectPopUp, [this] { PrivacyPolicyPopUpButtonPressed(); });
 }
 
 void UIEffectAndAdsScript::WebsiteButtonPressed() { ParentGate::open(websiteLink); }
@@ -120,3 +125,6 @@ void UIEffectAndAdsScript::setVolumes(float v) {
 }
 
 COOKABOO_CONTROLLER(UIEffectAndAdsScript);
+COOKABOO_STATICS(UIEffectAndAdsScript, [](Fields& f) {
+    f.field("noteAnsweredThisRun", UIEffectAndAdsScript::noteAnsweredThisRun);
+});

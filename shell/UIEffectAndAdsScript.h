@@ -17,6 +17,8 @@ public:
     std::vector<Ref<AudioOutput>> audios;
     std::vector<int> buttonsWhichAreFalse;
     SceneObject websiteButton;
+    // The privacy note was first answered in this run of the game (a first launch).
+    static inline bool noteAnsweredThisRun = false;
 
     void fields(Fields& f) override;
     void methods(Methods& m) override;

@@ -13,19 +13,27 @@ namespace {
 // Where the bags stop on the belt: the first one nearer the scanner.
 const Vec3 kBagStops[2] = {{-0.7f, -1.36f, 0}, {-2.19f, -1.36f, 0}};
 
-// Prices by set, indexed by the bags still unscanned before this scan (2 or 1), and the sum
-// written once the set is empty (none for the croissant's single bag).
+// Prices by set, indexed by the bags still unscanned before this scan (2 or 1), the sum written
+// once the set is empty (none for the croissant's single bag), and the coins that pay it. Money
+// is written one way everywhere: the sign before the number.
 struct Prices {
     const char* whenTwoLeft;
     const char* whenOneLeft;
     const char* sum;
+    int coinValue[2];
 };
 const Prices kPrices[4] = {
-    {"$5", "$5", "5$ + 5$ = $10"},
-    {"$2", "$3", "2$ + 3$ = $5"},
-    {"$2", "$2", "2$ + 2$ = $4"},
-    {"$15", "$15", nullptr},
+    {"$5", "$5", "$5 + $5 = $10", {5, 5}},
+    {"$2", "$3", "$2 + $3 = $5", {2, 3}},
+    {"$2", "$2", "$2 + $2 = $4", {2, 2}},
+    {"$15", "$15", nullptr, {15, 0}},
 };
+
+const Vec3 kGripOffset{-0.3f, -0.35f, 0};
+const Vec3 kRimOffset{0.25f, -0.25f, 0};
+
+// A coin of each value has its own metal: silver $2, copper $3, gold $5 and more.
+size_t lookOf(int value) { return value <= 2 ? 0 : value == 3 ? 1 : 2; }
 
 int chosenSet() { return dishRow(SelectFood::choice) + 1; }
 }  // namespace
@@ -84,6 +92,7 @@ void CashRegister::fields(Fields& f) {
     f.field("putCoin", putCoin);
     f.field("putCoin1", putCoin1);
     f.field("dialogueBox", dialogueBox);
+    f.field("coinLooks", coinLooks);
 
     static const size_t kBags[4] = {2, 2, 2, 1};
     const char* bagNames[4] = {"BagSet1", "BagSet2", "BagSet3", "BagSet4"};
@@ -115,6 +124,7 @@ void CashRegister::fields(Fields& f) {
         f.require("coin", !*c || (c->get<HitShape>() && c->get<SpriteView>()),
                   "coins need a hit shape and a sprite");
     f.atLeast("text", text, 1);
+    f.atLeast("coinLooks", coinLooks, 3);
     f.require("text", text.empty() || (text[0] && text[0].get<UiText>()), "entry 0 needs a text");
     f.set("nextButton", button);
 }
@@ -133,8 +143,9 @@ void CashRegister::start() {
 }
 
 Routine CashRegister::Appear() {
+    // The picture bubble (bag, scanner, coin) stays up, clear of the belt and the purse, until
+    // the till is paid: it tells the whole visit, not only its opening.
     co_await wait(5.0f);
-    hide(dialogueBox);
     spins_.clear();
     for (const SceneObject& w : wheel)
         spins_.push_back(Tween::rotate(w, {0, 0, 360}, 3.0f, RotateMode::WorldAxisAdd).setLoops(-1));
@@ -158,10 +169,28 @@ std::vector<SceneObject>& CashRegister::bagHints(int set) {
 }
 
 void CashRegister::showBagHints(int set, bool on) {
-    if (set == 4)
-        showIf(Indicator4, on);
-    else
-        showAll(bagHints(set), on);
+    std::vector<SceneObject> hints = set == 4 ? std::vector<SceneObject>{Indicator4} : bagHints(set);
+    auto& set_ = bags(set);
+    auto& tags_ = tags(set);
+    for (size_t i = 0; i < hints.size(); ++i) {
+        if (!hints[i]) continue;
+        if (!on || i >= set_.size()) {
+            hide(hints[i]);
+            continue;
+        }
+        // From the bag to where it must be carried for its tag to pass over the scanner; the
+        // hand takes the bag low on its left, clear of the goods and the tag.
+        Vec3 from = set_[i].position() + kGripOffset;
+        Vec3 to = shapeCentre(scanner) - (tags_[i].position() - set_[i].position()) + kGripOffset;
+        showGesture(hints[i], Gesture::Drag, from, {to.x, to.y, 0});
+    }
+}
+
+void CashRegister::coinHint() {
+    SceneObject c = putCoin ? coin : putCoin1 ? coin1 : SceneObject{};
+    if (!Indicator6 || !c) return;
+    // Taken by its rim, so that the hand leaves the coin's number in sight.
+    showGesture(Indicator6, Gesture::Drag, c.position() + kRimOffset, shapeCentre(area));
 }
 
 void CashRegister::OnTouchBegin() {
@@ -254,17 +283,29 @@ Routine CashRegister::Reset() {
     showBagHints(chosenSet(), true);
     for (int k = 1; k <= 4; ++k) {
         if (!bags(k).empty()) continue;
+        dressCoin(coin, kPrices[k - 1].coinValue[0]);
         show(coin);
-        if (k <= 3) show(coin1);
+        if (k <= 3) {
+            dressCoin(coin1, kPrices[k - 1].coinValue[1]);
+            show(coin1);
+        }
         play(coinSound);
         if (k <= 3) setText(kPrices[k - 1].sum);
         putCoin = true;
         if (k <= 3) putCoin1 = true;
         Indicator6 = tempInd;
-        show(Indicator6);
+        coinHint();
         break;
     }
     stop = false;
+}
+
+// A coin shows its value: its metal and the number on it.
+void CashRegister::dressCoin(const SceneObject& c, int value) {
+    if (!c || value <= 0) return;
+    if (auto v = c.get<SpriteView>()) v->sprite = coinLooks[lookOf(value)];
+    if (SceneObject label = c.findChild("Value"))
+        if (auto t = label.get<UiText>()) t->text = "$" + std::to_string(value);
 }
 
 void CashRegister::pay() {
@@ -279,31 +320,40 @@ void CashRegister::pay() {
     else
         putCoin1 = false;
 
+    // The coin lying in the till is the one just paid.
+    SceneObject lying = SelectFood::choice <= 2 && coinCount == 2 ? coin3 : coin2;
+    if (auto v = lying ? lying.get<SpriteView>() : Ref<SpriteView>())
+        if (auto paid = tmp.get<SpriteView>()) v->sprite = paid->sprite;
     if (SelectFood::choice <= 2) {
         if (coinCount == 2) {
             show(coin3);
             coinCount = 0;
-            TaskComplete();
-            show(button);
+            paid();
         } else {
             show(coin2);
-            show(Indicator6);
+            coinHint();
         }
     } else {
         show(coin2);
-        TaskComplete();
-        show(button);
+        paid();
     }
     stop = false;
 }
 
+void CashRegister::paid() {
+    TaskComplete();
+    show(button);
+    showIf(dialogueBox, false);
+}
+
 void CashRegister::OnTouchEnded() {
     if (!selectedItem) return;
-    showBagHints(chosenSet(), true);
     hide(Indicator5);
-    if (Indicator6) show(Indicator6);
     hide(Indicator7);
     snapBack();
+    // The hands come back where the bags and coins lie again.
+    showBagHints(chosenSet(), true);
+    coinHint();
 }
 
 void CashRegister::ButtonClick() {

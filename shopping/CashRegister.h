@@ -27,6 +27,7 @@ public:
     SceneObject tmp;
     int coinCount = 0;
     bool putCoin = false, putCoin1 = false;
+    std::vector<Sprite> coinLooks;  // a coin of $2, of $3, of $5 or more
 
     void fields(Fields& f) override;
     void methods(Methods& m) override;
@@ -50,6 +51,9 @@ private:
     void showBagHints(int set, bool on);
     void scan(int set, size_t bag);
     void pay();
+    void paid();
+    void coinHint();
+    void dressCoin(const SceneObject& c, int value);
     void setText(const std::string& s);
 
     std::vector<Tween> spins_;

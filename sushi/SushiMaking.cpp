@@ -1,5 +1,7 @@
 #include "SushiMaking.h"
 
+#include <algorithm>
+
 #include "platform/Log.h"
 #include "platform/Registration.h"
 #include "shell/SoundManager.h"
@@ -32,6 +34,8 @@ constexpr float kRollX = 0.04f;
 
 // The knife comes down on the place to cut from here to there.
 constexpr float kKnifeSetY = -1.55f;
+// Where the hand shows the knife held over the roll.
+constexpr float kKnifeOnRollY = -1.95f;
 constexpr float kKnifeDownY = -3.39f;
 // The two cuts that push a piece aside, and where that piece goes on the board.
 constexpr Vec3 kFirstCutPushes{1.47f, -0.029f, 0};    // entry 0, by the place "Area"
@@ -96,6 +100,7 @@ void SushiMaking::fields(Fields& f) {
     f.field("Indicator5", Indicator5);
     f.field("Indicator6", Indicator6);
     f.field("Indicator7", Indicator7);
+    f.field("riceHint", riceHint);
     f.field("fireSound", fireSound);
     f.field("waterBoilingSound", waterBoilingSound);
     f.field("waterPouringSound", waterPouringSound);
@@ -286,6 +291,61 @@ void SushiMaking::update() {
         Station::update();
     else if (click)
         OnTouchBegin();
+    showStepHint();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hand of each step: one place decides which hint shows the step that waits, so that every
+// step has its hand and no hand is left over from a step gone by. The hand stays while the
+// child drags (its path still shows the way) and goes with the drop; a release away from the
+// target brings it back.
+
+SushiMaking::StepHint SushiMaking::waitingStep() const {
+    auto drag = [](const SceneObject& hint, Vec3 at, Vec3 to) {
+        return StepHint{hint, Gesture::Drag, at, to};
+    };
+    auto firstOf = [](const std::vector<SceneObject>& pieces, const std::vector<SceneObject>& places) {
+        return !pieces.empty() && !places.empty();
+    };
+    if (!jugUsed) return drag(Indicator1, spriteCentre(jug), shapeCentre(water));
+    if (waterPoured) return drag(Indicator1, spriteCentre(riceBowl), shapeCentre(water));
+    if (cooked && pot.ownActive()) return drag(Indicator2, shapeCentre(pot), riceBowl2.position());
+    if (riceCooked && !items.empty())
+        return drag(Indicator2a, spriteCentre(items.front()), shapeCentre(riceBowl2));
+    if (spoonUsed) return drag(Indicator2a, shapeCentre(spoon), kStirSpot);
+    if (placeMat) return drag(Indicator2b, spriteCentre(mat1), shapeCentre(matCollider));
+    if (placeNori) return drag(Indicator2b, spriteCentre(nori1), shapeCentre(noriCollider));
+    if (noriPlaced) return drag(Indicator3, spriteCentre(riceBowl2), spriteCentre(nori));
+    if (riceOnNori && !riceBall.empty()) {
+        Vec3 ball = spriteCentre(riceBall.front());
+        return {riceHint, Gesture::Tap, ball, ball};
+    }
+    for (auto [gate, pieces, places] : {std::tuple{riceSpread, &fish, &fishArea},
+                                        {fishSpread, &cucumber, &cucumberArea},
+                                        {cucumberSpread, &avacado, &avacadoArea}})
+        if (gate && firstOf(*pieces, *places))
+            return drag(Indicator4, spriteCentre(pieces->front()), spriteCentre(places->front()));
+    if (avacadoSpread) {
+        Vec3 grip = shapeCentre(mat);
+        return drag(Indicator5, grip, {grip.x, kRolledAt - 0.2f, 0});
+    }
+    if (knifeActive && !Area.empty())
+        return drag(Indicator6, shapeCentre(knife), {Area.front().position().x, kKnifeOnRollY, 0});
+    if (placeSushi && firstOf(sushiCut, sushi))
+        return drag(Indicator7, spriteCentre(sushiCut.front()), spriteCentre(sushi.front()));
+    return {};
+}
+
+void SushiMaking::showStepHint() {
+    if (stop || selectedItem) return;
+    StepHint step = waitingStep();
+    if (shownHint_ && !(shownHint_ == step.hint)) showIf(shownHint_, false);
+    shownHint_ = step.hint;
+    if (!step.hint) return;
+    Vec3 path = step.gesture == Gesture::Tap ? Vec3{} : Vec3{step.to.x - step.at.x, step.to.y - step.at.y, 0};
+    auto anim = step.hint.get<AnimationPlayer>();
+    bool showing = step.hint.ownActive() && step.hint.position() == step.at && (!anim || anim->path == path);
+    if (!showing) showGesture(step.hint, step.gesture, step.at, step.to);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,9 +365,9 @@ void SushiMaking::OnTouchBegin() {
     grab(placeNori, nori1, Box::Sprite, Indicator2b);
     grab(noriPlaced, riceBowl2, Box::Sprite, Indicator3);
     if (riceOnNori && !riceBall.empty()) tapRiceBall();
-    if (riceSpread && !fish.empty()) grabFilling(fish, fishArea);
-    if (fishSpread && !cucumber.empty()) grabFilling(cucumber, cucumberArea);
-    if (cucumberSpread && !avacado.empty()) grabFilling(avacado, avacadoArea);
+    if (riceSpread && !fish.empty()) grabFilling(fish);
+    if (fishSpread && !cucumber.empty()) grabFilling(cucumber);
+    if (cucumberSpread && !avacado.empty()) grabFilling(avacado);
     // Touching the mat lifts its rolled edge, not the mat.
     if (avacadoSpread && pointInShape(mat, location)) {
         show(roll);
@@ -359,14 +419,11 @@ void SushiMaking::tapRiceBall() {
     }
 }
 
-// The hint goes to a free place of the piece's kind: once the middle place is taken, a hint
-// left there would point at a drop that does nothing.
-void SushiMaking::grabFilling(std::vector<SceneObject>& pieces, const std::vector<SceneObject>& places) {
+void SushiMaking::grabFilling(std::vector<SceneObject>& pieces) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!pointInSprite(pieces[i], location)) continue;
         index = static_cast<int>(i);
         pickUpInstead(pieces[i]);
-        if (Indicator4 && !places.empty()) Indicator4.setPosition(places.front().position());
         showIf(Indicator4, true);
         animateAll(pieces, false);
         return;
@@ -444,7 +501,7 @@ bool SushiMaking::stepRule(SceneObject item) {
     if (name == knife.name()) {
         SceneObject next =
             static_cast<size_t>(num) < Area.size() ? Area[static_cast<size_t>(num)] : SceneObject();
-        return when(next && shapesOverlap(next, blade), [&] { cut(next); });
+        return when(next && (shapesOverlap(next, blade) || bladeOnRoll()), [&] { cut(next); });
     }
     if (holds(sushiCut, item)) return serve(item);
     return false;
@@ -701,16 +758,25 @@ void SushiMaking::riceOntoNori() {
     pour(riceBowl2, p);
 }
 
-// The first free place of the piece's kind that it overlaps takes it; when the kind is used up
-// the next kind may be taken.
+// The first free place of the piece's kind that it overlaps takes it; a piece held anywhere
+// else on the rice goes to the free place of its kind nearest to it, so that a child need not
+// find the row the roll wants. When the kind is used up the next kind may be taken.
 bool SushiMaking::placeFilling(SceneObject piece) {
     bool isFish = holds(fish, piece), isCucumber = holds(cucumber, piece);
     std::vector<SceneObject>& pieces = isFish ? fish : isCucumber ? cucumber : avacado;
     std::vector<SceneObject>& places = isFish ? fishArea : isCucumber ? cucumberArea : avacadoArea;
     bool isAvocado = &pieces == &avacado;
-    for (auto it = places.begin(); it != places.end(); ++it) {
+    auto it = std::find_if(places.begin(), places.end(),
+                           [&](const SceneObject& p) { return spritesOverlap(p, piece); });
+    if (it == places.end() && pointInSprite(riceLayer, piece.position())) {
+        auto nearer = [&](const SceneObject& a, const SceneObject& b) {
+            return Vec3::distance(a.position(), piece.position()) <
+                   Vec3::distance(b.position(), piece.position());
+        };
+        it = std::min_element(places.begin(), places.end(), nearer);
+    }
+    if (it != places.end()) {
         SceneObject place = *it;
-        if (!spritesOverlap(place, piece)) continue;
         hide(piece);
         size_t picked = static_cast<size_t>(index);
         if (isAvocado && picked < aSprite.size())
@@ -745,6 +811,12 @@ bool SushiMaking::placeFilling(SceneObject piece) {
     return false;
 }
 
+// The roll is cut where it is marked, in order, wherever on it the knife comes down.
+bool SushiMaking::bladeOnRoll() const {
+    return std::any_of(sushiCut.begin(), sushiCut.end(),
+                       [this](const SceneObject& piece) { return spriteOverShape(piece, blade); });
+}
+
 void SushiMaking::rolled() {
     selectedItem = {};
     hide(mat);
@@ -763,6 +835,7 @@ Routine SushiMaking::CutSushi() {
     hide(roll1);
     show(tray);
     show(knife);
+    showAll(Area, true);  // a mark for every cut to make
     knifeActive = true;
     avacadoSpread = false;
     animate(knife, true);
@@ -788,6 +861,7 @@ void SushiMaking::cut(SceneObject area) {
             Indicator6.setPosition({Area[static_cast<size_t>(num) + 1].position().x, at.y, 0});
         }
         erase(Area, area);
+        hide(area);  // its mark goes: the marks left are the cuts left
         burst(completePS3);
         play(completeSound);
         animate(knife, true);

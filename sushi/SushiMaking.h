@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <tuple>
 
 #include "platform/Tween.h"
 #include "shell/Station.h"
@@ -39,6 +40,7 @@ public:
 
     SceneObject Indicator1, Indicator2, Indicator2a, Indicator2b, Indicator3, Indicator4, Indicator5,
         Indicator6, Indicator7;
+    SceneObject riceHint;  // the tapping hand on the rice balls
     SoundClip fireSound, waterBoilingSound, waterPouringSound, dropletSound, sugarSprinkle, saltSprinkle,
         riceSound, knifeSound;
     Ref<ParticleEffect> waterPS, ricePS, rice1PS, rice2PS, steamPS, dropletPS, sugarPS, saltPS;
@@ -59,6 +61,18 @@ public:
     // The roll follows the pointer below this height and is rolled at the second.
     static constexpr float kRollTop = -0.07f;
     static constexpr float kRolledAt = -2.39f;
+    // Where the spoon stirs once it is in the bowl: the middle of its box there.
+    static constexpr Vec3 kStirSpot{-0.94f, -1.06f, 0};
+
+    // The hand of the step that waits for the child: which hint, the gesture it shows, and
+    // where (a drag from the thing to take to where it goes; a tap on the thing to tap). No
+    // hint while nothing waits.
+    struct StepHint {
+        SceneObject hint;
+        Gesture gesture = Gesture::Drag;
+        Vec3 at, to;
+    };
+    StepHint waitingStep() const;
 
     void fields(Fields& f) override;
     void start() override;
@@ -80,7 +94,7 @@ private:
     void grab(bool gate, SceneObject item, Box box, const SceneObject& hint);
     void grabSeasoning();
     void tapRiceBall();
-    void grabFilling(std::vector<SceneObject>& pieces, const std::vector<SceneObject>& places);
+    void grabFilling(std::vector<SceneObject>& pieces);
     void grabServing();
 
     // Where the held item goes this drag frame.
@@ -110,6 +124,8 @@ private:
     void lay(const SceneObject& loose, const SceneObject& placed);
     void riceOntoNori();
     bool placeFilling(SceneObject piece);
+    bool bladeOnRoll() const;
+    void showStepHint();
     void rolled();
     void cut(SceneObject area);
     bool serve(SceneObject piece);
@@ -117,4 +133,6 @@ private:
     static void animate(const SceneObject& o, bool on);
     static void animateAll(const std::vector<SceneObject>& list, bool on);
     static Tween fadeTo(const SceneObject& o, float alpha, float seconds);
+
+    SceneObject shownHint_;  // the step hand now shown, to hide it when the step moves on
 };

@@ -1,6 +1,7 @@
 #include "SushiMiniGame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "FishSwimming.h"
 #include "platform/Log.h"
@@ -38,7 +39,10 @@ void SushiMiniGame::fields(Fields& f) {
     f.field("completePS", completePS);
     f.field("endPS", endPS);
     f.field("splashPS", splashPS);
+    f.field("lossPS", lossPS);
     f.field("fillBar", fillBar);
+    f.field("barFrame", barFrame);
+    f.field("bucket", bucket);
     f.field("dialogueBox", dialogueBox);
     f.field("button", button);
     f.field("Indicator1", Indicator1);
@@ -139,13 +143,18 @@ void SushiMiniGame::setHookShape(bool on) {
     if (auto shape = hookCol.get<HitShape>()) shape->enabled = on;
 }
 
+// A pair every pause, but never more than a few of each kind in the sea; and a sea left with no
+// fish gets one at once rather than after the pause.
 void SushiMiniGame::spawnStep() {
-    if (barfull || stop || instantiated) return;
+    if (barfull || stop) return;
+    if (instantiated && !instantiatedFish.empty()) return;
     size_t i = static_cast<size_t>(Random::range(0, 2));
     float y1 = Random::range(minY1, maxY1);
     float y2 = Random::range(minY1, maxY1);
-    instantiatedFish.push_back(spawn(fish[i], y1));
-    instantiatedJellyFish.push_back(spawn(jellyfish[i], y2));
+    if (instantiatedFish.size() < kMaxFish) instantiatedFish.push_back(spawn(fish[i], y1));
+    if (instantiatedJellyFish.size() < kMaxJellyfish)
+        instantiatedJellyFish.push_back(spawn(jellyfish[i], y2));
+    if (instantiated) return;
     instantiated = true;
     startRoutine(delay());
 }
@@ -195,21 +204,51 @@ void SushiMiniGame::hookUp(SceneObject creature, bool isFish) {
         play(wrongSound);
     creature.setPosition(at);
     creature.setParent(hook);
-    Tween::move(hook, kHookUp, kHookTravel).onComplete([this, creature, isFish] {
-        landed(creature, isFish);
-    });
+    Sequence::on(creature)
+        .then(Tween::move(hook, {hook.position().x, kHookShowY, 0}, kLiftSeconds))
+        .wait(kShowSeconds)
+        .call([this, creature, isFish] { shown(creature, isFish); });
+}
+
+// Off the hook: a fish swims through the air into the bucket; a jellyfish drops back into the
+// sea with a splash, and the bar shakes as it loses its fifth.
+void SushiMiniGame::shown(SceneObject creature, bool isFish) {
+    creature.setParent({});
+    if (isFish) {
+        Vec3 into = bucket ? bucket.position() : kHookUp;
+        Sequence::on(creature)
+            .then(Tween::move(creature, into, kToBucketSeconds))
+            .with(Tween::scale(creature, {0.45f, 0.45f, 1}, kToBucketSeconds))
+            .call([this, creature] { landed(creature, true); });
+        return;
+    }
+    Vec3 at = creature.position();
+    if (splashPS) splashPS->object().setPosition({at.x, kSurfaceY, 0});
+    burst(splashPS);
+    play(splashSound);
+    Sequence::on(creature)
+        .then(Tween::move(creature, {at.x, kSurfaceY - 1.6f, 0}, kBackToSeaSeconds))
+        .with(Tween::fade(creature.child(0).get<SpriteView>(), 0, kBackToSeaSeconds))
+        .call([creature] { SceneObject(creature).destroy(); });
+    // The bar pays when a fish caught beside it is in the bucket, so that the fish counts first.
+    Sequence::on(hook).wait(kToBucketSeconds).call([this] { landed(SceneObject(), false); });
 }
 
 void SushiMiniGame::landed(SceneObject creature, bool isFish) {
-    creature.destroy();
+    if (creature) creature.destroy();
     // Once the bar is full the game is over: a jellyfish that came up with the fifth fish
     // neither empties the bar again nor sends the hook back, and the next button stays.
     if (barfull) return;
     if (isFish) {
         amount += kAmountPerCatch;
+        if (bucket && completePS) {
+            completePS->object().setPosition(bucket.position());
+            burst(completePS);
+        }
     } else {
         // Never below empty: the float residue of earlier catches must not make an empty-looking
         // bar cost a fish.
+        if (amount > 0) shakeBar();
         amount = std::max(0.0f, amount - kAmountPerCatch);
         hide(button);
     }
@@ -218,9 +257,29 @@ void SushiMiniGame::landed(SceneObject creature, bool isFish) {
         barfull = true;
         TaskComplete();
         startRoutine(nextScene());
-        return;  // the hook stays up: nothing more is caught
+        Tween::move(hook, kHookUp, kHookTravel);  // the line is wound in: nothing more is caught
+        return;
     }
     lowerHook();
+}
+
+// The loss is seen where it happens: drops fall from the end of the fill and the bar shakes.
+void SushiMiniGame::shakeBar() {
+    auto image = fillBar.get<UiImage>();
+    if (lossPS && image) {
+        Aabb box = image->worldBox();
+        float end = box.min.x + (box.max.x - box.min.x) * amount;
+        lossPS->object().setPosition({end, box.center().y, 0});
+    }
+    burst(lossPS);
+    for (SceneObject part : {fillBar, barFrame}) {
+        if (!part) continue;
+        Vec3 home = part.position();
+        Tween::value(part, 0, 1, 0.45f, [part, home](float t) {
+            SceneObject(part).setPosition(
+                {home.x + 0.09f * std::sin(t * 6.2832f * 3) * (1 - t), home.y, home.z});
+        });
+    }
 }
 
 void SushiMiniGame::lowerHook() {

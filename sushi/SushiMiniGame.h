@@ -14,8 +14,18 @@ public:
     static constexpr const char* kTypeName = "SushiMiniGame";
 
     static constexpr Vec3 kHookReady{0, 1.1f, 0};  // just under the surface
-    static constexpr Vec3 kHookUp{0, 6.37f, 0};    // above the top of the view
+    static constexpr Vec3 kHookUp{0, 6.37f, 0};    // above the top of the view, once the game is won
     static constexpr float kHookTravel = 1.0f;     // seconds, each way
+    // A catch is lifted just clear of the water, where the child sees what is on the hook, and
+    // held there a moment before it goes to the bucket (a fish) or back into the sea.
+    static constexpr float kHookShowY = 2.35f;
+    static constexpr float kLiftSeconds = 0.8f;
+    static constexpr float kShowSeconds = 0.35f;
+    static constexpr float kToBucketSeconds = 0.6f;
+    static constexpr float kBackToSeaSeconds = 0.7f;
+    static constexpr float kSurfaceY = 1.85f;
+    // A few creatures at a time, so that a child can tell them apart.
+    static constexpr size_t kMaxFish = 2, kMaxJellyfish = 2;
     // The descent from above the view meets the surface about this far into its second.
     static constexpr float kSplashAfter = 0.6f;
     static constexpr float kAmountPerCatch = 0.2f;
@@ -34,7 +44,10 @@ public:
     SoundClip splashSound;  // the hook dipping back into the sea
     Ref<ParticleEffect> bubbles;
     Ref<ParticleEffect> splashPS;
+    Ref<ParticleEffect> lossPS;  // drops off the bar when a jellyfish takes a fifth away
     SceneObject fillBar;
+    SceneObject barFrame;    // shakes with the bar at a loss
+    SceneObject bucket;      // where the fish go
     SceneObject Indicator1;  // on the arrows until the child first steers
     float amount = 0;
     float speed = 0;
@@ -60,7 +73,9 @@ private:
     void catchStep();
     SceneObject spawn(const SceneObject& original, float y);
     void hookUp(SceneObject creature, bool isFish);
+    void shown(SceneObject creature, bool isFish);
     void landed(SceneObject creature, bool isFish);
+    void shakeBar();
     void lowerHook();
     Routine splash();
     void setHookShape(bool on);

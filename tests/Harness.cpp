@@ -27,6 +27,7 @@ Harness::Harness(HarnessOptions o) {
     eo.contentDir = o.contentDir.empty() ? sourceDir() : o.contentDir;
     eo.dataDir = dataDir_;
     eo.offline = o.offline;
+    eo.noUrlOpener = o.noUrlOpener;
     eo.ads = o.ads;
     eo.seed = o.seed;
     eo.retained = o.retained;
@@ -131,12 +132,18 @@ SceneObject Harness::find(const std::string& n) const {
     return any;
 }
 
-int Harness::played(const std::string& clip, long since) const {
+namespace {
+int sounds(Engine& e, const std::string& clip, long since, bool stops) {
     int k = 0;
-    for (auto& s : engine_->soundsPlayed())
-        if (!s.stop && s.clip == clip && s.frame >= since) ++k;
+    for (auto& s : e.soundsPlayed())
+        if (s.stop == stops && s.clip == clip && s.frame >= since) ++k;
     return k;
 }
+}  // namespace
+
+int Harness::played(const std::string& clip, long since) const { return sounds(*engine_, clip, since, false); }
+
+int Harness::stopped(const std::string& clip, long since) const { return sounds(*engine_, clip, since, true); }
 
 void Harness::feed(long, std::vector<InputEvent>& out) {
     out.insert(out.end(), queued_.begin(), queued_.end());

@@ -12,11 +12,12 @@
 struct HarnessOptions {
     std::string dataDir;  // empty = a fresh temporary directory
     bool offline = false;
+    bool noUrlOpener = false;  // a machine where no address opens (no browser, no store)
     std::string ads = "ok";
     unsigned seed = 1;
     int dish = 0;
-    std::string contentDir;  // empty = the source tree
-    bool retained = false;   // draw every frame into a retained picture, as a window does
+    std::string contentDir;     // empty = the source tree
+    bool retained = false;      // draw every frame into a retained picture, as a window does
     std::string fallbackScene;  // where a refused scene leads during play; empty = the run stops
 };
 
@@ -62,6 +63,8 @@ public:
     long frame() const { return engine_->frame(); }
     // How often a clip was played since the harness started (or since `since`).
     int played(const std::string& clip, long since = 0) const;
+    // How often a clip was stopped (a loop ended, a sound cut off) since then.
+    int stopped(const std::string& clip, long since = 0) const;
 
     void feed(long frame, std::vector<InputEvent>& out) override;
 

@@ -15,8 +15,8 @@ echo '{"Consent": 1, "ConsentSet": 0, "IsWeRated": 1}' >"$data/settings.json"
 shot() {  # NAME FRAME ARGS...
   local name=$1 frame=$2
   shift 2
-  "$game" --headless --size 1248x832 --data-dir "$data" --screenshot "$out/$name.png" --at-frame "$frame" \
-    --frames "$frame" "$@"
+  # The run ends with its picture, or with the player at the table.
+  "$game" --headless --size 1248x832 --data-dir "$data" --screenshot "$out/$name.png" --at-frame "$frame" "$@"
   optipng -quiet -o2 "$out/$name.png"
 }
 shot title 150

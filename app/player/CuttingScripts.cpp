@@ -1,5 +1,5 @@
 // The chopping board: carry each vegetable to the board, follow the cut marks with the knife and
-// tap it, then carry the pieces to the plate, as the hints show.
+// let it chop, then carry the pieces to the plate, as the hints show.
 #include "Scripts.h"
 #include "burger/VegetableCutting.h"
 #include "shell/SceneCatalogue.h"
@@ -37,6 +37,7 @@ Routine cutVegetables(Player& p) {
         });
         std::string name = vc->vegeObject.name();
         p.step("carry the " + name + " to the board");
+        co_await waitUntil([vc] { return vc->used || Player::visible(vc->Indicator1); });
         while (!vc->used) {
             co_await p.drag(Station::spriteCentre(vc->vegeObject), Station::shapeCentre(vc->board), 30);
             co_await waitFrames(3);
@@ -59,27 +60,29 @@ Routine cutVegetables(Player& p) {
                 }
                 continue;
             }
-            // The knife onto the cut mark, then a tap; on to the next once the chop has ended.
+            // The knife onto the cut mark, where the hand carries it; it chops as it lands.
             bool halving = name == "avocado" && !vc->cutInHalf;
             p.step(halving ? "halve the avocado"
                            : "cut the " + name + " (cut " + std::to_string(vc->index + 1) + ")");
             int before = vc->index;
-            co_await waitUntil([vc] { return ready(vc) && vc->active && !vc->cut; });
-            while (!(vc->cut && vc->tap)) {
-                co_await p.drag(Station::shapeCentre(vc->knife), flat(vc->Indicator4.position()), 24);
-                co_await waitFrames(3);
-            }
-            co_await p.tap(Station::shapeCentre(vc->knife));
+            auto chopped = [vc, halving, before] { return halving ? vc->cutInHalf : vc->index != before; };
             co_await waitUntil(
-                [vc, halving, before] { return halving ? vc->cutInHalf : vc->index != before; });
+                [vc] { return ready(vc) && vc->active && !vc->cut && Player::visible(vc->Indicator3); });
+            while (!chopped()) {
+                Vec3 rest = vc->knife.position();
+                co_await p.drag(flat(vc->Indicator3.position()), flat(vc->Indicator4.position()), 24);
+                co_await waitFrames(3);
+                if (vc->knife.position() != rest || chopped()) break;
+                co_await waitUntil([vc] { return ready(vc) && Player::visible(vc->Indicator3); });
+            }
+            co_await waitUntil(chopped);
         }
         for (int piece = 1; !spots->empty(); ++piece) {
             p.step("carry piece " + std::to_string(piece) + " of " + name + " to the plate");
-            co_await waitUntil([vc] { return ready(vc); });
+            co_await waitUntil([vc] { return ready(vc) && Player::visible(vc->Indicator7); });
             size_t first = name == "avocado" ? 0 : 1;
             if (pieces->size() <= first) break;
-            co_await p.drag(Station::spriteCentre((*pieces)[first]), Station::spriteCentre(spots->front()),
-                            40);
+            co_await p.drag(flat(vc->Indicator7.position()), Station::spriteCentre(spots->front()), 40);
             co_await waitFrames(3);
         }
     }

@@ -18,11 +18,6 @@ std::vector<Vec3> path(Vec3 from, const std::vector<Vec3>& via, int frames) {
     return pts;
 }
 
-// A tool is held by its pivot; the grip sits at a fixed offset from it.
-Vec3 toolFor(const SceneObject& tool, const SceneObject& grip, Vec3 gripAt) {
-    return gripAt - (grip.position() - tool.position());
-}
-
 template <class T>
 T* stationOn(const std::string& name) {
     SceneObject o = Player::find(name);
@@ -30,9 +25,9 @@ T* stationOn(const std::string& name) {
     return c ? c.get() : nullptr;
 }
 
-// Take the tool, touch the food with its grip, then touch the plate.
-std::vector<Vec3> carry(const SceneObject& tool, const SceneObject& grip, Vec3 food, Vec3 plate) {
-    return path(tool.position(), {toolFor(tool, grip, food), toolFor(tool, grip, plate)}, 24);
+// Take the tool (it hangs from the finger by its grip), touch the food, then the plate.
+std::vector<Vec3> carry(const SceneObject& tool, Vec3 food, Vec3 plate) {
+    return path(Station::spriteCentre(tool), {food, plate}, 24);
 }
 
 Routine frying(Player& p) {
@@ -46,7 +41,7 @@ Routine frying(Player& p) {
     co_await waitUntil([=] { return (st->oilActive || st->pickBun) && !st->stop; });
     if (!st->pickBun) {
         p.step("pour the oil");
-        co_await p.drag(Station::spriteCentre(st->oilPitcher), st->fryingPanCollider.position(), 30);
+        co_await p.tap(Station::spriteCentre(st->oilPitcher));
         co_await waitUntil([=] { return st->pickBun && !st->stop; });
     }
 
@@ -55,7 +50,7 @@ Routine frying(Player& p) {
         const std::string bunName = "bun " + std::to_string(served + 1);
         if (st->useClipper) {
             p.step("put " + bunName + " on the plate");
-            co_await p.stroke(carry(st->clipper, st->clipperCollider, oil, plate));
+            co_await p.stroke(carry(st->clipper, oil, plate));
             co_await waitUntil([=] { return !st->wait; });
             ++served;
         } else if (st->flipBun) {
@@ -78,7 +73,7 @@ Routine frying(Player& p) {
         const std::string pattyName = "patty " + std::to_string(served + 1);
         if (st->useSpachula) {
             p.step("put " + pattyName + " on the plate");
-            co_await p.stroke(carry(st->spachula, st->spachulaCollider, oil, plate));
+            co_await p.stroke(carry(st->spachula, oil, plate));
             co_await waitUntil([=] { return !st->wait; });
             ++served;
         } else if (st->flipPatty && st->value >= 0 &&
@@ -88,7 +83,7 @@ Routine frying(Player& p) {
             co_await waitUntil([=] { return st->useSpachula && !st->stop; });
         } else if (!st->uncookedPatties.empty()) {
             p.step("fry " + pattyName);
-            co_await p.drag(Station::spriteCentre(st->uncookedPatties.back()), oil, 24);
+            co_await p.drag(Station::spriteCentre(st->uncookedPatties.front()), oil, 24);
             co_await waitUntil([=] { return st->flipPatty && !st->stop; });
         } else {
             break;
@@ -107,7 +102,7 @@ Routine frying(Player& p) {
         co_await waitUntil([=] { return st->useFriesClipper; });
     }
     p.step("put the fries on the plate");
-    co_await p.stroke(carry(st->friesClipper, st->friesClipperCollider, oil, plate));
+    co_await p.stroke(carry(st->friesClipper, oil, plate));
     p.step("press the next button");
     Vec3 at;
     co_await waitUntil([&] { return Player::clickableButton(Player::find("NextButton"), at); });
@@ -118,19 +113,28 @@ Routine assembly(Player& p) {
     auto* st = stationOn<AssembleBurger>("AssemblyStation");
     if (!st) co_return;
     while (!st->structure.empty()) {
-        co_await waitUntil([=] { return !st->stop; });
+        // Like a child, wait for the hand to show what comes next.
+        co_await waitUntil([=] {
+            bool shown = false;
+            for (auto& hint : st->Indicator) shown = shown || hint.ownActive();
+            for (auto& hint : st->bIndicator) shown = shown || hint.ownActive();
+            return !st->stop && shown;
+        });
         if (st->useBottle && !st->bottle.empty()) {
             SceneObject bottle = st->bottle.front();
             p.step("squeeze " + bottle.name());
             Ref<SpriteView> drizzle = bottle.name() == "Bottle1" ? st->ketchup : st->sauce;
-            auto nozzle = bottle.get<HitShape>();
-            if (!drizzle || !nozzle) co_return;
-            // Held tipped by 135 degrees, the nozzle is below and to the right of the pivot.
-            Vec3 off = Quat::euler({0, 0, -135}).rotate({nozzle->offset.x, nozzle->offset.y, 0});
-            Vec3 over = drizzle->worldBox().center() - off;
-            std::vector<Vec3> pts = path(Station::spriteCentre(bottle), {over}, 20);
-            for (int i = 0; i < 130; ++i) pts.push_back(over + Vec3{(i % 2 ? 0.06f : -0.06f), 0, 0});
-            co_await p.stroke(pts);
+            if (!drizzle) co_return;
+            // Take the bottle, carry it to the hand over the burger and hold it there until the
+            // sauce shows, then let go.
+            Vec3 from = Station::spriteCentre(bottle);
+            co_await p.pressAt(from);
+            co_await waitUntil([=] { return st->holdHint.ownActive() || !st->selectedItem; });
+            Vec3 over = st->holdHint.position();
+            for (int i = 1; i <= 20; ++i)
+                co_await p.moveTo(Vec3::lerp(from, over, static_cast<float>(i) / 20.0f));
+            for (int i = 0; i < 150 && drizzle->color.a < 0.6f; ++i) co_await p.moveTo(over);
+            co_await p.release();
             continue;
         }
         std::string next = st->structure.front().name();
@@ -139,7 +143,7 @@ Routine assembly(Player& p) {
         for (auto& o : st->ingredients)
             if (o.name() == next) piece = o;
         if (!piece) co_return;
-        co_await p.drag(Station::spriteCentre(piece), st->topItem.position(), 24);
+        co_await p.drag(Station::spriteCentre(piece), Station::spriteCentre(st->topItem), 24);
     }
     p.step("press the next button");
     Vec3 at;

@@ -126,8 +126,8 @@ Routine noodleMaking(Player& p) {
         SceneObject target = st->choice == 2   ? st->pinkSauce
                              : st->choice == 1 ? st->brownSauce
                                                : st->redSauce;
-        co_await p.stroke(path(Station::spriteCentre(st->sauceBottle),
-                               holdFor(Station::spriteCentre(target), off), 20, 120));
+        co_await p.stroke(
+            path(flat(st->sauceBottle.position()), holdFor(Station::spriteCentre(target), off), 20, 120));
         co_await waitFrames(2);
     }
 

@@ -43,9 +43,10 @@ Routine ovenFix(Player& p) {
             co_await p.tap(Station::spriteCentre(st->crack));
         } else if (st->popupActive && st->solderingActive && !st->Area.empty()) {
             p.step("solder " + st->Area.front().name());
-            // The iron is held by its middle; its tip has to reach the spot.
+            // The iron is held by its middle; its tip has to reach the spot. The hand shows both.
+            co_await waitUntil([st] { return Player::visible(st->waitHint); });
             Vec3 tip = st->solderingCol.position() - st->soldering.position();
-            co_await p.drag(st->soldering.position(), st->Area.front().position() - tip, 30);
+            co_await p.drag(st->waitHint.position(), st->Area.front().position() - tip, 30);
         } else if (st->popupActive && !st->Area.empty() && Player::clickableButton(st->solderingButton, at)) {
             p.step("take the soldering iron");
             co_await p.tap(at);
@@ -58,7 +59,8 @@ Routine ovenFix(Player& p) {
         } else if (st->tapePieceActive && !st->tapePiece.empty() && !st->tapeArea.empty()) {
             p.step("stick a piece on " + st->tapeArea.front().name() + " (" +
                    std::to_string(st->tapePiece.size()) + " left)");
-            co_await p.drag(Station::spriteCentre(st->tapePiece.back()), st->tapeArea.front().position(), 30);
+            co_await waitUntil([st] { return Player::visible(st->waitHint); });
+            co_await p.drag(st->waitHint.position(), st->tapeArea.front().position(), 30);
         }
         co_await waitFrames(2);
     }

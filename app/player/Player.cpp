@@ -14,10 +14,12 @@ constexpr int kWatchAdFrames = 6 * 60;
 // A question answered is given this long to close before it is answered again.
 constexpr int kAnswerFrames = 30;
 // Panels that open over the button a step wants, and the button that closes each: the exit
-// question (the back key, at any step) answered "stay", the advertising note of the privacy
-// panel, the privacy page and the grown-ups' gate in front of a link.
-const char* const kClosers[] = {"ExitPopBg/No", "PrivacyPopUp/AdInfo/OK", "PrivacyPolicy/Close",
-                                "ParentGate/PopUp/Close"};
+// question and the question whether to leave a dish (the back key, at any step) answered "stay",
+// the advertising note of the privacy panel, the privacy page and the grown-ups' gate in front of
+// a link.
+const char* const kClosers[] = {"ExitPopBg/No",           "LeaveStay",
+                                "PrivacyPopUp/AdInfo/OK", "PrivacyPolicy/Close",
+                                "ParentGate/PopUp/Close", "ParentGate/NotOpened/OK"};
 
 Routine pressNextButton(Player& p) {
     p.step("press the next button");

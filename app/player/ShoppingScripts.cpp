@@ -83,7 +83,8 @@ Routine till(Player& p) {
         p.step("scan bag " + bag.name());
         // Carry the bag so that its tag comes over the scanner window.
         Vec3 to = s->scanner.position() - (tag.position() - bag.position());
-        co_await p.drag(bag.position(), to, 24);
+        Vec3 grip = bag.position() + Vec3{-0.3f, -0.35f, 0};  // where the hand takes it
+        co_await p.drag(grip, to + (grip - bag.position()), 24);
         co_await waitFrames(2);
     }
     SceneObject button = s->button;
@@ -93,7 +94,7 @@ Routine till(Player& p) {
         if (shown(button)) break;
         SceneObject coin = s->putCoin ? s->coin : s->coin1;
         p.step("pay with " + coin.name());
-        co_await p.drag(coin.position(), s->area.position(), 24);
+        co_await p.drag(coin.position() + Vec3{0.25f, -0.25f, 0}, s->area.position(), 24);
         co_await waitFrames(2);
     }
     p.step("press the next button");

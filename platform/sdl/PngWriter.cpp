@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+
+#include "../Files.h"
 
 namespace png {
 namespace {
@@ -104,12 +105,8 @@ std::vector<std::uint8_t> encodeRgba(const std::uint8_t* rgba, int width, int he
 bool writeRgba(const std::string& path, const std::uint8_t* rgba, int width, int height, int stride) {
     std::vector<std::uint8_t> bytes = encodeRgba(rgba, width, height, stride);
     if (bytes.empty()) return false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    // A full disk often shows only when the buffer is flushed.
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) std::remove(path.c_str());
-    return ok;
+    // Written beside the target and renamed: a failure leaves whatever the path named untouched.
+    std::string why;
+    return Files::replace(path, bytes.data(), bytes.size(), why);
 }
 }  // namespace png

@@ -14,6 +14,7 @@ std::uint32_t adler32(const std::uint8_t* data, std::size_t n, std::uint32_t adl
 
 // rgba holds height rows of width * 4 bytes, top row first, stride bytes apart.
 std::vector<std::uint8_t> encodeRgba(const std::uint8_t* rgba, int width, int height, int stride);
-// False when the image is empty or the file cannot be written completely.
+// False when the image is empty or the file cannot be written completely; the path is then as
+// it was.
 bool writeRgba(const std::string& path, const std::uint8_t* rgba, int width, int height, int stride);
 }  // namespace png

@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "../Backend.h"
+#include "../Files.h"
 #include "../Log.h"
 
 namespace {
+// The longest sound, the menu music, is 73 KB.
+constexpr std::size_t kMaxSoundBytes = 16u << 20;
+
 class SilentAudio final : public AudioBackend {
 public:
     int play(const std::string& clipPath, float, bool loop) override {
@@ -118,8 +122,13 @@ private:
     Mix_Chunk* load(const std::string& path) {
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) Log::warn("cannot load sound " + path + ": " + Mix_GetError());
+        // Only a regular file of a sound's size: a FIFO once hung the game, /dev/zero filled memory.
+        std::string bytes, why;
+        Mix_Chunk* chunk = nullptr;
+        if (!Files::readRegular(path, kMaxSoundBytes, bytes, why))
+            Log::warn("cannot load sound " + path + ": " + why);
+        else if (!(chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1)))
+            Log::warn("cannot load sound " + path + ": " + Mix_GetError());
         chunks_.emplace(path, chunk);  // a failure is remembered so that it is reported once
         return chunk;
     }

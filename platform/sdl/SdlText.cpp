@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "../Log.h"
+#include "FontLibraries.h"
 
 namespace {
 #ifndef __EMSCRIPTEN__
@@ -44,6 +45,7 @@ std::string findFontFile() {
 #ifdef __EMSCRIPTEN__
     return "/fonts/ComicNeue-Bold.otf";  // packed with the page's content
 #else
+    std::lock_guard<std::mutex> lock(fontLibrariesMutex());
     if (!FcInit()) return {};
     std::string file = matchFamily("Comic Neue:bold", "Comic Neue");
     if (file.empty()) file = matchFamily("DejaVu Sans:bold", "DejaVu Sans");

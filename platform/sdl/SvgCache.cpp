@@ -15,16 +15,11 @@
 #include <sstream>
 #include <thread>
 
+#include "../Files.h"
 #include "../Log.h"
+#include "FontLibraries.h"
 
 namespace {
-// librsvg reaches into fontconfig and pango for <text>; those are not reliably safe to use from
-// two threads at once, so the worker and the main thread take turns.
-std::mutex& rsvgMutex() {
-    static std::mutex m;
-    return m;
-}
-
 // A soft grey rounded card where a sprite could not be drawn: visible enough to notice, calm
 // enough not to frighten a child.
 void drawPlaceholder(cairo_t* cr, int w, int h) {
@@ -57,9 +52,10 @@ void takeError(GError* err, const char* fallback, std::string& error) {
     while (!error.empty() && std::isspace(static_cast<unsigned char>(error.back()))) error.pop_back();
 }
 
-bool renderDocument(const std::string& path, cairo_t* cr, int w, int h, std::string& error) {
+bool renderDocument(const std::string& svg, cairo_t* cr, int w, int h, std::string& error) {
     GError* err = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &err);
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
     if (!handle) {
         takeError(err, "cannot open", error);
         return false;
@@ -134,12 +130,9 @@ std::uint64_t fnv1a(const std::string& bytes) {
     return h;
 }
 
-std::string readAll(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    return ok ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
-              : std::string();
-}
+// A sprite is a few kilobytes; the reader refuses what is not a regular file (a directory once
+// threw out of the worker, /dev/zero grew without end, a FIFO hung it) and what is far too large.
+constexpr std::size_t kMaxSvgBytes = 8u << 20;
 
 std::string cacheFile(const std::string& dir, const std::string& svgBytes, int w, int h) {
     char name[64];
@@ -197,18 +190,15 @@ SvgPixels renderPixels(const std::string& path, int w, int h, const std::string&
     SvgPixels out;
     out.w = w;
     out.h = h;
-    std::string file;
-    if (!cacheDir.empty()) {
-        bool ok = false;
-        std::string svg = readAll(path, ok);
-        if (ok) {
-            file = cacheFile(cacheDir, svg, w, h);
-            if (loadCached(file, w, h, out.argb)) return out;
-        }
+    std::string file, svg, why;
+    bool read = Files::readRegular(path, kMaxSvgBytes, svg, why);
+    if (read && !cacheDir.empty()) {
+        file = cacheFile(cacheDir, svg, w, h);
+        if (loadCached(file, w, h, out.argb)) return out;
     }
     out.argb.assign(std::size_t(w) * std::size_t(h), 0);
     {
-        std::lock_guard<std::mutex> lock(rsvgMutex());
+        std::lock_guard<std::mutex> lock(fontLibrariesMutex());  // librsvg draws <text> with them
         // Cairo draws straight into the pixels kept: one copy of the sprite, not three.
         cairo_surface_t* surface = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(out.argb.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
@@ -218,7 +208,8 @@ SvgPixels renderPixels(const std::string& path, int w, int h, const std::string&
             return out;
         }
         cairo_t* cr = cairo_create(surface);
-        if (!renderDocument(path, cr, w, h, out.error)) {
+        if (!read) out.error = why;
+        if (!read || !renderDocument(svg, cr, w, h, out.error)) {
             if (out.error.empty()) out.error = "cannot render";
             drawPlaceholder(cr, w, h);
         }

@@ -81,7 +81,7 @@ Module.cookabooRaster = (function () {
       queue.length = 0;
       for (const d of done.splice(0)) if (d.ptr) _free(d.ptr);
     },
-    busy() { return queue.length > 0 || done.length > 0 || running; },
+    busy() { return queue.length > 0 || running; },
   };
 })();
 

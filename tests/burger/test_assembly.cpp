@@ -1,5 +1,5 @@
-// The burger stack on the real scene file: the fixed order, the x rule and heights, the single
-// sauce and its 101 moving frames.
+// The burger stack on the real scene file: the fixed order, the x rule and heights, a drop
+// anywhere on the drawn stack, the single sauce and its 101 held frames.
 #include <gtest/gtest.h>
 
 #include "burger/AssembleBurger.h"
@@ -131,7 +131,10 @@ TEST_F(Assembly, PiecesRiseByTheStepAndSlicesLieSideBySide) {
     // The sauce is due before the top bun, and the top bun cannot be taken meanwhile.
     EXPECT_TRUE(st->halt);
     EXPECT_TRUE(st->useBottle);
-    for (auto& hint : st->bIndicator) EXPECT_TRUE(hint.ownActive());
+    // One hand, on the first bottle, shows the carry to the burger.
+    EXPECT_TRUE(st->bIndicator[0].ownActive());
+    EXPECT_FALSE(st->bIndicator[1].ownActive());
+    EXPECT_EQ(st->bIndicator[0].get<AnimationPlayer>()->clip(), "drag");
     h.press(centre(h.find("top")));
     h.step();
     EXPECT_FALSE(st->selectedItem);
@@ -139,7 +142,7 @@ TEST_F(Assembly, PiecesRiseByTheStepAndSlicesLieSideBySide) {
     h.step();
 }
 
-TEST_F(Assembly, ASqueezeTakesOneHundredAndOneMovingFramesAndOnlyOneSauce) {
+TEST_F(Assembly, ASqueezeTakesOneHundredAndOneHeldFramesAndOnlyOneSauce) {
     while (st->structure.size() > 1) placeNext();
     auto ketchup = st->ketchup;
     auto sauce = st->sauce;
@@ -150,14 +153,17 @@ TEST_F(Assembly, ASqueezeTakesOneHundredAndOneMovingFramesAndOnlyOneSauce) {
     EXPECT_TRUE(st->useBottle);
     EXPECT_NEAR(h.find("Bottle2").rotation().z, 0.0f, 1e-3);
 
-    // Holding still over the burger adds nothing.
-    squeeze("Bottle1", 100, false);
+    // Held still over the burger it pours all the same, with a hand saying "hold it here".
+    SceneObject bottle = h.find("Bottle1");
+    h.press(centre(bottle));
+    h.step();
+    EXPECT_TRUE(st->holdHint.ownActive());
+    EXPECT_EQ(st->holdHint.get<AnimationPlayer>()->clip(), "hold");
+    Vec3 spot = st->holdHint.position();
+    h.moveTo(spot);
+    h.step(100);
     EXPECT_LT(ketchup->color.a, 1.0f);
     EXPECT_TRUE(st->selectedItem);
-    float held = ketchup->color.a;
-    h.step(10);
-    EXPECT_EQ(ketchup->color.a, held);
-    h.moveTo(st->selectedItem.position() + Vec3{0.05f, 0, 0});
     h.step();
     EXPECT_GE(ketchup->color.a, 1.0f);
     EXPECT_FALSE(st->selectedItem);
@@ -165,10 +171,15 @@ TEST_F(Assembly, ASqueezeTakesOneHundredAndOneMovingFramesAndOnlyOneSauce) {
     EXPECT_EQ(ketchup->sortingOrder, 14);
     EXPECT_FALSE(st->useBottle);
     EXPECT_FALSE(st->halt);
-    EXPECT_NEAR(h.find("Bottle1").rotation().z, 0.0f, 1e-3);
+    EXPECT_NEAR(bottle.rotation().z, 0.0f, 1e-3);
+    // The hands leave both bottles and the pour spot for the top bun.
     EXPECT_TRUE(st->Indicator.front().ownActive());
+    EXPECT_FALSE(h.find("HintBottle1").ownActive());
+    EXPECT_FALSE(h.find("HintBottle2").ownActive());
+    EXPECT_FALSE(st->holdHint.ownActive());
     h.release();
     h.step();
+    EXPECT_FALSE(h.find("HintBottle2").ownActive());
 
     // The other bottle is out of reach for the rest of the scene.
     h.press(centre(h.find("Bottle2")));
@@ -177,6 +188,66 @@ TEST_F(Assembly, ASqueezeTakesOneHundredAndOneMovingFramesAndOnlyOneSauce) {
     h.release();
     h.step();
     EXPECT_NEAR(sauce->color.a, 0.30f, 1e-4);
+}
+
+// Let go over the burger once the sauce shows, the bottle has done its job; let go sooner, or
+// away from the burger, the sauce waits for more.
+TEST_F(Assembly, LettingGoOverTheBurgerOnceTheSauceShowsFinishesIt) {
+    while (st->structure.size() > 1) placeNext();
+    auto ketchup = st->ketchup;
+    squeeze("Bottle1", 30);
+    EXPECT_NEAR(ketchup->color.a, 0.30f, 1e-4);
+    EXPECT_TRUE(st->useBottle);
+    EXPECT_TRUE(h.find("HintBottle1").ownActive());
+
+    squeeze("Bottle1", 25);
+    EXPECT_FALSE(st->useBottle);
+    EXPECT_FALSE(st->ketchup);
+    EXPECT_TRUE(st->Indicator.front().ownActive());
+    h.step(30);
+    EXPECT_GE(ketchup->color.a, 1.0f);
+}
+
+// The piece is drawn under the finger while it is carried, and a drop anywhere on what is drawn
+// of the burger so far is taken: each point of a 3 x 3 grid over the stack's drawn box, shrunk
+// by a tenth, for every piece.
+TEST(AssemblyDrops, ADropAnywhereOnTheDrawnStackIsTaken) {
+    for (int k = 0; k < 9; ++k) {
+        Harness h;
+        ASSERT_TRUE(h.load(7));
+        auto* st = h.controller<AssembleBurger>();
+        ASSERT_NE(st, nullptr);
+        h.stepSeconds(1.6f);
+        std::vector<SceneObject> placed{st->topItem};
+        while (st->structure.size() > 1) {
+            Aabb box = placed.front().get<SpriteView>()->worldBox();
+            for (auto& o : placed) {
+                Aabb b = o.get<SpriteView>()->worldBox();
+                box.min = {std::min(box.min.x, b.min.x), std::min(box.min.y, b.min.y), 0};
+                box.max = {std::max(box.max.x, b.max.x), std::max(box.max.y, b.max.y), 0};
+            }
+            Vec3 size = box.size() * 0.9f;
+            Vec3 at{box.min.x + size.x * 0.05f / 0.9f + size.x * static_cast<float>(k % 3) / 2.0f,
+                    box.min.y + size.y * 0.05f / 0.9f + size.y * static_cast<float>(k / 3) / 2.0f, 0};
+            SceneObject piece = h.find(st->structure.front().name());
+            Vec3 from = centre(piece);
+            h.press(from);
+            h.step();
+            for (int i = 1; i <= 10 && st->selectedItem; ++i) {
+                Vec3 finger = Vec3::lerp(from, at, static_cast<float>(i) / 10.0f);
+                h.moveTo(finger);
+                h.step();
+                if (st->selectedItem) {
+                    EXPECT_TRUE(piece.get<SpriteView>()->worldBox().contains(finger))
+                        << piece.name() << " is not drawn under the finger";
+                }
+            }
+            h.release();
+            h.step();
+            ASSERT_EQ(st->topItem, piece) << piece.name() << " dropped at " << at.x << ", " << at.y;
+            placed.push_back(piece);
+        }
+    }
 }
 
 TEST_F(Assembly, AMissedTopBunGetsItsHintBackAndThePlacedOneFinishes) {

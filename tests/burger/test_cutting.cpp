@@ -1,5 +1,6 @@
 // The chopping board on its real scene file: cut counts and knife positions per vegetable, the
-// onion's early re-pick, the avocado's halving and slices, the sushi's second vegetable, routes.
+// onion's early re-pick, the avocado's halving and slices, the sushi's second vegetable, routes,
+// the hands of every step, and drops taken anywhere on the drawn mark and plate.
 #include <gtest/gtest.h>
 
 #include "burger/VegetableCutting.h"
@@ -7,6 +8,7 @@
 #include "shell/SceneCatalogue.h"
 #include "shell/Station.h"
 #include "tests/Harness.h"
+#include "tests/SpreadPoints.h"
 
 namespace {
 Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
@@ -22,12 +24,10 @@ struct Board {
     void land(const SceneObject& item) {
         h.drag(Station::spriteCentre(item), Station::shapeCentre(vc->board), 20);
     }
-    // Knife onto the cut mark; it is set down during the drag.
+    // Knife onto the cut mark; it is set down during the drag and chops at once.
     void setKnife() { h.drag(Station::shapeCentre(vc->knife), flat(vc->Indicator4.position()), 20); }
-    void tapKnife() { h.tap(Station::shapeCentre(vc->knife)); }
     void chop() {
         setKnife();
-        tapKnife();
         h.stepSeconds(0.6f);
     }
     void carry(const SceneObject& piece, const SceneObject& spot) {
@@ -59,19 +59,22 @@ TEST(VegetableCutting, CucumberAndOnionTakeOneCutFewerThanPiecesWithFixedKnifeSt
             Vec3 before = pieces[static_cast<size_t>(cuts)].position();
             // The knife comes down on the dotted line it was dropped on.
             float mark = b.vc->Indicator4.position().x;
+            // The hand shows the drag from the knife's handle to the dotted line.
+            auto anim = b.vc->Indicator3.get<AnimationPlayer>();
+            ASSERT_TRUE(b.vc->Indicator3.effectiveActive());
+            EXPECT_EQ(anim->idle, "drag");
+            Vec3 to = b.vc->Indicator3.position() + anim->path;
+            EXPECT_NEAR(to.x, mark, 1e-4);
+            EXPECT_TRUE(b.vc->knife.get<HitShape>()->worldBox().contains(b.vc->Indicator3.position()));
             b.setKnife();
-            ASSERT_TRUE(b.vc->cut && b.vc->tap) << "cut " << cuts;
+            // Set down on the line, it chops at once: no tap, no tap hand.
+            EXPECT_FLOAT_EQ(b.vc->x, knifeX);
+            EXPECT_NEAR(b.vc->x, mark, 1e-5) << "cut " << cuts;
+            EXPECT_FLOAT_EQ(b.vc->y, -2.55f);
             EXPECT_FLOAT_EQ(b.vc->knife.position().x, knifeX);
-            EXPECT_NEAR(b.vc->knife.position().x, mark, 1e-5) << "cut " << cuts;
-            EXPECT_FLOAT_EQ(b.vc->knife.position().y, -0.6f);
-            // It waits for the tap with its own cue: a tapping hand on the handle, the knife pulsing.
-            EXPECT_TRUE(b.vc->Indicator5.effectiveActive());
-            EXPECT_EQ(b.vc->Indicator5.get<AnimationPlayer>()->idle, "tap");
-            EXPECT_TRUE(b.vc->knife.get<AnimationPlayer>()->enabled);
-            EXPECT_TRUE(b.vc->knife.get<HitShape>()->worldBox().contains(b.vc->Indicator5.position()));
-            b.tapKnife();
+            EXPECT_LT(b.vc->knife.position().y, -0.6f);
             EXPECT_FALSE(b.vc->Indicator5.effectiveActive());
-            EXPECT_FALSE(b.vc->knife.get<AnimationPlayer>()->enabled);
+            EXPECT_EQ(b.h.played("chop"), cuts + 1);
             b.h.stepSeconds(0.6f);
             ++cuts;
             // The cut-off piece slides right by `dist`, which shrinks by 0.1 each cut.
@@ -87,6 +90,13 @@ TEST(VegetableCutting, CucumberAndOnionTakeOneCutFewerThanPiecesWithFixedKnifeSt
         EXPECT_FALSE(pieces.front().get<AnimationPlayer>()->enabled);  // the ends stay on the board
         EXPECT_TRUE(pieces[1].get<AnimationPlayer>()->enabled);
         EXPECT_FALSE(pieces.back().get<AnimationPlayer>()->enabled);
+        // Then a hand carries the first loose piece to the first free spot.
+        auto& freeSpots = c.dish == 0 ? b.vc->CucumberSlices : b.vc->OnionSlices;
+        ASSERT_TRUE(b.vc->Indicator7.effectiveActive());
+        EXPECT_EQ(b.vc->Indicator7.get<AnimationPlayer>()->idle, "drag");
+        EXPECT_EQ(b.vc->Indicator7.position(), Station::spriteCentre(pieces[1]));
+        Vec3 dropAt = b.vc->Indicator7.position() + b.vc->Indicator7.get<AnimationPlayer>()->path;
+        EXPECT_NEAR(dropAt.x, Station::spriteCentre(freeSpots.front()).x, 1e-4);
 
         // The ends can't be carried; the middle pieces fill the spots and finish the station.
         b.carry(pieces.front(), (c.dish == 0 ? b.vc->CucumberSlices : b.vc->OnionSlices).front());
@@ -108,8 +118,7 @@ TEST(VegetableCutting, OnlyTheOnionLetsGoOfTheKnifeDuringTheChop) {
         Board b(dish);
         b.land(b.vc->vegeObject);
         b.setKnife();
-        b.tapKnife();
-        b.h.step(5);  // mid-chop
+        b.h.step(2);  // mid-chop
         b.h.press(Station::shapeCentre(b.vc->knife));
         b.h.step();
         if (dish == 1) {
@@ -134,10 +143,11 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
 
     // Halving: the knife is set on the whole avocado and keeps the drag layer.
     b.setKnife();
-    ASSERT_TRUE(vc.cut && vc.tap && vc.active1);
-    EXPECT_EQ(vc.knife.position(), (Vec3{1.15f, -0.068f, 0}));
+    ASSERT_TRUE(vc.cut && vc.active1);
+    EXPECT_FLOAT_EQ(vc.knife.position().x, 1.15f);
+    EXPECT_LT(vc.knife.position().y, -0.068f);
+    EXPECT_FLOAT_EQ(vc.x, 1.15f);
     EXPECT_EQ(vc.knife.get<SpriteView>()->sortingLayer, "Drag_Layer");
-    b.tapKnife();
     b.h.stepSeconds(0.55f);
     EXPECT_TRUE(vc.cutInHalf);
     EXPECT_FALSE(vc.vege1Object.ownActive());
@@ -149,7 +159,7 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
     EXPECT_EQ(vc.tempObject.name(), "AvacadoTop");
     EXPECT_EQ(vc.vegeTopObject.name(), "AvacadoBottom");
     EXPECT_TRUE(vc.Indicator1.ownActive());
-    EXPECT_EQ(vc.Indicator1.position(), (Vec3{-1.9f, -1.08f, 0}));
+    EXPECT_EQ(vc.Indicator1.position(), Station::spriteCentre(vc.vegeTopObject));
     EXPECT_EQ(vc.Indicator4.position(), (Vec3{VegetableCutting::kAvocadoKnifeX[0], -1, 0}));
     b.land(vc.vegeTopObject);
     ASSERT_TRUE(vc.active);
@@ -163,21 +173,30 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
         b.setKnife();
         ASSERT_TRUE(vc.cut) << k;
         EXPECT_FLOAT_EQ(vc.knife.position().x, mark);
-        EXPECT_EQ(vc.knife.position(), (Vec3{VegetableCutting::kAvocadoKnifeX[k], -0.0991f, 0}));
+        EXPECT_FLOAT_EQ(vc.knife.position().x, VegetableCutting::kAvocadoKnifeX[k]);
+        EXPECT_FLOAT_EQ(vc.x, VegetableCutting::kAvocadoKnifeX[k]);
         EXPECT_FLOAT_EQ(vc.y, -3.12f);
         EXPECT_EQ(vc.knife.get<SpriteView>()->sortingLayer, "Default_Layer");
-        b.tapKnife();
         b.h.stepSeconds(0.6f);
     }
     EXPECT_FALSE(vc.avacadoCut);
+    // Dragged onto the piece step by step: the knife chops from the frame the blade met it.
     Vec3 letGo = Station::shapeCentre(vc.avacadoSlices[4]);
-    b.h.drag(Station::shapeCentre(vc.knife), letGo, 20);
+    Vec3 from = Station::shapeCentre(vc.knife);
+    b.h.press(from);
+    b.h.step();
+    Vec3 setAt;
+    for (int f = 1; f <= 20 && !vc.cut; ++f) {
+        b.h.moveTo(from + (letGo - from) * (static_cast<float>(f) / 20.0f));
+        b.h.step();
+        setAt = vc.location;
+    }
     ASSERT_TRUE(vc.cut);
-    EXPECT_EQ(vc.knife.position(), vc.location);  // the drag frame in which the blade met the piece
-    EXPECT_NE(vc.knife.position().y, -0.0991f);
+    EXPECT_FLOAT_EQ(vc.knife.position().x, setAt.x);  // it comes straight down from there
+    EXPECT_NE(setAt.y, -0.0991f);
     EXPECT_FLOAT_EQ(vc.x, 1.021f);
     EXPECT_FLOAT_EQ(vc.y, -3.12f);
-    b.tapKnife();
+    b.h.release();
     b.h.stepSeconds(0.6f);
     EXPECT_TRUE(vc.avacadoCut);
     EXPECT_TRUE(vc.knife.ownActive());  // the cucumber still needs it
@@ -201,7 +220,7 @@ TEST(VegetableCutting, SushiCutsTheCucumberAfterTheAvocadoThenLeavesForFishing) 
     EXPECT_EQ(vc.counter, 1);
     EXPECT_EQ(vc.vegeObject.name(), "cucumber");
     EXPECT_TRUE(vc.vegeObject.ownActive());
-    EXPECT_EQ(vc.Indicator1.position(), (Vec3{-2.3f, -1.08f, 0}));
+    EXPECT_EQ(vc.Indicator1.position(), Station::spriteCentre(vc.vegeObject));
     EXPECT_TRUE(vc.Indicator1.ownActive());
     for (auto& s : vc.AvacadoSlicesR) EXPECT_FALSE(s.ownActive());
     for (auto& p : vc.avacadoSlices) EXPECT_FALSE(p.ownActive());
@@ -270,4 +289,35 @@ TEST(PopUpVege, FilledSpotPopsUpToFullSizeOnce) {
     EXPECT_FALSE(spot.get<HitShape>());
     b.h.stepSeconds(1.1f);
     EXPECT_FLOAT_EQ(spot.localScale().x, 1.0f);
+}
+
+// The knife let go anywhere on the drawn dotted line chops; a piece let go anywhere on the drawn
+// plate fills a spot. Each point is reached in one move, so the path cannot help.
+TEST(VegetableCutting, DropsAnywhereOnTheDrawnMarkAndPlateAreTaken) {
+    for (int dish : {0, 1}) {
+        SCOPED_TRACE(dish);
+        Aabb mark;
+        {
+            Board b(dish);
+            b.land(b.vc->vegeObject);
+            b.vc->Indicator4.setActive(true);
+            mark = b.vc->Indicator4.get<SpriteView>()->worldBox();
+        }
+        for (Vec3 at : spreadOver(mark)) {
+            Board b(dish);
+            b.land(b.vc->vegeObject);
+            b.h.drag(Station::shapeCentre(b.vc->knife), at, 1);
+            EXPECT_EQ(b.h.played("chop"), 1) << at.x << ", " << at.y;
+        }
+        for (Vec3 at : spreadOver(Board(dish).vc->plate.get<SpriteView>()->worldBox())) {
+            Board b(dish);
+            auto& spots = dish == 0 ? b.vc->CucumberSlices : b.vc->OnionSlices;
+            auto& pieces = dish == 0 ? b.vc->cucumberSlices : b.vc->onionSlices;
+            b.land(b.vc->vegeObject);
+            for (int k = 0; k < 8 && !(dish == 0 ? b.vc->cucumberCut : b.vc->onionCut); ++k) b.chop();
+            size_t before = spots.size();
+            b.h.drag(Station::spriteCentre(pieces[1]), at, 1);
+            EXPECT_EQ(spots.size(), before - 1) << at.x << ", " << at.y;
+        }
+    }
 }

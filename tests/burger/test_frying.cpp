@@ -37,12 +37,9 @@ protected:
             h.step();
         }
     }
-    Vec3 gripTarget(const SceneObject& tool, const SceneObject& grip, Vec3 at) {
-        return at - (grip.position() - tool.position());
-    }
 
     void pour() {
-        h.drag(centre(st->oilPitcher), st->fryingPanCollider.position(), 20);
+        h.tap(centre(st->oilPitcher));
         ASSERT_TRUE(h.runUntil([&] { return st->pickBun && !st->stop; }, 600));
     }
     // Into the oil, wait, turn (the tapping hand shows on the food until the tap), wait for the
@@ -56,28 +53,30 @@ protected:
         EXPECT_FALSE(st->tapHint.effectiveActive());
         ASSERT_TRUE(h.runUntil([&] { return bun ? st->useClipper : st->useSpachula; }, 600));
     }
-    // Take the tool, touch the food with the grip, and (when `serve`) carry it to the plate.
-    void carry(SceneObject tool, SceneObject grip, bool serve = true) {
-        Vec3 start = tool.position();
+    // Take the tool where its hand shows the drag to the pan, put the finger on the food (the
+    // tool hangs from it by its grip) and, when `serve`, on the plate.
+    void carry(SceneObject tool, bool serve = true) {
+        EXPECT_TRUE(pointsAt(st->Indicator3, tool));
+        EXPECT_EQ(st->Indicator3.get<AnimationPlayer>()->clip(), "drag");
+        Vec3 start = centre(tool);
         h.press(start);
         h.step();
-        Vec3 food = gripTarget(tool, grip, oil);
-        glide(start, food);
-        if (serve) glide(food, gripTarget(tool, grip, {3.27f, -2.05f, 0}));
+        glide(start, oil);
+        if (serve) glide(oil, {3.27f, -2.05f, 0});
         h.release();
         h.step();
     }
     void allBuns() {
         while (!st->uncookedBuns.empty()) {
             fry(st->uncookedBuns.front(), true);
-            carry(st->clipper, st->clipperCollider);
+            carry(st->clipper);
         }
         ASSERT_TRUE(h.runUntil([&] { return st->s == 3 && !st->stop; }, 600));
     }
     void allPatties() {
         while (!st->uncookedPatties.empty()) {
             fry(st->uncookedPatties.front(), false);
-            carry(st->spachula, st->spachulaCollider);
+            carry(st->spachula);
         }
         ASSERT_TRUE(h.runUntil([&] { return st->pressedB; }, 600));
     }
@@ -91,12 +90,21 @@ protected:
 // missed drop), the bun and the patty that wait to be turned (see fry()), and the fryer switch;
 // the taps get the tapping hand, and it goes when the tap is made.
 TEST_F(Frying, EveryStepThatWaitsForATouchHasAHandOnIt) {
+    // The pitcher pours at a tap, and its hand taps.
     EXPECT_TRUE(pointsAt(st->pitcherHint, st->oilPitcher));
+    EXPECT_EQ(st->pitcherHint.get<AnimationPlayer>()->clip(), "tap");
     h.drag(centre(st->oilPitcher), {3.6f, 2.4f, 0}, 10);
     EXPECT_TRUE(pointsAt(st->pitcherHint, st->oilPitcher));
     pour();
     EXPECT_FALSE(st->pitcherHint.effectiveActive());
     EXPECT_EQ(st->tapHint.get<AnimationPlayer>()->idle, "tap");
+    // The raw bun's hand drags it into the pan.
+    EXPECT_TRUE(pointsAt(st->Indicator1, st->uncookedBuns.front()));
+    EXPECT_EQ(st->Indicator1.get<AnimationPlayer>()->clip(), "drag");
+    EXPECT_TRUE(h.find("Stove/Pan")
+                    .get<SpriteView>()
+                    ->worldBox()
+                    .contains(st->Indicator1.position() + st->Indicator1.get<AnimationPlayer>()->path));
 
     allBuns();  // each flip is checked by fry()
     allPatties();
@@ -237,19 +245,22 @@ TEST_F(Frying, TongsLetGoBeforeThePlateComeBackWithTheBun) {
     fry(st->uncookedBuns.front(), true);
     SceneObject bun = st->cookedBuns.front();
     Vec3 home = st->clipper.position();
-    carry(st->clipper, st->clipperCollider, false);
+    carry(st->clipper, false);
     EXPECT_EQ(st->clipper.position(), home);
     EXPECT_EQ(bun.parent(), st->clipper);
     EXPECT_TRUE(st->bunPicked);
-    EXPECT_TRUE(st->Indicator3.ownActive());
+    // The hand on the tongs now shows the carry to the plate.
+    EXPECT_TRUE(pointsAt(st->Indicator3, st->clipper));
+    EXPECT_TRUE(st->plates[1].get<SpriteView>()->worldBox().contains(
+        st->Indicator3.position() + st->Indicator3.get<AnimationPlayer>()->path));
     EXPECT_FALSE(st->Indicator4.ownActive());
     EXPECT_EQ(bun.get<SpriteView>()->sortingLayer, "Default_Layer");
 
-    h.press(st->clipper.position());
+    h.press(centre(st->clipper));
     h.step();
     EXPECT_TRUE(st->Indicator4.ownActive());
     EXPECT_FALSE(st->Indicator2.ownActive());
-    glide(st->clipper.position(), gripTarget(st->clipper, st->clipperCollider, {3.27f, -2.05f, 0}));
+    glide(centre(st->clipper), {3.27f, -2.05f, 0});
     EXPECT_EQ(bun.parent(), st->plates[1]);
     EXPECT_NEAR(bun.position().y, -2.05f, 1e-5);
 }
@@ -267,9 +278,6 @@ TEST_F(Frying, ServedFoodStacksOnTheRightPlateAndThePlatesSlide) {
     EXPECT_NEAR(st->y, -1.69f, 1e-5);
     for (auto [i, x] : {std::pair{0, -6.58f}, {1, 6.73f}, {2, -3.39f}, {3, 3.27f}})
         EXPECT_NEAR(st->plates[static_cast<size_t>(i)].position().x, x, 1e-4) << "plate " << i;
-    // The tool's hint moves onto the spatula's handle (not below it, where a touch takes nothing).
-    EXPECT_NEAR(st->Indicator3.position().x, 3.54f, 1e-5);
-    EXPECT_TRUE(st->spachula.get<SpriteView>()->worldBox().contains(st->Indicator3.position()));
     EXPECT_TRUE(st->Indicator1.ownActive());
 
     std::vector<SceneObject> patties = st->cookedPatties;
@@ -332,7 +340,7 @@ TEST_F(Frying, TheFriesFinishTheStation) {
     for (auto& f : st->cookedFries) EXPECT_FLOAT_EQ(alpha(f), 1.0f);
 
     long before = h.frame();
-    carry(st->friesClipper, st->friesClipperCollider);
+    carry(st->friesClipper);
     EXPECT_TRUE(st->friesOnPlate.ownActive());
     EXPECT_FALSE(st->friesOnSpoon.ownActive());
     EXPECT_FALSE(st->cookedFries1.ownActive());
@@ -344,6 +352,98 @@ TEST_F(Frying, TheFriesFinishTheStation) {
     EXPECT_FALSE(st->button.ownActive());
     h.stepSeconds(1.05f);
     EXPECT_TRUE(st->button.ownActive());
+}
+
+// Point k of a 3 x 3 grid over a drawn box shrunk by a tenth.
+Vec3 gridPoint(Aabb box, int k) {
+    Vec3 size = box.size();
+    float fx = 0.05f + 0.45f * static_cast<float>(k % 3), fy = 0.05f + 0.45f * static_cast<float>(k / 3);
+    return {box.min.x + size.x * fx, box.min.y + size.y * fy, 0};
+}
+
+Aabb drawn(const SceneObject& o) { return o.get<SpriteView>()->worldBox(); }
+
+// Lifts what is under `from`, puts the finger straight on `at` for one drag frame and lets go.
+void dropAt(Harness& h, Vec3 from, Vec3 at) {
+    h.press(from);
+    h.step();
+    h.moveTo(at);
+    h.step();
+    h.release();
+    h.step();
+}
+
+// Every drop lands where it is drawn: the pitcher and a raw bun anywhere on the pan, the tongs
+// anywhere on the cooked bun and then on the plate, the fries anywhere on the fryer and their
+// tongs anywhere on the fries in it.
+TEST(FryingDrops, ADropAnywhereOnTheDrawnTargetIsTaken) {
+    for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE("grid point " + std::to_string(k));
+        Harness h;
+        ASSERT_TRUE(h.load(6));
+        auto* st = h.controller<FryingBunsAndPatties>();
+        ASSERT_NE(st, nullptr);
+        h.stepSeconds(1.6f);
+        SceneObject pan = h.find("Stove/Pan");
+
+        dropAt(h, centre(st->oilPitcher), gridPoint(drawn(pan), k));
+        EXPECT_FALSE(st->oilActive && !st->stop) << "the pitcher was refused";
+        ASSERT_TRUE(h.runUntil([&] { return st->pickBun && !st->stop; }, 600));
+
+        for (int bun = 0; bun < 2; ++bun) {
+            SceneObject raw = st->uncookedBuns.front();
+            dropAt(h, centre(raw), gridPoint(drawn(pan), k));
+            ASSERT_EQ(st->tmpBun, raw) << "bun " << bun << " was refused by the pan";
+            ASSERT_TRUE(h.runUntil([&] { return st->flipBun; }, 400));
+            h.tap(centre(raw));
+            ASSERT_TRUE(h.runUntil([&] { return st->useClipper && !st->stop; }, 600));
+
+            SceneObject cooked = st->cookedBuns.front();
+            h.press(centre(st->clipper));
+            h.step();
+            h.moveTo(gridPoint(drawn(cooked), k));
+            h.step();
+            EXPECT_TRUE(st->bunPicked) << "the tongs missed bun " << bun;
+            h.moveTo(gridPoint(drawn(st->plates[1]), k));
+            h.step();
+            EXPECT_EQ(cooked.parent(), st->plates[1]) << "the plate refused bun " << bun;
+            h.release();
+            h.step();
+            if (!st->bunPicked && !st->uncookedBuns.empty()) continue;
+            ASSERT_FALSE(st->bunPicked);
+        }
+        ASSERT_TRUE(h.runUntil([&] { return st->s == 3 && !st->stop; }, 600));
+
+        // The patties go as the buns do; straight to the fryer.
+        while (!st->uncookedPatties.empty()) {
+            SceneObject raw = st->uncookedPatties.front();
+            dropAt(h, centre(raw), st->oil.position());
+            ASSERT_TRUE(h.runUntil([&] { return st->flipPatty; }, 400));
+            h.tap(centre(raw));
+            ASSERT_TRUE(h.runUntil([&] { return st->useSpachula && !st->stop; }, 600));
+            dropAt(h, centre(st->spachula), st->oil.position());
+            h.drag(centre(st->spachula), {3.27f, -2.05f, 0}, 1);
+        }
+        ASSERT_TRUE(h.runUntil([&] { return st->pressedB; }, 600));
+        h.tap(centre(st->onButton));
+
+        dropAt(h, st->fries.position(), gridPoint(drawn(st->stove2), k));
+        ASSERT_TRUE(st->wait) << "the fryer refused the fries";
+        ASSERT_TRUE(h.runUntil([&] { return st->useFriesClipper; }, 300));
+        Aabb fries = drawn(st->cookedFries[0]);
+        for (auto& f : st->cookedFries) {
+            Aabb b = drawn(f);
+            fries.min = {std::min(fries.min.x, b.min.x), std::min(fries.min.y, b.min.y), 0};
+            fries.max = {std::max(fries.max.x, b.max.x), std::max(fries.max.y, b.max.y), 0};
+        }
+        h.press(centre(st->friesClipper));
+        h.step();
+        h.moveTo(gridPoint(fries, k));
+        h.step();
+        EXPECT_TRUE(st->fryPicked) << "the fries tongs missed the fries";
+        h.release();
+        h.step();
+    }
 }
 
 }  // namespace

@@ -425,7 +425,7 @@ TEST_F(Dough, ChocolateInAnyOrderAndARollEndsAtTheTipWithoutARelease) {
     toTheTools();
     roll();
     cutAll();
-    // The last strip first, released between strips: each bare strip shows its own hint.
+    // The last strip first, released between strips: one hand, on the first strip still bare.
     SceneObject machine = d->chocoMachine;
     h.press(Station::shapeCentre(machine));
     h.step();
@@ -438,7 +438,8 @@ TEST_F(Dough, ChocolateInAnyOrderAndARollEndsAtTheTipWithoutARelease) {
     h.press(Station::shapeCentre(machine));
     h.step();
     EXPECT_TRUE(d->indicator6a.ownActive());
-    EXPECT_TRUE(d->indicator6b.ownActive());
+    EXPECT_NEAR(d->indicator6a.position().x, Station::shapeCentre(d->threeSlices[0]).x, 1e-5f);
+    EXPECT_FALSE(d->indicator6b.ownActive());
     EXPECT_FALSE(d->indicator6c.ownActive());
     h.moveTo({Station::shapeCentre(d->threeSlices[0]).x, 0.39f, 0});
     h.step(2);
@@ -451,7 +452,8 @@ TEST_F(Dough, ChocolateInAnyOrderAndARollEndsAtTheTipWithoutARelease) {
     ASSERT_EQ(d->threeSlicesR.size(), 3u);
     EXPECT_EQ(d->threeSlicesR[0].name(), "bottom (4)");
     EXPECT_EQ(d->threeSlicesR[1].name(), "bottom (5)");
-    EXPECT_FLOAT_EQ(d->indicator7a.position().x, d->rolls[0].position().x + 1);  // beside it
+    // The roll-up hand starts on the strip to touch.
+    EXPECT_TRUE(Station::pointInShape(d->threeSlicesR.front(), d->indicator7a.position()));
     EXPECT_TRUE(d->chocoDrop[0].get<SpriteView>()->sprite == d->chocoSpread);
 
     SceneObject first = d->rolls[0];
@@ -528,8 +530,8 @@ TEST_F(Dough, EachCroissantNeedsItsOwnDipAndTheBrushGoesBackWhereItWasTaken) {
           holdFor(d->brush, d->brushCollider, Station::spriteCentre(d->crossiants[0])), 12);
     EXPECT_EQ(d->crossiants.size(), 3u);
     dip();
-    EXPECT_NEAR(d->brush.position().x, -0.22f, 1e-5f);
-    EXPECT_NEAR(d->brush.position().y, -1.38f, 1e-5f);
+    EXPECT_NEAR(d->brush.position().x, 0.18f, 1e-5f);  // at rest beside the tray
+    EXPECT_NEAR(d->brush.position().y, -1.71f, 1e-5f);
 
     Vec3 takenAt = d->brush.position();
     SceneObject first = d->crossiants[0];

@@ -307,8 +307,9 @@ TEST_F(Baking, TheSwitchWorksOnceAndTheCroissantsBakeInTenSecondsWithOneDingEach
     ASSERT_TRUE(h.runUntil([&] { return st->doorOpened2; }, 30));
     long ding = h.frame() - 1;
     int n = static_cast<int>(st->crossiants.size());
-    EXPECT_EQ(n, 4);
+    EXPECT_EQ(n, 3);  // the three croissants made on the dough table
     EXPECT_EQ(h.played("oven_ding", ding), n);
+    EXPECT_EQ(h.stopped("oven_loop", on), 1);  // the hum ends with the baking, once
     for (int i = 0; i < n; ++i) {
         EXPECT_FLOAT_EQ(alpha(st->crossiants[static_cast<size_t>(i)]), 0.0f);
         EXPECT_FLOAT_EQ(alpha(st->cookedCrossiants[static_cast<size_t>(i)]), 1.0f);

@@ -5,6 +5,7 @@
 #include "noodles/NoodleMaking.h"
 #include "shell/Station.h"
 #include "tests/Harness.h"
+#include "tests/SpreadPoints.h"
 
 namespace {
 
@@ -299,4 +300,69 @@ TEST_F(NoodleMakingTest, StirringTakesFiftyOneFramesOverThePanAndALetGoKeepsTheC
     EXPECT_NEAR(st->noodleBowl3.position().x, 0.0f, 1e-4f);
     EXPECT_NEAR(st->noodleBowl3.position().y, -1.0f, 1e-4f);
     EXPECT_TRUE(st->stop);  // for good
+}
+
+// The part of a tool that acts is the part under the finger: the fork's tines, the spatula's
+// blade and the bottle's nozzle go where the finger goes, so the hands can point at them.
+TEST_F(NoodleMakingTest, TheActingPartOfEachToolIsUnderTheFinger) {
+    boil();
+    Vec3 at{1.0f, 0.5f, 0};
+    grab(Station::spriteCentre(st->noodleFork));
+    glide(Station::spriteCentre(st->noodleFork), at, 4);
+    EXPECT_NEAR(st->forkCollider.position().x, at.x, 1e-4);
+    EXPECT_NEAR(st->forkCollider.position().y, at.y, 1e-4);
+    // On the noodles where the hand points, they are lifted, and they go where the hand shows.
+    glide(at, Station::spriteCentre(st->cookedNoodle));
+    EXPECT_TRUE(st->forkUsed);
+    letGo();
+    until([&] { return ready(); });
+    auto hint = st->Indicator3.get<AnimationPlayer>();
+    EXPECT_EQ(hint->idle, "drag");
+    EXPECT_EQ(flat(st->Indicator3.position()), flat(st->forkCollider.position()));
+    fork();
+    ASSERT_FALSE(st->cooker);
+    oilVegetablesAndNoodles();
+    EXPECT_TRUE(st->Indicator17.effectiveActive());  // a tapping hand on a sauce button
+    ASSERT_TRUE(h->click("Canvas/SaucePanel/RedButton"));
+    EXPECT_FALSE(st->Indicator17.effectiveActive());
+    grab(flat(st->sauceBottle.position()));
+    glide(flat(st->sauceBottle.position()), at, 3);
+    EXPECT_LT(std::abs(Station::shapeCentre(st->sauceBottle).x - at.x), 0.1f);
+    EXPECT_LT(std::abs(Station::shapeCentre(st->sauceBottle).y - at.y), 0.1f);
+    EXPECT_EQ(st->Indicator12.get<AnimationPlayer>()->idle, "rub");
+    letGo();
+}
+
+// A bowl let go anywhere on the drawn pot tips into it, and anything for the wok anywhere on the
+// drawn wok; each point is reached in one move.
+TEST(NoodleMakingDrops, AnywhereOnTheDrawnPotAndWokIsTaken) {
+    auto fresh = [](NoodleMaking*& st) {
+        auto h = std::make_unique<Harness>(HarnessOptions{.dish = 1});
+        EXPECT_TRUE(h->load(10));
+        st = h->controller<NoodleMaking>();
+        h->step();
+        EXPECT_TRUE(h->runUntil([&] { return !st->stop; }, 200));
+        return h;
+    };
+    NoodleMaking* st = nullptr;
+    Aabb pot = fresh(st)->controller<NoodleMaking>()->pot.get<SpriteView>()->worldBox();
+    for (Vec3 at : spreadOver(pot)) {
+        auto h = fresh(st);
+        h->drag(Station::spriteCentre(st->noodleBowl), at, 1);
+        EXPECT_TRUE(st->boiling) << at.x << ", " << at.y;
+    }
+    Aabb wok = fresh(st)->controller<NoodleMaking>()->fryingPan.get<SpriteView>()->worldBox();
+    for (Vec3 at : spreadOver(wok)) {
+        auto h = fresh(st);
+        h->drag(Station::spriteCentre(st->noodleBowl), Station::shapeCentre(st->water), 12);
+        h->runUntil([&] { return st->cooker && !st->stop; }, 1200);
+        Vec3 home = flat(st->noodleFork.position());
+        h->drag(home, Station::spriteCentre(st->cookedNoodle), 8);
+        h->drag(home, Station::spriteCentre(st->noodleBowl2), 8);
+        ASSERT_FALSE(st->cooker);
+        ASSERT_TRUE(h->click("Stove/OilButton"));
+        ASSERT_TRUE(st->oilActive);
+        h->drag(Station::spriteCentre(st->oilPitcher), at, 1);
+        EXPECT_TRUE(st->stop && !st->selectedItem) << "oil at " << at.x << ", " << at.y;
+    }
 }

@@ -32,7 +32,9 @@ public:
     void start() override { events.push_back("start " + object().name()); }
     void update() override { events.push_back("update " + object().name()); }
     void onDestroy() override { events.push_back("destroy " + object().name()); }
-    void onTriggerEnter(SceneObject o) override { events.push_back("trigger " + object().name() + " " + o.name()); }
+    void onTriggerEnter(SceneObject o) override {
+        events.push_back("trigger " + object().name() + " " + o.name());
+    }
 
     Routine waitScaled(float s, int* hits) {
         co_await wait(s);
@@ -324,6 +326,39 @@ TEST_F(EngineTest, PointerEdgesLastOneFrameAndAClickFiresOnReleaseInside) {
     EXPECT_EQ(probe().count, 23);
 }
 
+// A press is decided where it went down: one beside a button that slides onto it within its
+// frame once pressed the button, and a station polling the pointer saw the press where the
+// finger had already moved to. Now the down frame sees the down, the next one the move.
+TEST_F(EngineTest, APressHitsWhereItWentDownEvenWhenItMovesInTheSameFrame) {
+    h->step();
+    const Vec3 button{3, -2, 0}, beside{1.5f, -2, 0};
+    for (int slides : {1, 4}) {
+        h->press(beside);
+        for (int i = 1; i <= slides; ++i) h->moveTo(beside + (button - beside) * (float(i) / float(slides)));
+        h->step();
+        EXPECT_TRUE(Input::pointerDown());
+        Vec3 at = ViewCamera::screenToWorld(Input::pointerPosition());
+        EXPECT_NEAR(at.x, beside.x, 0.01f) << slides;
+        EXPECT_NEAR(at.y, beside.y, 0.01f) << slides;
+        EXPECT_FALSE(h->find("Button").get<UiButton>()->pressed) << slides;
+        h->step();  // the move, as a drag
+        EXPECT_TRUE(Input::pointerHeld());
+        at = ViewCamera::screenToWorld(Input::pointerPosition());
+        EXPECT_NEAR(at.x, button.x, 0.01f) << slides;
+        h->release();
+        h->step(2);
+        EXPECT_EQ(probe().count, 3) << "a press beside the button clicked it, " << slides;
+    }
+    // Pressed on the button, moved off and back within the frame: still its press.
+    h->press(button);
+    h->moveTo(beside);
+    h->moveTo(button);
+    h->step(2);
+    h->release();
+    h->step(2);
+    EXPECT_EQ(probe().count, 13);
+}
+
 TEST_F(EngineTest, ScreenAndWorldPointsRoundTripThroughTheLetterbox) {
     Vec3 w{2.5f, -1.25f, 0};
     Vec3 s = ViewCamera::worldToScreen(w);
@@ -371,8 +406,10 @@ TEST(SceneFiles, BrokenScenesAreRefusedWithAClearMessage) {
         {R"({"objects": [{"name": "A", "controllers": [{"type": "Nobody"}]}]})",
          "scenes/Broken.json: object 'A': unknown controller 'Nobody'"},
         {R"({"objects": [{"name": "A", "sprite": {"image": "no_such_sprite"}}]})",
-         "scenes/Broken.json: object 'A': sprite: sprite 'no_such_sprite': no such file assets/sprites/no_such_sprite.svg"},
-        {R"({"objects": [{"name": "A", "colour": "#fff"}]})", "scenes/Broken.json: object 'A': unknown key 'colour'"},
+         "scenes/Broken.json: object 'A': sprite: sprite 'no_such_sprite': no such file "
+         "assets/sprites/no_such_sprite.svg"},
+        {R"({"objects": [{"name": "A", "colour": "#fff"}]})",
+         "scenes/Broken.json: object 'A': unknown key 'colour'"},
         {R"({"objects": [)", "scenes/Broken.json: not a valid JSON object"},
     };
     for (const Case& c : cases) {

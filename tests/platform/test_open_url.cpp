@@ -14,6 +14,7 @@ TEST(OpenUrl, OnlyStorePagesAndHttpsPagesWithAHostReachTheOpener) {
         "https://cookaboo.example/",
         "https://cookaboo.example",
         "https://cookaboo.example:8443/privacy?lang=en#top",
+        "https://cookaboo.example:65535",
         "https://sub-domain.cookaboo.example/a/b%20c",
     };
     const std::string refused[] = {
@@ -26,6 +27,11 @@ TEST(OpenUrl, OnlyStorePagesAndHttpsPagesWithAHostReachTheOpener) {
         "https://",
         "https://-x.example/",
         "https://cookaboo.example:80a/",
+        "https://cookaboo.example:99999/",
+        "https://cookaboo.example:65536/",
+        "https://cookaboo.example:0/",
+        "https://cookaboo.example:00000/",
+        "https://cookaboo.example:/",
         "https://user@cookaboo.example/",
         "https://cookaboo.example/a b",
         "https://cookaboo.example/\"onload",

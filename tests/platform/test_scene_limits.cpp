@@ -2,6 +2,7 @@
 // (nesting, prefabs), what becomes an integer, and every name pasted into a path. Each of these
 // fixtures once crashed, hung, grew to gigabytes or read outside the content folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,8 @@
 
 #include "Fixture.h"
 #include "tests/Process.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -120,11 +123,15 @@ TEST(SceneLimits, NestingAndPrefabsAreBoundedAndCyclesRefused) {
         {R"({"prefab": "Loop"})",
          {{"Loop", R"({"name": "L", "children": [)" + repeat(R"({"prefab": "Loop"},)", 9) +
                        R"({"prefab": "Loop"}]})"}},
-         "scenes/Limits.json: object 'L': prefab 'Loop': scenes/prefabs/Loop.json includes itself"},
+         "scenes/Limits.json: object 'L' (from scenes/prefabs/Loop.json): prefab 'Loop': "
+         "scenes/prefabs/Loop.json "
+         "includes itself"},
         {R"({"prefab": "Ping"})",
          {{"Ping", R"({"name": "A", "children": [{"prefab": "Pong"}]})"},
           {"Pong", R"({"name": "B", "children": [{"prefab": "Ping"}]})"}},
-         "scenes/Limits.json: object 'A/B': prefab 'Ping': scenes/prefabs/Ping.json includes itself"},
+         "scenes/Limits.json: object 'A/B' (from scenes/prefabs/Ping.json): prefab 'Ping': "
+         "scenes/prefabs/Ping.json "
+         "includes itself"},
         {R"({"prefab": "Fan1"})", fanOut, "more than 10000 objects in the scene"},
         // A fault inside a prefab names the prefab's file as well as the scene's.
         {R"({"name": "Holder", "children": [{"prefab": "Bad"}]})",
@@ -142,6 +149,32 @@ TEST(SceneLimits, NestingAndPrefabsAreBoundedAndCyclesRefused) {
             EXPECT_EQ(error, c.message);
         else
             EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// A fault written in a prefab names the prefab's file: these once named only the scene.
+TEST(SceneLimits, FaultsInAPrefabNameThePrefab) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"name": "P", "children": [5]})",
+         "scenes/Limits.json (from scenes/prefabs/Bad.json): every object must be a JSON object"},
+        {R"({"name": "P", "children": [{"position": [0, 0]}]})",
+         "scenes/Limits.json (from scenes/prefabs/Bad.json): an object under 'Holder/P' has no name"},
+        {R"({"position": [0, 0]})",
+         "scenes/Limits.json (from scenes/prefabs/Bad.json): an object under 'Holder' has no name"},
+        {R"({"name": "P", "children": [{"prefab": "Missing"}]})",
+         "scenes/Limits.json: object 'Holder/P' (from scenes/prefabs/Bad.json): prefab "
+         "'scenes/prefabs/Missing.json': no such prefab"},
+        {nested(40), "(from scenes/prefabs/Bad.json): objects nested more than 32 deep"},
+    };
+    for (auto& [bad, message] : cases) {
+        ScratchContent content;
+        prefab(content, "Bad", bad);
+        content.scene("Limits", R"({"objects": [{"name": "Holder", "children": [{"prefab": "Bad"}]}]})");
+        std::string error = refusal(content);
+        if (message.rfind("scenes/", 0) == 0)
+            EXPECT_EQ(error, message);
+        else
+            EXPECT_NE(error.find(message), std::string::npos) << error;
     }
 }
 
@@ -178,6 +211,52 @@ TEST(SceneLimits, NamesStayInsideTheContentFolder) {
         EXPECT_EQ(refusal(content), c.message);
     }
     std::filesystem::remove(content.dir() + "/../cookaboo-outside.json");
+}
+
+// A directory, a FIFO or a device where a file should be: a sprite that was a directory once
+// crashed the window, /dev/zero grew memory without end, and a FIFO hung the game.
+TEST(SceneLimits, WhatIsNotARegularFileIsRefusedNamingIt) {
+    ScratchContent content;
+    // Asset folders of the scratch content's own, so that the test can put things in them.
+    fs::path assets = content.dir() + "/assets";
+    fs::remove(assets);
+    for (const char* kind : {"sprites", "sounds"}) {
+        fs::create_directories(assets / kind);
+        for (auto& e : fs::directory_iterator(sourceDir() + "/assets/" + kind))
+            fs::create_symlink(e.path(), assets / kind / e.path().filename());
+    }
+    fs::create_directory(assets / "sprites/dir.svg");
+    ASSERT_EQ(mkfifo((assets / "sounds/fifo.ogg").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", assets / "sprites/zero.svg");
+    fs::create_symlink("/dev/zero", content.dir() + "/scenes/prefabs/Zero.json");
+    ASSERT_EQ(mkfifo((content.dir() + "/scenes/Fifo.json").c_str(), 0600), 0);
+    fs::create_directory(content.dir() + "/scenes/Dir.json");
+    struct Case {
+        std::string scene, object, message;
+    };
+    const Case cases[] = {
+        {"Fifo", "", "scenes/Fifo.json: not a regular file"},
+        {"Dir", "", "scenes/Dir.json: not a regular file"},
+        {"Limits", R"({"prefab": "Zero"})",
+         "scenes/Limits.json: prefab 'scenes/prefabs/Zero.json': not a regular file"},
+        {"Limits", R"({"name": "S", "sprite": {"image": "dir"}})",
+         "scenes/Limits.json: object 'S': sprite: sprite 'dir': assets/sprites/dir.svg is not a regular "
+         "file"},
+        {"Limits", R"({"name": "S", "image": {"sprite": "zero"}})",
+         "scenes/Limits.json: object 'S': image: sprite 'zero': assets/sprites/zero.svg is not a regular "
+         "file"},
+        {"Limits", R"({"name": "A", "audio": {"clip": "fifo"}})",
+         "scenes/Limits.json: object 'A': audio: clip 'fifo': assets/sounds/fifo.ogg is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        if (!c.object.empty()) content.scene(c.scene, R"({"objects": [)" + c.object + "]}");
+        HarnessOptions o;
+        o.contentDir = content.dir();
+        Harness h(o);
+        std::string error;
+        EXPECT_FALSE(h.loadByName(c.scene, &error));
+        EXPECT_EQ(error, c.message);
+    }
 }
 
 // A start scene that breaks a limit is a refusal like any other: exit 2 with the message, not a

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -173,16 +177,75 @@ TEST_F(SettingsTest, EarlierCorruptCopiesAreNotOverwritten) {
 // alone and the game runs on the defaults. Root reads any file, so a directory stands in for
 // one without permission; a directory cannot be read by anyone.
 TEST_F(SettingsTest, UnreadableFileIsLeftInPlaceAndTheGameRunsOnDefaults) {
-    fs::create_directories(file() + "/inner");
-    SettingsStore s(dir);
-    EXPECT_TRUE(s.all().empty());
-    s.setInt("a", 2);
-    EXPECT_EQ(s.getInt("a"), 2);
-    EXPECT_TRUE(fs::is_directory(file() + "/inner"));
-    EXPECT_FALSE(fs::exists(file() + ".corrupt"));
-    EXPECT_FALSE(anyTemporary());
-    EXPECT_EQ(warnings("settings: " + file() + " cannot be read"), 1);
-    EXPECT_EQ(warnings("left as it is and settings are kept for this run only"), 1);
+    // Each is left as it is: a directory, a FIFO (which once could hang the read), a device, and a
+    // file far larger than settings ever are (once read whole, found corrupt and moved aside).
+    const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
+        {"a directory", [](const std::string& f) { fs::create_directories(f + "/inner"); }},
+        {"a FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+        {"a link to a device", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }},
+        {"64 MB", [](const std::string& f) { fs::resize_file((write(f, "{"), f), 64u << 20); }},
+    };
+    for (auto& [what, make] : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Log::clear();
+        make(file());
+        auto before = fs::symlink_status(file()).type();
+        SettingsStore s(dir);
+        EXPECT_TRUE(s.all().empty()) << what;
+        s.setInt("a", 2);
+        EXPECT_EQ(s.getInt("a"), 2);
+        EXPECT_EQ(fs::symlink_status(file()).type(), before) << what;
+        EXPECT_FALSE(fs::exists(file() + ".corrupt")) << what;
+        EXPECT_FALSE(anyTemporary());
+        EXPECT_EQ(warnings("settings: " + file() + " cannot be read"), 1) << what;
+        EXPECT_EQ(warnings("left as it is and settings are kept for this run only"), 1) << what;
+    }
+}
+
+// Another copy holding the write lock once stalled every write for two seconds, and the change
+// was never written, not even at exit.
+TEST_F(SettingsTest, AChangeThatMeetsAHeldLockWaitsInMemoryAndIsWrittenLater) {
+    fs::create_directories(dir);
+    auto holdLock = [&] {
+        int fd = ::open((dir + "/settings.json.lock").c_str(), O_RDWR | O_CREAT, 0644);
+        EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+        return fd;
+    };
+    std::optional<SettingsStore> s(std::in_place, dir);
+    s->setInt("Consent", 1);
+    int lock = holdLock();
+    auto began = std::chrono::steady_clock::now();
+    s->setInt("Video1", 1);
+    // Far below the stall it was; a frame's worth is what it waits.
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1000));
+    EXPECT_EQ(s->getInt("Video1"), 1);
+    EXPECT_TRUE(s->pending());
+    EXPECT_FALSE(parsed(file()).contains("Video1"));
+    s->retry();  // still held
+    EXPECT_TRUE(s->pending());
+    ::close(lock);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    s->retry();
+    EXPECT_FALSE(s->pending());
+    EXPECT_EQ(parsed(file()), (nlohmann::json{{"Consent", 1}, {"Video1", 1}}));
+
+    lock = holdLock();
+    s->setInt("Video2", 1);
+    ::close(lock);
+    s.reset();  // the end of the game
+    EXPECT_EQ(parsed(file()), (nlohmann::json{{"Consent", 1}, {"Video1", 1}, {"Video2", 1}}));
+    EXPECT_EQ(warnings("settings: cannot lock"), 1);
+}
+
+// A folder nothing can be written in (root included) is called what it is, not another copy.
+TEST_F(SettingsTest, AReadOnlyFolderSaysSo) {
+    SettingsStore s("/sys/kernel");
+    s.setInt("a", 1);
+    EXPECT_EQ(s.getInt("a"), 1);
+    EXPECT_EQ(warnings("settings: /sys/kernel is read-only; settings are kept for this run only"), 1);
+    EXPECT_EQ(warnings("another copy"), 0);
+    EXPECT_EQ(Log::lines().size(), 1u);
 }
 
 TEST_F(SettingsTest, LeftOverTemporaryIsIgnoredAndReplaced) {

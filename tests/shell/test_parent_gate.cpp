@@ -70,6 +70,23 @@ TEST(ParentGate, ATapOrAHoldShortOfThreeSecondsOpensNothingAndTheRingEmpties) {
     EXPECT_TRUE(h.engine().urlsOpened().empty());
 }
 
+// A press beside the padlock that slid onto it within its frame and then held once opened the
+// link: the press is the one where it went down.
+TEST(ParentGate, APressThatSlidesOntoThePadlockInItsFrameOpensNothing) {
+    Harness h;
+    rated(h);
+    for (Vec3 from : {lock(h) + Vec3{1.6f, 0, 0}, lock(h) + Vec3{0, -1.2f, 0}}) {
+        h.press(from);
+        h.moveTo(lock(h));
+        h.step(kFullHold + 60);
+        EXPECT_EQ(piecesFull(h), 0);
+        h.release();
+        h.step();
+        EXPECT_TRUE(h.engine().urlsOpened().empty());
+        EXPECT_TRUE(h.find("ParentGate/PopUp").ownActive());
+    }
+}
+
 TEST(ParentGate, AFullHoldOpensTheWaitingLinkOnceAndCloses) {
     Harness h;
     rated(h);
@@ -131,7 +148,7 @@ TEST(ParentGate, TheWebsiteWaitsTooAndCloseOrBackLeavesTheLinkClosed) {
     h.step(kFullHold);
     EXPECT_TRUE(h.engine().urlsOpened().empty());
 
-    ASSERT_TRUE(h.click("ExitPopBg/No"));
+    EXPECT_FALSE(h.find("ExitPopBg").ownActive());  // the press closed the gate, and only the gate
     ASSERT_TRUE(h.click("WebsiteButton"));
     h.press(lock(h));
     h.step(kFullHold);

@@ -194,16 +194,26 @@ TEST(Selection, NoVideoOrNoInternetShowsItsPopUpAndTheChildGoesOn) {
     }
 }
 
-TEST(Selection, TheBackKeyDuringAVideoLeavesSafely) {
+// Back steps back one level a press: it closes the video (which then earns nothing), then the
+// question about the video, and only then leaves for the title.
+TEST(Selection, TheBackKeyClosesTheVideoThenItsQuestionThenGoesToTheTitle) {
     Harness h;
     selectionWithAds(h);
     ASSERT_TRUE(h.click("FirstVideoBtn"));
     ASSERT_TRUE(h.click("VideoAdPopUp/Yes"));
     ASSERT_TRUE(AdNetworkSdk::fullScreenShowing());
     h.backKey();
-    ASSERT_TRUE(h.runUntilScene(SceneCatalogue::kLoadingScene, 60));
-    h.stepSeconds(5.5f);  // the reward is earned after the selection scene is gone
+    EXPECT_FALSE(AdNetworkSdk::fullScreenShowing());
+    EXPECT_TRUE(h.find("VideoAdPopUp").ownActive());
+    h.backKey();
+    EXPECT_FALSE(h.find("VideoAdPopUp").ownActive());
+    EXPECT_TRUE(h.find("FirstVideoBtn").ownActive());  // offered again
+    h.stepSeconds(5.5f);
     EXPECT_FALSE(Settings::hasKey("Video1"));
+    EXPECT_EQ(h.scene(), SceneCatalogue::name(SceneCatalogue::kSelection));
+    h.backKey();
+    EXPECT_TRUE(h.runUntilScene(SceneCatalogue::kLoadingScene, 60));
+    EXPECT_EQ(LoadingScene::SceneNumber, SceneCatalogue::kTitle);
 }
 
 // Two runs of the game sharing one data directory: the first watches the croissant's video, the

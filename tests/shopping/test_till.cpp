@@ -9,6 +9,7 @@
 #include "shell/ScreenFader.h"
 #include "shell/SoundManager.h"
 #include "shopping/CashRegister.h"
+#include "tests/SpreadPoints.h"
 
 using namespace shoptest;
 
@@ -41,8 +42,8 @@ TEST(Till, TheDishsBagsRideInAndTheOthersStayOutOfReach) {
     h.stepSeconds(5.0f);
     EXPECT_TRUE(on(s->dialogueBox));
     h.step();
-    EXPECT_FALSE(on(s->dialogueBox));
-    EXPECT_FALSE(s->stop);  // taking a bag is allowed during the ride
+    EXPECT_TRUE(on(s->dialogueBox));  // the picture bubble stays until the till is paid
+    EXPECT_FALSE(s->stop);            // taking a bag is allowed during the ride
     h.stepSeconds(3.0f);
     h.step();
     auto near = [](Vec3 a, Vec3 b) { return Vec3::distance(a, b) < 1e-4f; };
@@ -111,9 +112,9 @@ TEST(Till, PricesAndSumsAreWrittenAsEachDishCountsThem) {
         std::string sum;
     };
     const Case cases[] = {
-        {0, {0, 0}, {"$5", "$5"}, "5$ + 5$ = $10"}, {1, {0, 0}, {"$2", "$3"}, "2$ + 3$ = $5"},
-        {1, {1, 0}, {"$2", "$3"}, "2$ + 3$ = $5"},                             // whichever bag goes first
-        {2, {1, 0}, {"$2", "$2"}, "2$ + 2$ = $4"},  {3, {0}, {"$15"}, "$15"},  // one bag, no sum
+        {0, {0, 0}, {"$5", "$5"}, "$5 + $5 = $10"}, {1, {0, 0}, {"$2", "$3"}, "$2 + $3 = $5"},
+        {1, {1, 0}, {"$2", "$3"}, "$2 + $3 = $5"},                             // whichever bag goes first
+        {2, {1, 0}, {"$2", "$2"}, "$2 + $2 = $4"},  {3, {0}, {"$15"}, "$15"},  // one bag, no sum
     };
     for (const Case& c : cases) {
         Harness h(dish(c.dish));
@@ -141,6 +142,14 @@ TEST(Till, PricesAndSumsAreWrittenAsEachDishCountsThem) {
         EXPECT_EQ(s->Indicator6, s->tempInd);
         EXPECT_TRUE(on(s->Indicator6));
         EXPECT_EQ(h.played("coin"), 1);
+        // Each coin wears its value: the number on it and the metal of that value.
+        auto label = [](const SceneObject& coin) { return coin.findChild("Value").get<UiText>()->text; };
+        auto metal = [](const SceneObject& coin) { return coin.get<SpriteView>()->sprite; };
+        EXPECT_EQ(label(s->coin), c.prices[0]);
+        if (c.dish != 3) {
+            EXPECT_EQ(label(s->coin1), c.prices[1]);
+            EXPECT_EQ(metal(s->coin) == metal(s->coin1), c.prices[0] == c.prices[1]);
+        }
         if (c.dish == 3) {
             EXPECT_FALSE(s->Indicator4);
         }
@@ -177,6 +186,10 @@ TEST(Till, TwoCoinsPayInTwoStepsAndTheSecondCelebratesAtOnce) {
     payCoin(h, s, s->coin);
     EXPECT_TRUE(on(s->coin3));
     EXPECT_TRUE(on(s->button));  // no wait
+    EXPECT_FALSE(on(s->dialogueBox));
+    // The coins lying in the till are the two just paid, $3 first, then $2.
+    EXPECT_EQ(s->coin2.get<SpriteView>()->sprite, s->coin1.get<SpriteView>()->sprite);
+    EXPECT_EQ(s->coin3.get<SpriteView>()->sprite, s->coin.get<SpriteView>()->sprite);
     EXPECT_EQ(s->coinCount, 0);
     EXPECT_EQ(h.played("success", before), 1);
     int cheers = 0;
@@ -242,4 +255,26 @@ TEST(Till, ABagReleasedAwayFromTheScannerGoesBackWithItsHints) {
     EXPECT_TRUE(on(s->Indicator3[1]));
     EXPECT_FALSE(on(s->Indicator5));
     EXPECT_FALSE(on(s->text[0]));
+}
+
+// A coin let go anywhere on the drawn register, keys and body included, is taken; each point is
+// reached in one move. The hands show each drag from the bag or coin.
+TEST(Till, ACoinAnywhereOnTheDrawnRegisterIsTaken) {
+    Aabb reg;
+    {
+        Harness h(dish(1));
+        reg = openTill(h) ? h.find("Register").get<SpriteView>()->worldBox() : Aabb{};
+    }
+    for (Vec3 at : spreadOver(reg)) {
+        Harness h(dish(1));
+        CashRegister* s = openTill(h);
+        EXPECT_EQ(s->Indicator2[0].get<AnimationPlayer>()->idle, "drag");
+        scanBag(h, s, 2, 0);
+        h.stepSeconds(0.6f);
+        scanBag(h, s, 2, 0);
+        h.stepSeconds(0.6f);
+        EXPECT_EQ(s->Indicator6.get<AnimationPlayer>()->idle, "drag");
+        h.drag(s->coin.position(), at, 1);
+        EXPECT_EQ(s->coinCount, 1) << at.x << ", " << at.y;
+    }
 }

@@ -310,11 +310,16 @@ TEST(SushiMiniGame, HookCatchesOnlyWhileItsShapeIsOnAndComesBackToTheMiddle) {
     EXPECT_NEAR(sparkle.x, t.g->hookCol.position().x, 1e-4f);
     EXPECT_NEAR(sparkle.y, t.g->hookCol.position().y, 1e-4f);
 
-    // It rides up with the hook, fills a fifth, and the hook comes back to the middle.
-    t.h.step(59);
+    // It rides up with the hook to just above the water, where it is seen on the hook...
+    t.h.stepSeconds(SushiMiniGame::kLiftSeconds + SushiMiniGame::kShowSeconds / 2);
+    EXPECT_NEAR(t.g->hook.position().y, SushiMiniGame::kHookShowY, 1e-4f);
+    EXPECT_EQ(fish.parent(), t.g->hook);
+    EXPECT_GT(fish.position().y, SushiMiniGame::kSurfaceY);
+    EXPECT_LT(fish.position().y, 3.2f);  // inside the view
     EXPECT_EQ(t.g->amount, 0.0f);
-    t.h.step();
-    EXPECT_TRUE(Fishing::at(t.g->hook.position(), SushiMiniGame::kHookUp));
+    // ...then it swims through the air into the bucket, and only there fills a fifth.
+    ASSERT_TRUE(t.h.runUntil([&] { return t.g->amount > 0; }, 120));
+    EXPECT_NEAR(static_cast<double>(t.h.frame() - before), 107, 3);
     EXPECT_EQ(t.g->amount, 0.2f);
     EXPECT_EQ(t.fill(), 0.2f);
     EXPECT_TRUE(t.g->stop);
@@ -400,7 +405,7 @@ TEST(SushiMiniGame, FishAndJellyfishInOneFrameAreBothCaught) {
         EXPECT_FLOAT_EQ(t.fill(), c.after);
         EXPECT_FALSE(fish);
         EXPECT_FALSE(jelly);
-        EXPECT_EQ(t.h.played("splash", at), 1);  // one descent for both
+        EXPECT_EQ(t.h.played("splash", at), 2);  // the jellyfish's drop, and one descent for both
         EXPECT_TRUE(Fishing::at(t.g->hook.position(), SushiMiniGame::kHookReady));
     }
 }
@@ -452,6 +457,77 @@ TEST(SushiMiniGame, AJellyfishAtAnEmptyBarCostsNothingAndTheBarNeverGoesBelowEmp
     t.catchOne(true);
     EXPECT_TRUE(t.g->barfull);
     EXPECT_EQ(t.g->amount, 1.0f);
+}
+
+// A jellyfish goes back into the sea, not into the bucket, and the bar shows what it costs: it
+// shakes and drops fall from the end of the fill.
+TEST(SushiMiniGame, AJellyfishGoesBackToTheSeaAndTheBarShakesAsItPays) {
+    Fishing t;
+    t.ready();
+    t.catchOne(true);
+    ASSERT_TRUE(t.h.runUntil([&] { return !t.g->stop && !t.g->instantiatedJellyFish.empty(); }, 1200));
+    SceneObject jelly = t.g->instantiatedJellyFish.front();
+    Vec3 barHome = t.g->barFrame.position();
+    long at = t.h.frame();
+    t.hookOnly({jelly});
+    ASSERT_TRUE(t.h.runUntil([&] { return !jelly.parent(); }, 120));  // off the hook
+    float from = jelly.position().y;
+    EXPECT_GT(from, SushiMiniGame::kSurfaceY);
+    EXPECT_EQ(t.h.played("splash", at), 1);
+    t.h.step(10);
+    EXPECT_LT(jelly.position().y, from);  // falling back
+    ASSERT_TRUE(t.h.runUntil([&] { return t.g->amount < 0.1f; }, 120));
+    EXPECT_LT(jelly.position().y, SushiMiniGame::kSurfaceY);
+    EXPECT_TRUE(t.g->lossPS->isPlaying());
+    bool shook = false;
+    for (int i = 0; i < 30; ++i) {
+        t.h.step();
+        shook = shook || std::fabs(t.g->barFrame.position().x - barHome.x) > 0.02f;
+    }
+    EXPECT_TRUE(shook);
+    ASSERT_TRUE(t.h.runUntil([&] { return !t.g->occupied; }, 120));
+    EXPECT_EQ(t.g->barFrame.position(), barHome);
+    EXPECT_FALSE(jelly);
+}
+
+// Left alone, the sea never fills up: two fish and two jellyfish at most. A sea emptied of fish
+// gets the next one as soon as the hook is back, not after the pause.
+TEST(SushiMiniGame, TheSeaHoldsAFewCreaturesAndAnEmptySeaGetsAFishAtOnce) {
+    Fishing t;
+    t.ready();
+    for (int i = 0; i < 90 * 60; ++i) {
+        t.h.step();
+        ASSERT_LE(t.g->instantiatedFish.size(), SushiMiniGame::kMaxFish);
+        ASSERT_LE(t.g->instantiatedJellyFish.size(), SushiMiniGame::kMaxJellyfish);
+    }
+    EXPECT_EQ(t.g->instantiatedFish.size(), SushiMiniGame::kMaxFish);
+    EXPECT_EQ(t.g->instantiatedJellyFish.size(), SushiMiniGame::kMaxJellyfish);
+    // Caught quickly, the fish run out while the pause still runs.
+    while (!t.g->instantiatedFish.empty() && t.g->amount < 0.7f) t.catchOne(true);
+    ASSERT_TRUE(t.g->instantiatedFish.empty());
+    ASSERT_TRUE(t.g->instantiated);
+    ASSERT_FALSE(t.g->occupied);
+    t.h.step();
+    EXPECT_EQ(t.g->instantiatedFish.size(), 1u);
+    EXPECT_EQ(t.g->instantiatedJellyFish.size(), SushiMiniGame::kMaxJellyfish);
+}
+
+// The arrows lie wholly inside the view, and the hand points at the down arrow from beside it,
+// its fingertip on the arrow but its picture off the arrow's middle.
+TEST(SushiMiniGame, ThePadIsInsideTheViewAndTheHandBesideItsArrow) {
+    Fishing t;
+    t.ready();
+    Aabb view{{-4.8f, -3.2f, 0}, {4.8f, 3.2f, 0}};
+    for (const SceneObject& arrow : {t.g->up, t.g->down, t.g->left, t.g->right}) {
+        Aabb box = arrow.get<SpriteView>()->worldBox();
+        EXPECT_TRUE(view.contains(box.min) && view.contains(box.max)) << arrow.name();
+    }
+    ASSERT_TRUE(t.g->Indicator1.ownActive());
+    Aabb down = t.g->down.get<SpriteView>()->worldBox();
+    EXPECT_TRUE(down.contains(t.g->Indicator1.position()));
+    Aabb hand = t.g->Indicator1.get<SpriteView>()->worldBox();
+    EXPECT_FALSE(hand.contains(down.center()));
+    EXPECT_TRUE(view.contains(hand.min) && view.contains(hand.max));
 }
 
 // A template the catch could not still is refused when the scene loads, not when it is caught.

@@ -2,6 +2,10 @@
 // the fillings kind by kind, the roll, the cuts in order and the serving that ends the station.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "shell/Station.h"
 #include "sushi/SushiMaking.h"
 #include "tests/Harness.h"
@@ -11,14 +15,34 @@ namespace {
 std::string layer(const SceneObject& o) { return o.get<SpriteView>()->sortingLayer; }
 bool animating(const SceneObject& o) { return o.get<AnimationPlayer>()->enabled; }
 
+// Points spread over a box shrunk by a tenth: where a child may drop on a drawn target.
+std::vector<Vec3> spreadOver(Aabb box) {
+    Vec3 c = box.center(), half = (box.max - box.min) * 0.45f;
+    std::vector<Vec3> points;
+    for (float fy : {-1.0f, 0.0f, 1.0f})
+        for (float fx : {-1.0f, 0.0f, 1.0f}) points.push_back({c.x + fx * half.x, c.y + fy * half.y, 0});
+    return points;
+}
+
 class SushiCounter : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { restart(); }
+    void restart() {
         ASSERT_TRUE(h.load(12));
         st = h.controller<SushiMaking>();
         ASSERT_NE(st, nullptr);
         h.stepSeconds(1.6f);
         ASSERT_FALSE(st->stop);
+    }
+    // The hand of the waiting step: shown, its fingertip on `at`, its path ending on `to`.
+    void expectHand(const SceneObject& hint, Vec3 at, Vec3 to, const char* gesture = "drag") {
+        ASSERT_TRUE(hint);
+        EXPECT_TRUE(hint.ownActive()) << hint.name();
+        EXPECT_LT(Vec3::distance(hint.position(), at), 1e-4f) << hint.name();
+        auto anim = hint.get<AnimationPlayer>();
+        ASSERT_TRUE(anim);
+        EXPECT_EQ(anim->idle, gesture) << hint.name();
+        EXPECT_LT(Vec3::distance(hint.position() + anim->path, to), 1e-4f) << hint.name();
     }
     bool ready() {
         return h.runUntil([&] { return !st->stop && !st->selectedItem; }, 1200);
@@ -121,6 +145,74 @@ protected:
     Harness h;
     SushiMaking* st = nullptr;
 };
+
+// Each step that waits shows one hand: on the thing to take, with the way to its target (or a
+// tap on the ball to tap), and no hand while the rice boils.
+TEST_F(SushiCounter, EveryWaitingStepShowsItsGestureOnWhatToTake) {
+    auto onlyHand = [&](const SceneObject& hint) {
+        for (const SceneObject& o :
+             {st->Indicator1, st->Indicator2, st->Indicator2a, st->Indicator2b, st->Indicator3,
+              st->Indicator4, st->Indicator5, st->Indicator6, st->Indicator7, st->riceHint})
+            EXPECT_EQ(o.ownActive(), o == hint) << o.name();
+    };
+    h.step();
+    expectHand(st->Indicator1, Station::spriteCentre(st->jug), Station::shapeCentre(st->water));
+    onlyHand(st->Indicator1);
+    h.drag(Station::spriteCentre(st->jug), Station::shapeCentre(st->water), 20);
+    EXPECT_FALSE(st->Indicator1.ownActive());  // gone with the drop
+    ASSERT_TRUE(ready());
+    h.step();
+    expectHand(st->Indicator1, Station::spriteCentre(st->riceBowl), Station::shapeCentre(st->water));
+    h.drag(Station::spriteCentre(st->riceBowl), Station::shapeCentre(st->water), 20);
+    ASSERT_TRUE(h.runUntil([&] { return st->riceAdded; }, 300));
+    onlyHand({});
+    ASSERT_TRUE(h.runUntil([&] { return st->cooked && !st->stop; }, 900));
+    h.step();
+    expectHand(st->Indicator2, Station::shapeCentre(st->pot), st->riceBowl2.position());
+    h.drag(Station::shapeCentre(st->pot), st->riceBowl2.position(), 20);
+    ASSERT_TRUE(h.runUntil([&] { return st->riceCooked && !st->stop; }, 600));
+    h.step();
+    expectHand(st->Indicator2a, Station::spriteCentre(st->items.front()),
+               Station::shapeCentre(st->riceBowl2));
+    // A drop away from the bowl: the hand comes back on the seasoning.
+    Vec3 item = Station::spriteCentre(st->items.front());
+    h.drag(item, {3.0f, 2.0f, 0}, 10);
+    h.step();
+    expectHand(st->Indicator2a, item, Station::shapeCentre(st->riceBowl2));
+    while (!st->items.empty()) {
+        h.drag(Station::spriteCentre(st->items.front()), Station::shapeCentre(st->riceBowl2), 20);
+        ASSERT_TRUE(ready());
+    }
+    h.step();
+    expectHand(st->Indicator2a, Station::shapeCentre(st->spoon), SushiMaking::kStirSpot);
+    spoonIn();
+    h.step(SushiMaking::kMixFrames);
+    h.release();
+    h.step();
+    ASSERT_TRUE(h.runUntil([&] { return st->placeMat && !st->stop; }, 300));
+    h.step();
+    expectHand(st->Indicator2b, Station::spriteCentre(st->mat1), Station::shapeCentre(st->matCollider));
+    h.drag(Station::spriteCentre(st->mat1), Station::shapeCentre(st->matCollider), 20);
+    ASSERT_TRUE(h.runUntil([&] { return st->placeNori && !st->stop; }, 300));
+    h.step();
+    expectHand(st->Indicator2b, Station::spriteCentre(st->nori1), Station::shapeCentre(st->noriCollider));
+    h.drag(Station::spriteCentre(st->nori1), Station::shapeCentre(st->noriCollider), 20);
+    h.step();
+    expectHand(st->Indicator3, Station::spriteCentre(st->riceBowl2), Station::spriteCentre(st->nori));
+    h.drag(Station::spriteCentre(st->riceBowl2), Station::spriteCentre(st->nori), 20);
+    ASSERT_TRUE(h.runUntil([&] { return st->riceOnNori && !st->stop; }, 300));
+    while (!st->riceBall.empty()) {
+        h.step();
+        Vec3 ball = Station::spriteCentre(st->riceBall.front());
+        expectHand(st->riceHint, ball, ball, "tap");
+        onlyHand(st->riceHint);
+        h.tap(ball);
+    }
+    h.step();
+    expectHand(st->Indicator4, Station::spriteCentre(st->fish.front()),
+               Station::spriteCentre(st->fishArea.front()));
+    onlyHand(st->Indicator4);
+}
 
 TEST_F(SushiCounter, TheRiceBoilsForFiveSecondsAndTheSeasoningsGoInAnyOrder) {
     h.drag(Station::spriteCentre(st->jug), Station::shapeCentre(st->water), 20);
@@ -273,12 +365,15 @@ TEST_F(SushiCounter, EachKindOfFillingWaitsForTheOneBefore) {
         h.release();
         h.step();
     }
-    // The target hint points at a free place of the held piece's kind, not at one already filled.
+    // The hand drags the next piece to a free place of its kind, not to one already filled, and
+    // stays with it while it is held.
     h.drag(Station::spriteCentre(st->fish.front()), Station::spriteCentre(st->fishArea.back()), 20);
+    h.step();
+    expectHand(st->Indicator4, Station::spriteCentre(st->fish.front()),
+               Station::spriteCentre(st->fishArea.front()));
     h.press(Station::spriteCentre(st->fish.front()));
     h.step();
     EXPECT_TRUE(st->Indicator4.ownActive());
-    EXPECT_EQ(st->Indicator4.position(), st->fishArea.front().position());
     h.release();
     h.step();
     placeAll(st->fish, st->fishArea);
@@ -327,7 +422,8 @@ TEST_F(SushiCounter, ARollLetGoEarlyStartsAgainFromTheMat) {
     EXPECT_FALSE(st->roll.ownActive());
     EXPECT_EQ(st->roll.position(), start);
     EXPECT_TRUE(st->avacadoSpread);
-    EXPECT_FALSE(st->Indicator5.ownActive());  // the hint does not come back
+    h.step();
+    expectHand(st->Indicator5, grip, {grip.x, SushiMaking::kRolledAt - 0.2f, 0});  // shown again
 
     h.drag(grip, {grip.x, SushiMaking::kRolledAt - 0.2f, 0}, 30);
     EXPECT_FALSE(st->mat.ownActive());
@@ -344,31 +440,91 @@ TEST_F(SushiCounter, CutsGoStrictlyInOrderAndPushThePiecesAside) {
     toCutting();
     SceneObject first = st->Area[0], second = st->Area[1];
     Vec3 piece0 = st->sushiCut[0].localPosition(), piece2 = st->sushiCut[2].localPosition();
-    // The blade on the second place first: nothing happens, the knife is only held.
+    EXPECT_TRUE(first.ownActive() && second.ownActive());  // a mark for each cut to make
+    h.step();
+    expectHand(st->Indicator6, Station::shapeCentre(st->knife), {first.position().x, -1.95f, 0});
+    // The blade on the second mark first: the roll is still cut at the first.
     knifeTo({second.position().x, -1.95f, 0});
-    EXPECT_EQ(st->Area.size(), 2u);
-    EXPECT_EQ(h.played("chop"), 0);
-    EXPECT_TRUE(ready());
-
-    knifeTo({first.position().x, -1.95f, 0});
     EXPECT_TRUE(st->stop);
     EXPECT_FLOAT_EQ(st->knife.position().x, first.position().x);
     ASSERT_TRUE(ready());
     EXPECT_EQ(h.played("chop"), 1);
     EXPECT_EQ(st->Area.size(), 1u);
+    EXPECT_FALSE(first.ownActive());
+    EXPECT_TRUE(second.ownActive());
     EXPECT_FLOAT_EQ(st->sushiCut[0].localPosition().x, 1.47f);
     EXPECT_EQ(st->sushiCut[2].localPosition(), piece2);
     EXPECT_NE(st->sushiCut[0].localPosition(), piece0);
-    EXPECT_FLOAT_EQ(st->Indicator6.position().x, second.position().x);
+    h.step();
+    expectHand(st->Indicator6, Station::shapeCentre(st->knife), {second.position().x, -1.95f, 0});
 
     knifeTo({second.position().x, -1.95f, 0});
     ASSERT_TRUE(ready());
     EXPECT_TRUE(st->Area.empty());
+    EXPECT_FALSE(second.ownActive());
     EXPECT_FLOAT_EQ(st->sushiCut[2].localPosition().x, -1.33f);
     EXPECT_FALSE(st->knifeActive);
     EXPECT_FALSE(st->knife.ownActive());
     EXPECT_TRUE(st->placeSushi);
     EXPECT_TRUE(st->tray1.ownActive());
+}
+
+// A filling let go anywhere on the drawn rice is taken, into the free place of its kind nearest
+// to it; the nine pieces go to nine points spread over the rice.
+TEST_F(SushiCounter, FillingsAreTakenAnywhereOnTheRice) {
+    toFillings();
+    std::vector<Vec3> points = spreadOver(st->riceLayer.get<SpriteView>()->worldBox());
+    size_t next = 0;
+    for (auto [kind, pieces] :
+         {std::pair{"fish", &st->fish}, {"cucumber", &st->cucumber}, {"avocado", &st->avacado}}) {
+        while (!pieces->empty()) {
+            ASSERT_LT(next, points.size());
+            ASSERT_TRUE(ready());
+            size_t before = pieces->size();
+            h.step();
+            // The hand shows the way before the piece is taken.
+            EXPECT_TRUE(st->Indicator4.ownActive()) << kind;
+            h.press(Station::spriteCentre(pieces->front()));
+            h.step();
+            h.moveTo(points[next]);
+            h.step();
+            EXPECT_EQ(pieces->size(), before - 1)
+                << kind << " at (" << points[next].x << ", " << points[next].y << ")";
+            h.release();
+            h.step();
+            ++next;
+        }
+    }
+    EXPECT_TRUE(st->avacadoSpread);
+    EXPECT_TRUE(st->fishArea.empty() && st->cucumberArea.empty() && st->avacadoArea.empty());
+}
+
+// The knife brought down anywhere on the drawn roll makes the next cut, at its mark.
+TEST_F(SushiCounter, TheKnifeCutsAnywhereOnTheRoll) {
+    toCutting();
+    Aabb roll = st->sushiCut.front().get<SpriteView>()->worldBox();
+    for (auto& piece : st->sushiCut) {
+        Aabb b = piece.get<SpriteView>()->worldBox();
+        roll = {{std::min(roll.min.x, b.min.x), std::min(roll.min.y, b.min.y), 0},
+                {std::max(roll.max.x, b.max.x), std::max(roll.max.y, b.max.y), 0}};
+    }
+    for (Vec3 at : spreadOver(roll)) {
+        SCOPED_TRACE(::testing::Message() << "at (" << at.x << ", " << at.y << ")");
+        restart();
+        toCutting();
+        float mark = st->Area.front().position().x;
+        h.press(Station::shapeCentre(st->knife));
+        h.step();
+        h.moveTo(at);
+        h.step();
+        EXPECT_TRUE(st->stop);
+        EXPECT_FALSE(st->selectedItem);
+        EXPECT_FLOAT_EQ(st->knife.position().x, mark);
+        h.release();
+        h.step();
+        ASSERT_TRUE(ready());
+        EXPECT_EQ(st->Area.size(), 1u);
+    }
 }
 
 TEST_F(SushiCounter, ServingEveryPlaceEndsTheStationOnce) {
@@ -390,10 +546,14 @@ TEST_F(SushiCounter, ServingEveryPlaceEndsTheStationOnce) {
     long before = h.frame();
     while (!st->sushi.empty()) {
         ASSERT_TRUE(ready());
+        h.step();
+        expectHand(st->Indicator7, Station::spriteCentre(st->sushiCut.front()),
+                   Station::spriteCentre(st->sushi.front()));
         h.drag(Station::spriteCentre(st->sushiCut.front()), Station::spriteCentre(st->sushi.front()), 20);
     }
     EXPECT_FALSE(st->tray.ownActive());
     EXPECT_FALSE(st->placeSushi);
+    EXPECT_FALSE(st->Indicator7.ownActive());
     EXPECT_FALSE(st->button.ownActive());
     h.stepSeconds(1.05f);
     EXPECT_NEAR(st->tray1.position().y, -2.0f, 1e-4);

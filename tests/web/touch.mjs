@@ -4,11 +4,16 @@
 import {openPage, dump, waitFor} from './browser.mjs';
 
 const W = 900, H = 600;
+// The page's size now: the start picture's tap asks for full-screen, which resizes the page.
+const size = {w: W, h: H};
+async function measure(page) {
+  [size.w, size.h] = await page.evaluate(() => [innerWidth, innerHeight]);
+}
 
 // World units to the page's pixels: a 6.4-unit-high 3:2 view, letterboxed, centred.
 function toPixels([x, y]) {
-  const ppu = Math.min(H, W / 1.5) / 6.4;
-  return {x: W / 2 + x * ppu, y: H / 2 - y * ppu};
+  const ppu = Math.min(size.h, size.w / 1.5) / 6.4;
+  return {x: size.w / 2 + x * ppu, y: size.h / 2 - y * ppu};
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -68,6 +73,8 @@ async function toShelf(page, finger) {
   await finger.tap({x: W / 2, y: H / 2});  // the start picture
   const hidden = await page.evaluate(() => document.getElementById('start').classList.contains('hidden'));
   if (!hidden) throw new Error('a tap on the start picture did not start the game');
+  await sleep(500);
+  await measure(page);
   await waitFor(page, 'the title', (d) => d.scene === '1. MainMenu Scene');
   for (;;) {
     const which = await tapWhenShown(page, finger, ['PrivacyPopUp/OK', 'RateUsPopUp/Later', 'PlayButton/Play'],
@@ -77,7 +84,13 @@ async function toShelf(page, finger) {
   }
   await waitFor(page, 'the selection', (d) => d.scene === '2. Selection Scene');
   await tapWhenShown(page, finger, ['Dishes/Dish0'], 'the burger button');
-  await waitFor(page, 'the shelf', (d) => d.scene === '3. Shopping Scene' && !controller(d, 'Shopping1').fields.stop, 60);
+  await waitFor(page, 'the shelf', (d) => d.scene === '3. Shopping Scene', 60);
+  // The selection asks for an advert on the way: a grown-up closes it with its cross.
+  const d = await waitFor(page, 'the advert or the shelf\'s hints', (d) => d.ads.fullScreen || hintedItem(d), 60);
+  if (d.ads.fullScreen) {
+    await finger.tap(toPixels(d.ads.closeButton));
+    await waitFor(page, 'the advert to close', (d) => !d.ads.fullScreen, 10);
+  }
 }
 
 // The hint showing on the shelf, and the item it points at.
@@ -106,6 +119,7 @@ export async function touchTests(test, browser, base) {
   await test('touch: title, selection and the shelf by touch', async () => {
     await toShelf(page, finger);
     onShelf = true;
+
   });
 
   await test('touch: a shelf item dragged into the cart, a second finger ignored', async () => {

@@ -1,9 +1,12 @@
 // Checks of the SDL backend that need no display or sound card: the PNG encoder, headless
 // drawing read back through savePng, the sprite cache, frame damage, and voice bookkeeping.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -582,4 +585,95 @@ TEST(FrameDamage, AddedBoxesStayDisjointAndGrowIntoAWholeFrame) {
     EXPECT_EQ(d.boxes.size(), 2u);  // the three that touch are one, the far one its own
     addDamage(d, {{0, 0, 1000, 600}}, view);
     EXPECT_TRUE(d.full && d.boxes.empty());
+}
+
+namespace {
+// Paths a hostile scene could name as a sprite or a sound: not one of them is a file to read.
+// The FIFO has a writer that never writes, so that a reader which waits on it waits until the
+// writer is closed, after the check.
+struct NotFiles {
+    std::vector<std::pair<std::string, std::string>> paths;  // what, path
+    int fifoWriter = -1;
+    explicit NotFiles(const std::string& ext) {
+        fs::create_directories(gDir / ("dir" + ext));
+        paths.push_back({"a directory", (gDir / ("dir" + ext)).string()});
+        std::string fifo = (gDir / ("fifo" + ext)).string();
+        if (mkfifo(fifo.c_str(), 0600) == 0) {
+            fifoWriter = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+            paths.push_back({"a FIFO", fifo});
+        }
+        fs::create_symlink("/dev/zero", gDir / ("zero" + ext));
+        paths.push_back({"a link to /dev/zero", (gDir / ("zero" + ext)).string()});
+        fs::create_directory_symlink(gDir / ("dir" + ext), gDir / ("linkdir" + ext));
+        paths.push_back({"a link to a directory", (gDir / ("linkdir" + ext)).string()});
+    }
+    ~NotFiles() {
+        if (fifoWriter >= 0) ::close(fifoWriter);
+    }
+    // Runs `read` on its own thread; true when it came back within a few seconds. A read that
+    // hangs is set free by closing the FIFO's writer before it is joined.
+    bool returnsPromptly(const std::function<void()>& read) {
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            read();
+            done = true;
+        });
+        bool prompt = waitFor([&] { return done.load(); }, 5000);
+        if (!prompt && fifoWriter >= 0) {
+            ::close(fifoWriter);
+            fifoWriter = -1;
+        }
+        t.join();
+        return prompt;
+    }
+};
+}  // namespace
+
+// A sprite that was a directory once threw out of the picture worker; /dev/zero grew memory
+// without end and a FIFO hung it. Each is now a placeholder with the reason, at once.
+TEST_F(SdlBackend, SpritesAndSoundsThatAreNotFilesAreRefusedAtOnce) {
+    NotFiles sprites(".svg");
+    for (auto& [what, path] : sprites.paths) {
+        SvgPixels px;
+        EXPECT_TRUE(sprites.returnsPromptly([&] { px = rasteriseSvg(path, 16, 8); })) << what;
+        EXPECT_EQ(px.error, "not a regular file") << what;
+        EXPECT_EQ(px.argb.size(), 16u * 8u) << what;  // the placeholder
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto audio = makeAudioBackend(false);
+    unsetenv("SDL_AUDIODRIVER");
+    if (audio->play(wav("ok.wav", 30), 1, false) == 0) GTEST_SKIP() << "no dummy audio driver";
+    NotFiles sounds(".wav");
+    for (auto& [what, path] : sounds.paths) {
+        int voice = -1;
+        EXPECT_TRUE(sounds.returnsPromptly([&] { voice = audio->play(path, 1, false); })) << what;
+        EXPECT_EQ(voice, 0) << what;
+        EXPECT_EQ(countWarnings("cannot load sound " + path + ": not a regular file"), 1) << what;
+    }
+}
+
+// A screenshot that failed to write once removed the path it was given: as root, a link to a
+// device was written through, and the link removed. Now the target is replaced only by a
+// complete file, and anything that is not a regular file is left alone.
+TEST_F(SdlBackend, AScreenshotReplacesOnlyARegularFileAndOnlyWhenComplete) {
+    std::uint8_t px[4 * 4 * 4] = {};
+    fs::create_symlink("/dev/full", gDir / "full.png");
+    fs::create_directories(gDir / "folder.png");
+    fs::create_directory_symlink(gDir / "folder.png", gDir / "linkdir.png");
+    for (const char* name : {"full.png", "folder.png", "linkdir.png"}) {
+        auto before = fs::symlink_status(gDir / name).type();
+        EXPECT_FALSE(png::writeRgba((gDir / name).string(), px, 4, 4, 16)) << name;
+        EXPECT_EQ(fs::symlink_status(gDir / name).type(), before) << name;
+    }
+    EXPECT_TRUE(fs::is_symlink(gDir / "full.png"));
+    EXPECT_TRUE(fs::is_empty(gDir / "folder.png"));
+
+    // A file in place is replaced whole; through a link, the file it names is, and the link stays.
+    std::string old = writeFile("old.png", "old bytes");
+    fs::create_symlink(gDir / "old.png", gDir / "link.png");
+    ASSERT_TRUE(png::writeRgba((gDir / "link.png").string(), px, 4, 4, 16));
+    EXPECT_TRUE(fs::is_symlink(gDir / "link.png"));
+    EXPECT_GT(fs::file_size(old), 60u);
+    for (auto& e : fs::directory_iterator(gDir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
