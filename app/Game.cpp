@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -33,6 +34,20 @@ double threadCpuMs() {
 }
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+
+// SIGTERM (a session ending, `kill`) and SIGINT (Ctrl+C) end the run at the next frame, in every
+// state, through the same way out as closing the window. Set before SDL starts, which then leaves
+// the two signals to us instead of turning them into a quit event that a run without a window
+// never reads.
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void onStopSignal(int sig) { gStopSignal = sig; }
+void catchStopSignals() {
+    gStopSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT}) sigaction(sig, &sa, nullptr);
+}
 
 // Feeds the pointer script, the monkey and the player, in that order, in one frame. While the
 // monkey plays the player waits; then it takes over the scene the monkey left.
@@ -116,9 +131,16 @@ Engine& GameRun::engine() { return *s_->engine; }
 int GameRun::start() {
     State& s = *s_;
     const CommandLine& c = s.c;
+    catchStopSignals();
     EngineOptions o;
     o.headless = c.headless;
     o.contentDir = c.content.empty() ? InstallPaths::contentDir() : c.content;
+    if (o.contentDir.empty()) {
+        std::fprintf(stderr,
+                     "cookaboo: the game's scenes and pictures are not where the program was installed; "
+                     "--content DIR says where they are\n");
+        return 2;
+    }
     o.dataDir = c.dataDir;
     o.offline = c.offline;
     o.ads = c.ads;
@@ -130,6 +152,7 @@ int GameRun::start() {
     o.boxes = c.boxes;
     o.trace = c.trace;
     o.firstScene = SceneCatalogue::name(c.scene >= 0 ? c.scene : 0);
+    o.icon = o.contentDir + "/assets/icon/com.cookaboo.kitchen.svg";
 
     s.catalogues = InstallPaths::localeDir();
     Messages::useSystemLanguage(s.catalogues);
@@ -155,6 +178,13 @@ int GameRun::start() {
 
     s.engine = std::make_unique<Engine>(o);
     Engine& engine = *s.engine;
+    if (std::string why = engine.video()->startError(); !why.empty()) {
+        std::fprintf(stderr,
+                     "cookaboo: %s\ncookaboo: the game needs a display to play in; --headless runs without "
+                     "one\n",
+                     why.c_str());
+        return 2;
+    }
     registration::registerAll(engine);
     Log::debug("content: " + o.contentDir);
     Log::debug("messages: " + (s.catalogues.empty() ? std::string("the system's") : s.catalogues));
@@ -176,6 +206,7 @@ int GameRun::start() {
         std::fprintf(stderr, "cookaboo: %s\n", error.c_str());
         return 2;
     }
+
     if (c.dumpEvery > 0) {
         std::string why;
         s.written = Files::replace(c.dump, "", why);  // fresh for this run
@@ -187,6 +218,11 @@ bool GameRun::frame(float realDt) {
     State& s = *s_;
     const CommandLine& c = s.c;
     Engine& engine = *s.engine;
+    if (gStopSignal) {
+        Log::debug(std::string("stopped by ") + (gStopSignal == SIGTERM ? "SIGTERM" : "SIGINT"));
+        s.code = 128 + gStopSignal;  // what a shell reports for a program a signal ended
+        return false;
+    }
     // The monkey answers the exit question Yes now and then; a test run carries on.
     if (engine.quitRequested() && s.monkey && s.monkey->active(engine.frame()) && !engine.loadFailed()) {
         Log::debug("the monkey asked to quit at frame " + std::to_string(engine.frame()) + "; carrying on");

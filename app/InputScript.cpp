@@ -52,14 +52,10 @@ bool InputScript::load(const std::string& path, std::string& error) {
             events_.insert({frame + 1, InputEvent{InputEvent::KeyUp, 0, 0, KeyEscape}});
             continue;
         }
-        if (verb == "down")
-            e.kind = InputEvent::PointerDown;
-        else if (verb == "move")
-            e.kind = InputEvent::PointerMove;
-        else if (verb == "up")
-            e.kind = InputEvent::PointerUp;
-        else
-            return bad("expected down, move, up or key");
+        if (verb == "down") e.kind = InputEvent::PointerDown;
+        else if (verb == "move") e.kind = InputEvent::PointerMove;
+        else if (verb == "up") e.kind = InputEvent::PointerUp;
+        else return bad("expected down, move, up or key");
         if (!(ss >> e.x >> e.y)) return bad("expected two numbers X Y after '" + verb + "'");
         std::string rest;
         if (ss >> rest) return bad("unexpected '" + rest + "'");

@@ -13,6 +13,13 @@ fs::path executableDir() {
     return ec ? fs::path() : exe.parent_path();
 }
 
+// Whether the executable is the one in the build folder it was built in: only there may it read
+// the sources. An installed copy, or a copy of the program alone, never looks there.
+bool inItsBuildTree(const fs::path& exe) {
+    std::error_code ec;
+    return !exe.empty() && fs::equivalent(exe, COOKABOO_BUILD_DIR, ec);
+}
+
 // The first candidate that holds `marker`, or nothing.
 std::string firstHolding(const std::vector<fs::path>& candidates, const fs::path& marker) {
     std::error_code ec;
@@ -24,26 +31,19 @@ std::string firstHolding(const std::vector<fs::path>& candidates, const fs::path
 
 namespace InstallPaths {
 std::string contentDir() {
-    std::vector<fs::path> candidates;
-    if (fs::path exe = executableDir(); !exe.empty()) {
-        candidates.push_back(exe / COOKABOO_DATA_FROM_BINARY);  // installed
-        candidates.push_back(exe.parent_path());                // build/ inside the source tree
-        candidates.push_back(exe);
-    }
-#ifdef COOKABOO_SOURCE_DIR
-    candidates.push_back(COOKABOO_SOURCE_DIR);  // a build tree elsewhere
-#endif
-    std::error_code ec;
-    candidates.push_back(fs::current_path(ec));
-    std::string dir = firstHolding(candidates, fs::path("scenes") / "LoadingScene.json");
-    return dir.empty() ? "." : dir;
+    fs::path exe = executableDir();
+    if (exe.empty()) return {};
+    std::vector<fs::path> candidates = {exe / COOKABOO_DATA_FROM_BINARY};  // installed
+    if (inItsBuildTree(exe)) candidates.push_back(COOKABOO_SOURCE_DIR);
+    return firstHolding(candidates, fs::path("scenes") / "LoadingScene.json");
 }
 
 std::string localeDir() {
     fs::path exe = executableDir();
     if (exe.empty()) return {};
+    std::vector<fs::path> candidates = {exe / COOKABOO_LOCALE_FROM_BINARY};
+    if (inItsBuildTree(exe)) candidates.push_back(exe / "locale");
     // English always ships, so its catalogue marks a tree of catalogues.
-    return firstHolding({exe / COOKABOO_LOCALE_FROM_BINARY, exe / "locale"},
-                        fs::path("en") / "LC_MESSAGES" / "cookaboo.mo");
+    return firstHolding(candidates, fs::path("en") / "LC_MESSAGES" / "cookaboo.mo");
 }
 }  // namespace InstallPaths

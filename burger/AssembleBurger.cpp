@@ -16,7 +16,7 @@ float stackX(const std::string& name, float belowX) {
 }
 
 constexpr float kRise = 0.05f;         // each piece after the first sits this much higher
-constexpr float kSqueezeStep = 0.01f;  // drizzle alpha per moving frame over the burger
+constexpr float kSqueezeStep = 0.01f;  // drizzle alpha per held frame over the burger
 constexpr int kDrizzleDoneOrder = 14;
 constexpr float kBottleTilt = -135.0f;  // nozzle down toward the burger
 // A bottle let go over the burger once this much sauce shows has done its job: the rest of the
@@ -35,6 +35,7 @@ void AssembleBurger::fields(Fields& f) {
     f.field("bIndicator", bIndicator);
     f.field("indicator1", indicator1);
     f.field("holdHint", holdHint);
+    f.field("squirtPS", squirtPS);
     f.field("bottleSqueezeSound", bottleSqueezeSound);
     f.field("endSound", endSound);
     f.field("completeSound", completeSound);
@@ -152,13 +153,15 @@ void AssembleBurger::OnTouchBegin() {
         for (size_t i = 0; i < bottle.size(); ++i) {
             if (!pointInSprite(bottle[i], location)) continue;
             SceneObject b = bottle[i];
-            // The ring and the hand mark where the finger holds the bottle to pour; the
-            // bottle hangs from the finger by its middle.
+            // A hand holding still marks where the finger keeps the bottle to pour (the ring,
+            // where the scene has no such hand); the bottle hangs from the finger by its middle.
             Vec3 spot = pourSpot(b);
             b.rotateZ(kBottleTilt);
             grab_ = {};
-            pointAt(indicator1, spot);
-            showGesture(holdHint, Gesture::Hold, spot);
+            if (holdHint)
+                showGesture(holdHint, Gesture::Hold, spot);
+            else
+                pointAt(indicator1, spot);
             showAll(bIndicator, false);
             index = static_cast<int>(i);
             pickUp(b);
@@ -223,7 +226,9 @@ bool AssembleBurger::squeeze(SceneObject item) {
     auto nozzle = item.get<HitShape>();
     if (!drizzle || !nozzle || !nozzle->enabled) return false;
     Aabb spout = nozzle->worldBox();
-    if (!drizzle->worldBox().intersects(spout) && !stackBox().intersects(spout)) return false;
+    bool over = drizzle->worldBox().intersects(spout) || stackBox().intersects(spout);
+    squirt(item, over);
+    if (!over) return false;
 
     if (SoundManager::instance) SoundManager::instance->PlayLoop(bottleSqueezeSound);
     Color c = drizzle->color;
@@ -236,7 +241,22 @@ bool AssembleBurger::squeeze(SceneObject item) {
 
 // The sauce is on: the bottle goes home upright, the other one is out of play, and the hands
 // leave both bottles for the top bun.
+void AssembleBurger::squirt(const SceneObject& b, bool on) {
+    if (!squirtPS) return;
+    if (!on) {
+        if (squirtPS->emitting) squirtPS->stop();
+        return;
+    }
+    if (auto nozzle = b.get<HitShape>()) {
+        Vec3 at = nozzle->worldBox().center();
+        squirtPS->object().setPosition({at.x, at.y, 0});
+    }
+    squirtPS->color = b.name() == "Bottle1" ? Color{0.94f, 0.33f, 0.31f, 1} : Color{0.96f, 0.65f, 0.16f, 1};
+    if (!squirtPS->emitting) squirtPS->play();
+}
+
 void AssembleBurger::squeezed(SceneObject item, Ref<SpriteView>& drizzle) {
+    squirt(item, false);
     if (SoundManager::instance) SoundManager::instance->StopLoop();
     useBottle = false;
     selectedItem = {};
@@ -270,6 +290,7 @@ void AssembleBurger::OnTouchEnded() {
         }
     }
     hide(indicator1);
+    squirt(item, false);
     for (auto& b : bottle) SceneObject(b).setRotation({0, 0, 0});
     snapBack();
     hintNext();

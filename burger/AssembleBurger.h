@@ -17,6 +17,8 @@ public:
     SceneObject indicator1;
     // The hand that says "hold it here" over the burger while a bottle is carried.
     SceneObject holdHint;
+    // Drops from the nozzle while a bottle pours, in the sauce's colour.
+    Ref<ParticleEffect> squirtPS;
     SoundClip bottleSqueezeSound;
     SceneObject topItem;
     float num = 0;
@@ -36,6 +38,7 @@ private:
     bool squeeze(SceneObject item);
     void squeezed(SceneObject item, Ref<SpriteView>& drizzle);
     Ref<SpriteView>& drizzleOf(const SceneObject& bottle);
+    void squirt(const SceneObject& bottle, bool on);
     // Everything drawn of the burger so far, the base included: what a piece dropped on it or a
     // bottle poured over it has to touch.
     Aabb stackBox() const;

@@ -1,6 +1,7 @@
 #include "BurgerMiniGame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Registration.h"
 #include "platform/Services.h"
@@ -32,6 +33,7 @@ void BurgerMiniGame::fields(Fields& f) {
     f.field("y", y);
     f.field("amount", amount);
     f.field("x", x);
+    f.field("plateHint", plateHint);
 
     f.set("scroller", scroller);
     f.set("topItem", topItem);
@@ -51,8 +53,31 @@ void BurgerMiniGame::start() {
     beginStation(true);
     drop = false;
     amount = 0;
+    stack_ = {topItem};
     // `stop` is left as the scene has it: the catcher may be moved during the opening.
+    hintPlate();
     startRoutine(Appear());
+}
+
+void BurgerMiniGame::hintPlate() {
+    if (!plateHint) return;
+    if (selectedItem || (stop && !tmp) || tmp == scroller || !scroller) {
+        hide(plateHint);
+        return;
+    }
+    // On the bun that rides on the plate: what the child sees to take.
+    Vec3 at = spriteCentre(stack_.empty() || !stack_.front() ? scroller : stack_.front());
+    // Toward what is falling; with nothing falling yet, toward the wider side.
+    float toX = tmp ? tmp.position().x : (at.x > 0 ? at.x - 1.8f : at.x + 1.8f);
+    toX = std::clamp(toX, kMinScrollerX, kMaxScrollerX);
+    if (std::fabs(toX - at.x) < 0.8f) toX = at.x + (at.x > 0 ? -0.8f : 0.8f);
+    showGesture(plateHint, Gesture::Drag, at, {toX, at.y, 0});
+}
+
+bool BurgerMiniGame::landsOnStack(const SceneObject& copy) const {
+    for (auto& piece : stack_)
+        if (piece && spritesOverlap(copy, piece)) return true;
+    return false;
 }
 
 Routine BurgerMiniGame::Appear() {
@@ -86,11 +111,13 @@ void BurgerMiniGame::spawn() {
         rand = count > 1 ? Random::range(0, count - 1) : 0;
         x = Random::range(minX, maxX);
         tmp = randItem = dropCopy(items[static_cast<size_t>(rand)]);
+        if (!selectedItem) hintPlate();
     } else {
         drop = false;
         if (!lastItem) return;  // the final ingredient was caught: nothing is left to drop
         // Straight above the previous spawn point, every time it is dropped again.
         tmp = randItem = dropCopy(lastItem);
+        if (!selectedItem) hintPlate();
     }
 }
 
@@ -105,7 +132,10 @@ void BurgerMiniGame::missTest() {
 void BurgerMiniGame::OnTouchBegin() {
     refreshLocation();
     if (stop || !scroller) return;
-    if (pointInSprite(scroller, location)) pickUp(scroller);
+    if (pointInSprite(scroller, location)) {
+        pickUp(scroller);
+        hintPlate();
+    }
 }
 
 void BurgerMiniGame::OnTouchMoved() {
@@ -113,7 +143,7 @@ void BurgerMiniGame::OnTouchMoved() {
     location = pointerWorld();
     location.x = std::clamp(location.x, kMinScrollerX, kMaxScrollerX);
     selectedItem.setPosition({location.x, kScrollerY, 0});
-    if (selectedItem == scroller && tmp && spritesOverlap(tmp, topItem)) {
+    if (selectedItem == scroller && tmp && tmp != scroller && landsOnStack(tmp)) {
         caught();
         return;
     }
@@ -125,7 +155,16 @@ void BurgerMiniGame::caught() {
     if (auto body = copy.get<Body2D>()) body->destroy();
     copy.setParent(scroller);
     Vec3 top = topItem.position();
-    copy.setPosition({top.x, top.y + kStackStep, 0});
+    auto below = topItem.get<SpriteView>();
+    auto drawn = copy.get<SpriteView>();
+    float rest = top.y + 0.08f;
+    if (below && drawn) {
+        Aabb b = below->worldBox();
+        float pivotAboveBottom = copy.position().y - drawn->worldBox().min.y;
+        rest = b.min.y + (b.max.y - b.min.y) * kRestOnBelow + pivotAboveBottom;
+    }
+    copy.setPosition({top.x, rest, 0});
+    stack_.push_back(copy);
     stepDone(copy.position(), completePS, completeSound);
     auto view = copy.get<SpriteView>();
     auto topView = topItem.get<SpriteView>();
@@ -161,6 +200,7 @@ void BurgerMiniGame::OnTouchEnded() {
     setLayer(selectedItem, "Default_Layer");
     selectedItem = {};
     stop = false;
+    hintPlate();
 }
 
 COOKABOO_CONTROLLER(BurgerMiniGame);

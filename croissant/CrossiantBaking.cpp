@@ -168,7 +168,7 @@ void CrossiantBaking::OnTouchMoved() {
         // Its hint is done with: a later release must not bring it back.
         showIf(indicator2, false);
         indicator2 = {};
-        showIf(indicator3, false);
+        trayIn_ = true;  // the oven's hand stays until the finger lifts
         hide(tray);
         show(tray1);
         crossput = true;
@@ -181,6 +181,8 @@ void CrossiantBaking::OnTouchMoved() {
 }
 
 void CrossiantBaking::OnTouchEnded() {
+    if (trayIn_) showIf(indicator3, false);
+    trayIn_ = false;
     if (!selectedItem) return;
     showIf(indicator2, true);
     showIf(indicator3, false);

@@ -43,5 +43,6 @@ public:
     Routine done();
 
 private:
+    bool trayIn_ = false;
     void bake();
 };

@@ -2,9 +2,11 @@
 
 #include "platform/Registration.h"
 #include "platform/Services.h"
+#include "platform/Tween.h"
 #include "shell/GameManager.h"
 #include "shell/MobAdsNetwork.h"
 #include "shell/SelectFood.h"
+#include "shell/SoundManager.h"
 
 void Decoration::fields(Fields& f) {
     f.field("panel", panel);
@@ -32,6 +34,9 @@ void Decoration::fields(Fields& f) {
     f.field("crossiant", crossiant);
     f.field("home", home);
     f.field("replay", replay);
+    f.field("finished", finished);
+    f.field("endPS", endPS);
+    f.field("endSound", endSound);
     f.field("item", item);
     f.field("num", num);
     f.field("once1", once1);
@@ -69,6 +74,8 @@ void Decoration::methods(Methods& m) {
     m.method("OnButtonClicked", [this](int i) { OnButtonClicked(i); });
     m.method("OnChoiceClick", [this](int i) { OnChoiceClick(i); });
 }
+
+bool Decoration::startHeld() const { return MobAdsNetwork::coversScene(); }
 
 void Decoration::start() {
     ViewCamera::setAspect(1.5f);
@@ -117,6 +124,30 @@ void Decoration::start() {
         if (*c.target) c.target->makeAhead(*c.choices);
     }
     if (ketchupLiquid) ketchupLiquid.makeAhead(dipSprite);
+    startRoutine(FinishedMoment());
+}
+
+Routine Decoration::FinishedMoment() {
+    co_await wait(kMomentAt);
+    if (SoundManager::instance) {
+        SoundManager::instance->PlayEffect(endSound);
+        auto& cheers = SoundManager::instance->arrayOfCheerUps;
+        if (!cheers.empty())
+            SoundManager::instance->PlayEffect(
+                cheers[static_cast<size_t>(Random::range(0, static_cast<int>(cheers.size())))]);
+    }
+    if (endPS) endPS->play();
+    if (finished) {
+        finished.setLocalScale({0.2f, 0.2f, 1});
+        finished.setActive(true);
+        co_await Tween::scale(finished, {1, 1, 1}, 0.45f);
+        co_await wait(kButtonsAt - kMomentAt - 0.45f - 0.3f);
+        co_await Tween::scale(finished, {0.2f, 0.2f, 1}, 0.3f);
+        finished.setActive(false);
+    } else {
+        co_await wait(kButtonsAt - kMomentAt);
+    }
+    showHomeAndReplay();
 }
 
 Decoration::Category Decoration::category(int i) {
@@ -151,12 +182,16 @@ void Decoration::countCategory() {
     int before = num;
     num += 1;
     if (before != 3) return;
+    showHomeAndReplay();
+    num = 0;
+}
+
+void Decoration::showHomeAndReplay() {
     for (SceneObject o : {home, replay}) {
         o.setActive(true);
         if (auto b = o.get<UiButton>()) b->interactable = true;
         if (auto anim = o.get<AnimationPlayer>()) anim->enabled = true;
     }
-    num = 0;
 }
 
 void Decoration::OnChoiceClick(int i) {

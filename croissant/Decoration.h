@@ -1,6 +1,8 @@
 // The last scene of every dish: the finished dish on the table, and four categories (ketchup,
-// plate, background, snack) whose choices dress the table. Home and replay appear once every
-// category the dish has was opened. Button handlers only; there is no pointer dispatch.
+// plate, background, snack) whose choices dress the table. Button handlers only; there is no
+// pointer dispatch. The dish is finished when the child arrives, so the scene says so at once
+// (a badge, stars and a cheer) and then offers home and replay, a few seconds in; dressing the
+// table is free play, and opening every category brings the two buttons sooner still.
 #pragma once
 
 #include "platform/Parts.h"
@@ -18,6 +20,10 @@ public:
     SceneObject ketchupButton;
     SceneObject burger, fries, ketchupLiquid, salad, noodle, sushi, crossiant;
     SceneObject home, replay;
+    // The finished moment: a badge that pops up over the dish, a burst of stars and a sound.
+    SceneObject finished;
+    Ref<ParticleEffect> endPS;
+    SoundClip endSound;
     std::string item;
     int num = 0;
     bool once1 = false, once2 = false, once3 = false, once4 = false;
@@ -25,6 +31,11 @@ public:
     void fields(Fields& f) override;
     void methods(Methods& m) override;
     void start() override;
+    // Nothing of the finished moment may pass unseen under a full-screen advert.
+    bool startHeld() const override;
+
+    // From the scene's start: the fade-in, then the moment, then home and replay.
+    static constexpr float kMomentAt = 1.3f, kButtonsAt = 3.6f;
     void OnButtonClicked(int i);
     void OnChoiceClick(int i);
 
@@ -38,4 +49,6 @@ private:
     };
     Category category(int i);
     void countCategory();
+    void showHomeAndReplay();
+    Routine FinishedMoment();
 };

@@ -194,6 +194,7 @@ void DoughMaking::fields(Fields& f) {
     f.field("stripCutsLeft", stripCutsLeft);
     f.field("tapsLeft", tapsLeft);
     f.field("shapeLooks", shapeLooks);
+    f.field("keptSlices", keptSlices);
     f.field("straightLook", straightLook);
     f.field("bendLook1", bendLook1);
     f.field("bendLook2", bendLook2);
@@ -359,6 +360,7 @@ bool DoughMaking::nextInvitation(Invitation& inv) const {
         inv = {Gesture::Tap, at, at};
         return true;
     };
+    auto seen = [](const SceneObject& o) { return o && o.effectiveActive(); };
     if (popUpActive) {
         if (glassBowl && fridgeOpen && glassBowl2)
             return drag(spriteCentre(glassBowl), spriteCentre(glassBowl2));
@@ -372,11 +374,12 @@ bool DoughMaking::nextInvitation(Invitation& inv) const {
     }
     if (itemActive && !items.empty()) {
         for (auto& it : items)
-            if (it.name() != "yeast" || lidOff) return drag(spriteCentre(it), shapeCentre(bowl));
+            if (seen(it) && (it.name() != "yeast" || lidOff))
+                return drag(spriteCentre(it), shapeCentre(bowl));
         return false;
     }
-    if (beater && beaterActive) return drag(spriteCentre(beater), shapeCentre(bowl));
-    if (dough && doughActive) return drag(spriteCentre(dough), shapeCentre(bowl1));
+    if (seen(beater) && beaterActive) return drag(spriteCentre(beater), shapeCentre(bowl));
+    if (seen(dough) && doughActive) return drag(spriteCentre(dough), shapeCentre(bowl1));
     if (!itemButton.empty()) {
         auto b = itemButton[0].get<UiButton>();
         if (b && b->interactable && itemButton[0].effectiveActive()) return tap(b->worldBox().center());
@@ -392,16 +395,17 @@ bool DoughMaking::nextInvitation(Invitation& inv) const {
         }
         return false;
     }
-    if (chocoMachine && cmActive && !threeSlices.empty()) {
+    if (seen(chocoMachine) && cmActive && !threeSlices.empty()) {
         Vec3 m = shapeCentre(chocoMachine);
         return drag(m, {shapeCentre(threeSlices.front()).x, m.y, 0});
     }
     if (rolling) return false;
-    if (!crossiants1.empty() && !straightCros.empty())
+    if (!crossiants1.empty() && !straightCros.empty() && seen(crossiants1.front()))
         return drag(spriteCentre(crossiants1.front()), spriteCentre(straightCros.front()));
-    if (!crossiantsR.empty()) return tap(shapeCentre(crossiantsR.front()));
-    if (eggActive && !eggs.empty()) return drag(spriteCentre(eggs.front()), shapeCentre(eggbowl));
-    if (whisk && whiskActive) return drag(spriteCentre(whisk), shapeCentre(eggbowl));
+    if (!crossiantsR.empty() && seen(crossiantsR.front())) return tap(shapeCentre(crossiantsR.front()));
+    if (eggActive && !eggs.empty() && seen(eggs.front()))
+        return drag(spriteCentre(eggs.front()), shapeCentre(eggbowl));
+    if (seen(whisk) && whiskActive) return drag(spriteCentre(whisk), shapeCentre(eggbowl));
     if (brush && brushActive && brush.effectiveActive()) {
         if (glaze && !crossiants.empty())
             return drag(shapeCentre(brushCollider), spriteCentre(crossiants.front()));
@@ -608,6 +612,7 @@ bool DoughMaking::pickIngredient() {
 
 void DoughMaking::liftLid() {
     stop = true;
+    hide(indicator);  // the lid's hand goes with the tap, not with the lid
     SceneObject l = lid;
     Tween::move(l, at(l, 0, 0.2f), 0.5f).onComplete([this, l] {
         Tween::move(l, at(l, -0.5f, 0.2f), 0.5f).onComplete([this, l] {
@@ -1251,7 +1256,19 @@ void DoughMaking::secondPassDone(bool pairEnd, bool first) {
     }
 }
 
+// The eight strips become the three that are made into croissants: those three slide apart to
+// their places, the others slide off the board, and then the three wait for their chocolate.
 Routine DoughMaking::ShowSlices() {
+    for (auto& strip : slicesR) {
+        auto kept = std::find(keptSlices.begin(), keptSlices.end(), strip);
+        size_t k = static_cast<size_t>(kept - keptSlices.begin());
+        if (kept != keptSlices.end() && k < threeSlices.size()) {
+            Tween::move(strip, threeSlices[k].position(), 0.8f);
+        } else {
+            Tween::move(strip, at(strip, 0, -1.2f), 0.8f);
+            Tween::fade(strip.get<SpriteView>(), 0.0f, 0.8f);
+        }
+    }
     co_await wait(1.0f);
     hide(panel);
     showAll(slicesR, false);

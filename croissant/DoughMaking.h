@@ -65,6 +65,8 @@ public:
     std::vector<SceneObject> tapsLeft;
     // What the tray's croissants look like as the taps bend them, one look per place.
     std::vector<SceneObject> shapeLooks;
+    // The cut strips that become the three to coat, in the order of `threeSlices`.
+    std::vector<SceneObject> keptSlices;
     Sprite straightLook, bendLook1, bendLook2, curvedLook;
 
     bool beaterActive = false, once = false, doughActive = false;

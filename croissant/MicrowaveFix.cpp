@@ -62,6 +62,7 @@ void MicrowaveFix::fields(Fields& f) {
     f.field("indicator1", indicator1);
     f.field("indicator1a", indicator1a);
     f.field("waitHint", waitHint);
+    f.field("tapeHand", tapeHand);
     f.field("indicator2", indicator2);
     f.field("indicator3", indicator3);
     f.field("selectedItem", selectedItem);
@@ -308,6 +309,7 @@ Routine MicrowaveFix::Reverse() {
         animate(soldering, false);
         setInteractable(tapeButton, true);
         animate(tapeButton, true);
+        showIf(tapeHand, true);  // the tape's turn: its button gets the hand
         hide(soldering);
         solderingActive = false;
     }

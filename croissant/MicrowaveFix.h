@@ -35,6 +35,7 @@ public:
     Ref<ParticleEffect> completePS1, completePS2, completePS3, completePS4, completePS5, completePS6;
     SceneObject indicator1, indicator1a, indicator2, indicator3;
     SceneObject waitHint;  // the hand that drags the next tool or piece while nothing is held
+    SceneObject tapeHand;  // the tape button's hand, shown once the button may be pressed
     SceneObject OvenFixButton;
     bool doorOpened = false;
     bool crackPressed = false;

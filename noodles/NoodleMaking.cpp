@@ -204,11 +204,6 @@ void NoodleMaking::pickHint(const SceneObject& hint) {
     show(hint);
 }
 
-void NoodleMaking::rubHint() {
-    Vec3 pan = shapeCentre(panOil);
-    showGesture(Indicator12, Gesture::Rub, pan - Vec3{0.3f, 0, 0}, pan + Vec3{0.3f, 0, 0});
-}
-
 bool NoodleMaking::onTarget(const SceneObject& item, const SceneObject& area,
                             const SceneObject& drawn) const {
     return spriteOverShape(item, area) || pointInSprite(drawn, location);
@@ -245,7 +240,7 @@ std::vector<NoodleMaking::Candidate> NoodleMaking::groupA() {
          [this] { showIf(Indicator11, false), showIf(Indicator12, true); }},
         {&sauceBottle, &bottleActive, false, false,
          [this] {
-             showIf(Indicator13, false), rubHint();
+             showIf(Indicator13, false), showIf(Indicator12, true);
              sauceBottle.rotateZ(kBottleTilt);  // held nozzle down, ready to squeeze
          }},
     };
@@ -253,7 +248,8 @@ std::vector<NoodleMaking::Candidate> NoodleMaking::groupA() {
 
 std::vector<NoodleMaking::Candidate> NoodleMaking::groupB() {
     return {
-        {&spachula, &useSpactula, false, false, [this] { showIf(Indicator14, false), rubHint(); }},
+        {&spachula, &useSpactula, false, false,
+         [this] { showIf(Indicator14, false), showIf(Indicator12, true); }},
         {&fryingPan, &noodleCooked, false, true,
          [this] { showIf(Indicator15, false), showIf(Indicator16, true); }},
     };
@@ -287,6 +283,8 @@ void NoodleMaking::OnTouchBegin() {
 void NoodleMaking::OnTouchMoved() {
     if (!selectedItem) return;
     if (!followPointer()) {
+        // A bottle held still over the pan goes on squeezing: a child holds it there and waits.
+        if (selectedItem == sauceBottle && sauceRule()) return;
         missed();
         return;
     }

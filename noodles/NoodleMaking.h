@@ -78,10 +78,8 @@ private:
     bool sauceRule();
     bool stirRule();
     SceneObject sauceTarget() const;
-    // A step's pick hint, showing the drag from where the item is held to where it goes; the
-    // shared pan hint rubs back and forth where the bottle squeezes and the spatula stirs.
+    // A step's pick hint, showing the drag from where the item is held to where it goes.
     void pickHint(const SceneObject& hint);
-    void rubHint();
     // A drop on the drawn target: the held item over its hit area, or the finger on the picture.
     bool onTarget(const SceneObject& item, const SceneObject& area, const SceneObject& drawn) const;
 

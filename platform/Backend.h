@@ -108,6 +108,9 @@ public:
     virtual bool prefetchDone() const = 0;
     // Waits for input at most this long; used to idle while minimised.
     virtual void waitEvents(int ms) = 0;
+    // Why the window could not be opened (no display, no video driver); empty when it was, and
+    // for a headless run.
+    virtual std::string startError() const { return {}; }
 };
 
 class AudioBackend {
@@ -127,6 +130,9 @@ struct BackendOptions {
     int width = 1440, height = 960;
     bool fullscreen = false;
     std::string title = "Cookaboo";
+    // The window's class, as the menu entry's StartupWMClass names it, and its icon (an SVG).
+    std::string windowClass = "com.cookaboo.kitchen";
+    std::string icon;
     bool retained = false;  // headless too keeps its picture and redraws only what changed
     // The first scene's sprites (file, pixel size), rasterised while the window opens.
     std::vector<std::pair<std::string, std::pair<int, int>>> firstSprites;

@@ -63,6 +63,7 @@ Engine::Engine(EngineOptions o) : opt_(std::move(o)), impl_(std::make_unique<Imp
     bo.height = opt_.height;
     bo.fullscreen = opt_.fullscreen;
     bo.retained = opt_.retained;
+    bo.icon = opt_.icon;
     if (!opt_.headless && !opt_.firstScene.empty()) {
         firstParsed_ = std::make_shared<ParsedScene>(parseSceneFile(opt_.contentDir, opt_.firstScene));
         // The view's pixels per unit in a window of the asked size (3:2, letterboxed).

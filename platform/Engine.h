@@ -33,6 +33,7 @@ struct EngineOptions {
     bool retained = false;
     // The scene a window opens with: its sprites rasterise while the window is made.
     std::string firstScene;
+    std::string icon;  // the window's icon, an SVG file
     // Where play goes back to when a scene cannot be loaded during play (the title, in a window).
     // Empty, or failing itself: the run stops and loadFailed() tells why.
     std::string fallbackScene;

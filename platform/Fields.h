@@ -93,6 +93,13 @@ public:
         require(name, list.size() >= n,
                 "needs at least " + std::to_string(n) + " entries, has " + std::to_string(list.size()));
     }
+    // A whole number that sizes something (pieces to make, a count to loop over) and so has a
+    // range that fits its use; the scene is refused outside it.
+    void field(const char* name, int& v, int lo, int hi) {
+        field(name, v);
+        require(name, v >= lo && v <= hi,
+                "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    }
     void set(const char* name, const SceneObject& o) {
         require(name, static_cast<bool>(o), "must name an object");
     }

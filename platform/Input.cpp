@@ -145,17 +145,10 @@ void Engine::processInput(float) {
             case InputEvent::KeyUp:
                 if (ev.key == KeyEscape || ev.key == KeyBack) im.escapeHeld = false;
                 break;
-            case InputEvent::Quit:
-                quit_ = true;
-                break;
-            case InputEvent::Minimized:
-                im.minimized = true;
-                break;
-            case InputEvent::Restored:
-                im.minimized = false;
-                break;
-            case InputEvent::Resize:
-                break;
+            case InputEvent::Quit: quit_ = true; break;
+            case InputEvent::Minimized: im.minimized = true; break;
+            case InputEvent::Restored: im.minimized = false; break;
+            case InputEvent::Resize: break;
         }
     }
 

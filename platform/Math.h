@@ -75,6 +75,12 @@ inline float deltaAngle(float a, float b) {
     float d = repeat360(b - a);
     return d > 180.0f ? d - 360.0f : d;
 }
+// A pixel coordinate or size from a float, clamped far beyond any screen and with NaN as 0: a
+// size at the scene limits, scaled by its parents, may not fit an int.
+inline int toPixel(double v) {
+    constexpr double kLimit = 1 << 28;
+    return v != v ? 0 : static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
 }  // namespace math
 
 // A rotation. The game reads and writes rotations as Euler angles in degrees (z for tilting,

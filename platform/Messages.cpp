@@ -20,4 +20,13 @@ std::string translate(const std::string& text) {
     if (text.empty()) return text;  // gettext would answer with the catalogue's header
     return dgettext(kDomain, text.c_str());
 }
+
+std::string withNumber(const char* one, const char* many, long n) {
+    std::string text = dngettext(kDomain, one, many, static_cast<unsigned long>(n < 0 ? -n : n));
+    const std::string number = std::to_string(n);
+    for (std::size_t at = text.find("{n}"); at != std::string::npos;
+         at = text.find("{n}", at + number.size()))
+        text.replace(at, 3, number);
+    return text;
+}
 }  // namespace Messages

@@ -10,4 +10,7 @@ namespace Messages {
 // catalogues below `localeDir` (LANG/LC_MESSAGES/cookaboo.mo); empty keeps the system's place.
 void useSystemLanguage(const std::string& localeDir);
 std::string translate(const std::string& text);
+// A text with a number in it, in the plural form the language uses for that number; "{n}" in it
+// stands for the number. The translation is only ever a text to fill in, never a format.
+std::string withNumber(const char* one, const char* many, long n);
 }  // namespace Messages

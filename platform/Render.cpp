@@ -95,8 +95,8 @@ struct Painter {
         if (flipX) std::swap(d.sprite.u0, d.sprite.u1);
         if (flipY) std::swap(d.sprite.v0, d.sprite.v1);
         d.sprite.color = color;
-        d.sprite.rasterW = std::max(1, static_cast<int>(std::lround(rasterSize.x)));
-        d.sprite.rasterH = std::max(1, static_cast<int>(std::lround(rasterSize.y)));
+        d.sprite.rasterW = std::max(1, math::toPixel(std::round(rasterSize.x)));
+        d.sprite.rasterH = std::max(1, math::toPixel(std::round(rasterSize.y)));
         return d;
     }
 

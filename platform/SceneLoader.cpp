@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +43,15 @@ constexpr double kMaxParticleBurst = 1000;           // particles per burst [40]
 constexpr double kMaxParticleLifetime = 60;          // seconds [1.4]
 constexpr double kMaxTextSize = 100;                 // line height, world units [0.62]
 constexpr double kMaxPartIndex = 1000;               // "Obj#N" [1]
+// Budgets for what multiplies, checked against the whole scene with its prefabs expanded: each
+// value may be within its limit and the product still not fit.
+constexpr std::size_t kMaxExpandedBytes = 16u << 20;  // scene and prefab text, each use counted [60 KB]
+constexpr double kMaxLiveParticles = 2000;            // rate x lifetime + burst, all effects [140]
+// Labels by the pixels their pictures take at the standard window (150 pixels a unit): one
+// label within the text cache's 8 MB, the scene's within four times that.
+constexpr double kTextPixelsPerUnit = 150;
+constexpr double kMaxLabelPixels = 2u << 20;      // [0.4 M]
+constexpr double kMaxSceneTextPixels = 8u << 20;  // [1.1 M]
 
 // A failure that refuses the whole scene; caught at the top of buildScene.
 struct Refusal {
@@ -114,6 +122,8 @@ struct Expansion {
     const std::string& file;
     size_t objects = 0;
     std::vector<std::string> chain;  // the prefabs being expanded, outermost first
+    std::size_t bytes = 0;           // the text expanded so far: the scene's and each prefab use's
+    std::map<std::string, std::pair<json, std::size_t>> read;  // each prefab file read once
 
     // Where a fault lies, with the prefab file the object came from, if any.
     std::string at(const std::string& path, const std::string& fromPrefab) const {
@@ -131,17 +141,27 @@ struct Expansion {
         if (chain.size() >= kMaxPrefabChain)
             throw Refusal{where + ": prefab '" + name + "': prefabs nested more than " +
                           std::to_string(kMaxPrefabChain) + " deep"};
-        std::string text, why;
-        if (!readFile(path, text, why))
+        auto known = read.find(name);
+        if (known == read.end()) {
+            std::string text, why;
+            if (!readFile(path, text, why))
+                throw Refusal{where + ": prefab '" + rel +
+                              "': " + (why == "no such file" ? "no such prefab" : why)};
+            json base = json::parse(text, nullptr, false);
+            if (base.is_discarded() || !base.is_object())
+                throw Refusal{where + ": prefab '" + rel + "' is not a JSON object"};
+            if (tooDeep(base))
+                throw Refusal{where + ": prefab '" + rel + "' is nested deeper than " +
+                              std::to_string(kMaxJsonDepth) + " levels"};
+            known = read.emplace(name, std::make_pair(std::move(base), text.size())).first;
+        }
+        // A large prefab used many times multiplies: its every use is counted.
+        bytes += known->second.second;
+        if (bytes > kMaxExpandedBytes)
             throw Refusal{where + ": prefab '" + rel +
-                          "': " + (why == "no such file" ? "no such prefab" : why)};
-        json base = json::parse(text, nullptr, false);
-        if (base.is_discarded() || !base.is_object())
-            throw Refusal{where + ": prefab '" + rel + "' is not a JSON object"};
-        if (tooDeep(base))
-            throw Refusal{where + ": prefab '" + rel + "' is nested deeper than " +
-                          std::to_string(kMaxJsonDepth) + " levels"};
-        return base;
+                          "': the scene with its prefabs expanded is larger than " +
+                          Files::sizeText(kMaxExpandedBytes)};
+        return known->second.first;
     }
 
     // Recursion is bounded by kMaxObjectDepth and kMaxPrefabChain.
@@ -178,6 +198,32 @@ struct Expansion {
     }
 };
 
+// The most pixels a label's picture can take at the standard window: every glyph as wide as the
+// line is high, each line as drawn, wrapped at the label's width.
+double labelPixels(const UiText& t) {
+    const double line = t.fontSize;
+    double widest = 0, lines = 0;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = t.text.find('\n', start);
+        std::size_t bytes = (end == std::string::npos ? t.text.size() : end) - start;
+        double glyphs = 0;  // UTF-8 code points: the bytes that do not continue one
+        for (std::size_t i = start; i < start + bytes; ++i)
+            glyphs += (static_cast<unsigned char>(t.text[i]) & 0xC0) != 0x80;
+        double run = glyphs * line;
+        if (t.width > 0 && run > t.width) {
+            lines += std::ceil(run / t.width);
+            widest = std::max(widest, double(t.width));
+        } else {
+            lines += 1;
+            widest = std::max(widest, run);
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return widest * lines * line * kTextPixelsPerUnit * kTextPixelsPerUnit;
+}
+
 // A number within [lo, hi]; every number is bounded, so that none overflows a float or an integer
 // it becomes.
 float num(const json& v, const std::string& where, double lo = -kMaxNumber, double hi = kMaxNumber) {
@@ -191,13 +237,15 @@ float num(const json& v, const std::string& where, double lo = -kMaxNumber, doub
 int whole(const json& v, const std::string& where, double lo, double hi) {
     return static_cast<int>(num(v, where, lo, hi));
 }
-// A field of a whole-number type: it must be written as one, and fit.
+// A field of a whole-number type: it must be written as one, and lie within the bound of every
+// number (a field that sizes something declares a closer range of its own).
 int wholeNumber(const json& v, const std::string& where) {
     if (!v.is_number_integer()) throw Refusal{where + ": expected a whole number"};
-    if (v.is_number_unsigned() ? v.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)
-                               : (v.get<long long>() < INT_MIN || v.get<long long>() > INT_MAX))
-        throw Refusal{where + ": expected a whole number from " + std::to_string(INT_MIN) + " to " +
-                      std::to_string(INT_MAX)};
+    const auto limit = static_cast<long long>(kMaxNumber);
+    if (v.is_number_unsigned() ? v.get<unsigned long long>() > static_cast<unsigned long long>(limit)
+                               : (v.get<long long>() < -limit || v.get<long long>() > limit))
+        throw Refusal{where + ": expected a whole number from " + std::to_string(-limit) + " to " +
+                      std::to_string(limit)};
     return static_cast<int>(v.get<long long>());
 }
 
@@ -269,6 +317,8 @@ struct Build {
     std::vector<std::pair<std::shared_ptr<Node>, const json*>> nodes;  // with their JSON
     std::map<std::string, std::vector<std::shared_ptr<Node>>> byName;
     std::map<std::string, std::shared_ptr<Node>> byPath;
+    double liveParticles = 0;  // of all effects so far, at their most
+    double textPixels = 0;     // of all labels so far
 
     // "scenes/FILE: object 'PATH'", and the prefab file the object came from.
     std::string prefix(const json& j, const std::string& path) const {
@@ -443,6 +493,14 @@ struct Build {
         if (o.contains("layer")) e->sortingLayer = str(o["layer"], w + ": 'layer'");
         if (o.contains("order")) e->sortingOrder = whole(o["order"], w + ": 'order'", -kMaxOrder, kMaxOrder);
         if (o.contains("color")) e->color = parseColor(o["color"], w + ": 'color'");
+        // At most rate x lifetime particles stream at once, and a burst adds its own; each is
+        // moved and drawn every frame.
+        double live = std::ceil(double(e->rate) * double(e->lifetime)) + e->burst;
+        liveParticles += live;
+        if (liveParticles > kMaxLiveParticles)
+            throw Refusal{w + ": 'rate' x 'lifetime' + 'burst' make up to " + numberText(live) +
+                          " live particles, and the scene's effects " + numberText(liveParticles) +
+                          "; a scene may have " + numberText(kMaxLiveParticles)};
         return e;
     }
 
@@ -506,6 +564,15 @@ struct Build {
         if (o.contains("color")) t->color = parseColor(o["color"], w + ": 'color'");
         if (o.contains("align")) t->align = str(o["align"], w + ": 'align'");
         if (o.contains("width")) t->width = num(o["width"], w + ": 'width'", 0, kMaxSize);
+        double px = labelPixels(*t);
+        textPixels += px;
+        if (px > kMaxLabelPixels)
+            throw Refusal{w + ": 'text', 'size' and 'width' make a picture of about " +
+                          numberText(std::round(px)) + " pixels; a label may take " +
+                          numberText(kMaxLabelPixels)};
+        if (textPixels > kMaxSceneTextPixels)
+            throw Refusal{w + ": the scene's labels take about " + numberText(std::round(textPixels)) +
+                          " pixels; a scene's may take " + numberText(kMaxSceneTextPixels)};
         return t;
     }
 
@@ -804,7 +871,7 @@ ParsedScene parseSceneFile(const std::string& contentDir, const std::string& sce
         return p;
     }
     try {
-        Expansion x{contentDir, p.file, 0, {}};
+        Expansion x{contentDir, p.file, 0, {}, text.size(), {}};
         if (p.doc.contains("objects") && p.doc["objects"].is_array())
             for (auto& o : p.doc["objects"]) x.expand(o, 1, "", "");
     } catch (const Refusal& r) {

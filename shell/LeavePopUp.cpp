@@ -2,6 +2,7 @@
 
 #include "BackKey.h"
 #include "SceneCatalogue.h"
+#include "ScreenFader.h"
 #include "platform/Registration.h"
 #include "platform/Services.h"
 
@@ -25,8 +26,10 @@ void LeavePopUp::update() {
     if (inDish_ && BackKey::take()) Ask();
 }
 
+// A scene already fading out is on its way elsewhere: nothing to ask.
 void LeavePopUp::Ask() {
     if (popUp.ownActive()) return;
+    if (ScreenFader::instance && ScreenFader::instance->FadingDirection > 0) return;
     popUp.setActive(true);
     Time::setTimeScale(0);
     BackKey::opened(popUp, [this] { Stay(); });
@@ -34,6 +37,11 @@ void LeavePopUp::Ask() {
 
 // Time runs again so that the fade-out can play; the question stays up over the scene meanwhile.
 void LeavePopUp::Home() { Time::setTimeScale(1); }
+
+// The stopped time must not follow the child into the next scene.
+void LeavePopUp::onDestroy() {
+    if (popUp && popUp.ownActive()) Time::setTimeScale(1);
+}
 
 void LeavePopUp::Stay() {
     popUp.setActive(false);

@@ -17,6 +17,7 @@ public:
     void methods(Methods& m) override;
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     void Ask();
     void Home();  // the house; its own next-scene script fades out and loads the title

@@ -15,7 +15,7 @@ void ParentGate::fields(Fields& f) {
     f.field("holdButton", holdButton);
     f.field("ring", ring);
     f.field("segment", segment);
-    f.field("segments", segments);
+    f.field("segments", segments, 3, 96);
     f.field("ringRadius", ringRadius);
     f.field("holdSeconds", holdSeconds);
     f.field("emptyColor", emptyColor);

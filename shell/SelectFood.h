@@ -17,6 +17,8 @@ public:
     SceneObject RewardedVideoNotAvailablePopUp;
     // The hand on a dish, shown while the dishes wait for a choice.
     SceneObject dishHint;
+    // Played when a video has unlocked a dish, with the dish's own stars and a little jump.
+    SoundClip unlockSound;
     int BtnCount = 0;
 
     void fields(Fields& f) override;
@@ -35,5 +37,9 @@ public:
 
 private:
     void refresh(bool enableDishes);
+    // The dish button under a video button, or none.
+    Ref<UiButton> dishUnder(const SceneObject& cover) const;
+    Routine Unlocked(Ref<UiButton> dish);
+    Vec3 hintOffset_;  // from a dish button to the hand's fingertip on it
     void setDishes(bool on);
 };

@@ -28,17 +28,27 @@ void Aisle::bindAisle(Fields& f) {
     f.set("nextButton", button);
 }
 
-void Aisle::pickFromShelf(const std::vector<SceneObject>& touched, const std::vector<SceneObject>& handed,
-                          size_t count, bool (*hit)(const SceneObject&, Vec3)) {
+void Aisle::pickFromShelf(const ShoppingList& list, const std::vector<SceneObject>& touched,
+                          const std::vector<SceneObject>& handed, size_t count,
+                          bool (*hit)(const SceneObject&, Vec3)) {
     for (size_t i = 0; i < count && i < touched.size() && i < handed.size(); ++i) {
         const SceneObject& hint = Indicator[i];
-        if (!hit(touched[i], location) || !hint || !hint.ownActive()) continue;
+        // Needed and not yet bought: with one hand at a time, a needed item is buyable whether
+        // or not the hand is over it now.
+        bool needed =
+            std::find(list.hints.begin(), list.hints.end(), static_cast<int>(i)) != list.hints.end();
+        bool open = hint && (oneHintAtATime_ ? needed : hint.ownActive());
+        if (!hit(touched[i], location) || !open) continue;
         hide(hint);
         pickUpInstead(handed[i]);
         index = static_cast<int>(i);
         tempValue = index;
         show(Indicator[cartHint_]);
     }
+    // While one thing is carried, the cart's hand is the only one.
+    if (selectedItem && oneHintAtATime_)
+        for (int i : list.hints)
+            if (SceneObject hint = Indicator[static_cast<size_t>(i)]) hide(hint);
 }
 
 void Aisle::dropInCart(SceneObject item, float scale, const char* layer, int& highestOrder) {
@@ -86,6 +96,16 @@ void Aisle::putBack(const ShoppingList& list) {
 }
 
 void Aisle::showListHints(const ShoppingList& list) {
-    for (int i : list.hints)
-        if (SceneObject hint = Indicator[static_cast<size_t>(i)]) show(hint);
+    bool shown = false;
+    for (int i : list.hints) {
+        SceneObject hint = Indicator[static_cast<size_t>(i)];
+        if (!hint) continue;
+        if (oneHintAtATime_ && shown) {
+            hide(hint);
+            continue;
+        }
+        SceneObject item = handedItem(static_cast<size_t>(i));
+        showGesture(hint, Gesture::Drag, item ? item.position() : hint.position(), shapeCentre(Cart));
+        shown = true;
+    }
 }

@@ -24,14 +24,17 @@ public:
     static float cartScale(const SceneObject& item, float scale);
 
 protected:
-    explicit Aisle(size_t cartHint) : cartHint_(cartHint) {}
+    // A long list shows one hand at a time (the next thing to buy) instead of a hand over every
+    // needed item; every needed item stays buyable all the same.
+    Aisle(size_t cartHint, bool oneHintAtATime) : cartHint_(cartHint), oneHintAtATime_(oneHintAtATime) {}
     // The fields both aisles author, under the same names.
     void bindAisle(Fields& f);
 
     // The whole list is scanned: of two items under the finger whose hints show, the later one is
     // held. `touched[i]` takes the touch and `handed[i]` is lifted (a crate hands out its vegetable).
-    void pickFromShelf(const std::vector<SceneObject>& touched, const std::vector<SceneObject>& handed,
-                       size_t count, bool (*hit)(const SceneObject&, Vec3));
+    void pickFromShelf(const ShoppingList& list, const std::vector<SceneObject>& touched,
+                       const std::vector<SceneObject>& handed, size_t count,
+                       bool (*hit)(const SceneObject&, Vec3));
     // The drop: the item lands at a random spot of the cart, one row lower each time (never below
     // the cart's floor), drawn above the one before at the cart's size; it is bought and never
     // pickable or hinted again.
@@ -43,10 +46,14 @@ protected:
     void readyForNext(const ShoppingList& list);
     // Release away from the cart.
     void putBack(const ShoppingList& list);
+    // Each hand shows the drag from the item to the cart.
     void showListHints(const ShoppingList& list);
+    // The item target i hands out, where its hand points.
+    virtual SceneObject handedItem(size_t i) const = 0;
 
 private:
     size_t cartHint_;
+    bool oneHintAtATime_;
 };
 
 template <class Self>

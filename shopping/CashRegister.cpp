@@ -174,7 +174,8 @@ void CashRegister::showBagHints(int set, bool on) {
     auto& tags_ = tags(set);
     for (size_t i = 0; i < hints.size(); ++i) {
         if (!hints[i]) continue;
-        if (!on || i >= set_.size()) {
+        // One hand at a time: the bag nearest the scanner first.
+        if (!on || i > 0 || i >= set_.size()) {
             hide(hints[i]);
             continue;
         }

@@ -28,7 +28,11 @@ const ShoppingList kLists[4] = {
 const ShoppingList& dishList() { return kLists[dishRow(SelectFood::choice)]; }
 }  // namespace
 
-Shopping1::Shopping1() : AisleOf(kCartHint) {}
+Shopping1::Shopping1() : AisleOf(kCartHint, true) {}
+
+SceneObject Shopping1::handedItem(size_t i) const {
+    return i < arrayOfItems.size() ? arrayOfItems[i] : SceneObject{};
+}
 
 void Shopping1::fields(Fields& f) {
     f.field("arrayOfItems", arrayOfItems);
@@ -94,7 +98,7 @@ Routine Shopping1::Appear() {
     co_await wait(5.0f);
     hide(dialogueBox);
     const ShoppingList& list = dishList();
-    for (int i : list.hints) show(Indicator[static_cast<size_t>(i)]);
+    showListHints(list);
     maxCount = list.maxCount;
     for (const SceneObject& entry : entries(SelectFood::choice)) show(entry);
     stop = false;
@@ -108,7 +112,7 @@ const std::vector<SceneObject>& Shopping1::entries(int choice) const {
 void Shopping1::OnTouchBegin() {
     refreshLocation();
     if (stop || arrayOfItems.empty()) return;
-    pickFromShelf(arrayOfItems, arrayOfItems, arrayOfItems.size(), pointInShape);
+    pickFromShelf(dishList(), arrayOfItems, arrayOfItems, arrayOfItems.size(), pointInShape);
 }
 
 void Shopping1::OnTouchMoved() {

@@ -41,6 +41,7 @@ public:
     const std::vector<SceneObject>& entries(int choice) const;
 
 private:
+    SceneObject handedItem(size_t i) const override;
     void intoCart(SceneObject item);
     void fillBubble();
 };

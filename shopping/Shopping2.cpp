@@ -87,7 +87,7 @@ void Shopping2::rebuildCart() {
 Routine Shopping2::Appear() {
     co_await wait(1.0f);
     const ShoppingList& list = dishList();
-    for (int i : list.hints) show(Indicator[static_cast<size_t>(i)]);
+    showListHints(list);
     for (const SceneObject& entry : entries(SelectFood::choice)) show(entry);
     maxCount = list.maxCount;
     stop = false;
@@ -99,13 +99,17 @@ const std::vector<SceneObject>& Shopping2::entries(int choice) const {
     return *lists[dishRow(choice)];
 }
 
-Shopping2::Shopping2() : AisleOf(kCartHint) {}
+Shopping2::Shopping2() : AisleOf(kCartHint, false) {}
+
+SceneObject Shopping2::handedItem(size_t i) const {
+    return i < arrayOfItems2.size() ? arrayOfItems2[i] : SceneObject{};
+}
 
 // The crate is touched, its vegetable is held.
 void Shopping2::OnTouchBegin() {
     refreshLocation();
     if (stop || arrayOfItems.empty()) return;
-    pickFromShelf(arrayOfItems, arrayOfItems2, kTargets, pointInSprite);
+    pickFromShelf(dishList(), arrayOfItems, arrayOfItems2, kTargets, pointInSprite);
 }
 
 void Shopping2::OnTouchMoved() {

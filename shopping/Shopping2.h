@@ -31,6 +31,7 @@ public:
     const std::vector<SceneObject>& entries(int choice) const;
 
 private:
+    SceneObject handedItem(size_t i) const override;
     void rebuildCart();
     void intoCart(SceneObject vegetable);
 };

@@ -62,6 +62,7 @@ void SushiMaking::fields(Fields& f) {
     f.field("items", items);
     f.field("itemsR", itemsR);
     f.field("bowlItems", bowlItems);
+    f.field("itemPiles", itemPiles);
     f.field("spoon", spoon);
     f.field("spoonCollider", spoonCollider);
     f.field("mat1", mat1);
@@ -262,6 +263,9 @@ void SushiMaking::start() {
     counter = 0;
     index = 0;
     num = 0;
+    pileOf_.clear();
+    for (size_t i = 0; i < items.size() && i < itemPiles.size(); ++i)
+        pileOf_.emplace_back(items[i], itemPiles[i]);
     startRoutine(Appear());
 }
 
@@ -654,6 +658,9 @@ void SushiMaking::pourSeasoning(SceneObject item) {
             burst(dropletPS);
             play(dropletSound);
         }
+        for (auto& [seasoning, pile] : pileOf_)
+            if (seasoning == item)
+                if (auto v = bowlItems.front().get<SpriteView>()) v->sprite = pile;
         Tween grow = Tween::scale(bowlItems.front(), {1, 1, 1}, 1.0f);
         temp = item;
         startRoutine(done());

@@ -27,6 +27,9 @@ public:
     SceneObject cookedRice, pot, stovefire, stove;
     SceneObject riceBowl2, rice2, left, right;
     std::vector<SceneObject> items, itemsR, bowlItems;
+    // What each seasoning leaves on the rice, in the order of `items`: the heap that grows shows
+    // the seasoning just added, whichever heap grows.
+    std::vector<Sprite> itemPiles;
     SceneObject spoon, spoonCollider;
     // Rolling.
     SceneObject mat1, nori1, mat, nori, matCollider, noriCollider, riceLayer, plate, plate1, roll;
@@ -134,5 +137,6 @@ private:
     static void animateAll(const std::vector<SceneObject>& list, bool on);
     static Tween fadeTo(const SceneObject& o, float alpha, float seconds);
 
+    std::vector<std::pair<SceneObject, Sprite>> pileOf_;
     SceneObject shownHint_;  // the step hand now shown, to hide it when the step moves on
 };

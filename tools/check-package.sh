@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 id=com.cookaboo.kitchen
 
-desktop-file-validate "dist/$id.desktop"
+desktop-file-validate "$build/dist/$id.desktop"
 appstreamcli validate --no-net "$build/dist/$id.metainfo.xml"
 
 rm -f "$build"/cookaboo_*.deb

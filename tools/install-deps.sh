@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev librsvg2-dev libfontconfig-dev nlohmann-json3-dev
-  fonts-comic-neue fonts-dejavu-core
+  fonts-comic-neue fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   # icons, message catalogues, the menu entry's and software-centre page's validators, the package
-  librsvg2-bin gettext desktop-file-utils appstream dpkg-dev
+  librsvg2-bin gettext desktop-file-utils appstream dpkg-dev lintian
 )
 # Only needed to remake the sounds (tools/make_sounds.sh) and screenshots (tools/make_screenshots.sh).
 if [[ "${COOKABOO_ASSET_TOOLS:-0}" == 1 ]]; then packages+=(sox libsox-fmt-all espeak-ng optipng); fi

@@ -14,9 +14,11 @@ constexpr float kSlidePerFrame = 0.14f;
 Routine catchFood(Player& p) {
     p.step("grab the plate");
     SceneObject controller;
+    // Like a child, wait for the hand on the plate.
     co_await waitUntil([&] {
         controller = Player::find("BurgerMiniGame");
-        return controller && Player::visible(controller.get<BurgerMiniGame>()->scroller);
+        return controller && Player::visible(controller.get<BurgerMiniGame>()->scroller) &&
+               Player::visible(controller.get<BurgerMiniGame>()->plateHint);
     });
     BurgerMiniGame* game = controller.get<BurgerMiniGame>().get();
     Vec3 hand = game->scroller.position() + Vec3{0, 0.2f, 0};

@@ -13,8 +13,8 @@ constexpr size_t kMaxBoxes = 8;
 constexpr double kFullShare = 0.5;
 
 DamageBox around(float x0, float y0, float x1, float y1) {
-    return {int(std::floor(x0)) - kPad, int(std::floor(y0)) - kPad, int(std::ceil(x1)) + kPad,
-            int(std::ceil(y1)) + kPad};
+    return {math::toPixel(std::floor(x0)) - kPad, math::toPixel(std::floor(y0)) - kPad,
+            math::toPixel(std::ceil(x1)) + kPad, math::toPixel(std::ceil(y1)) + kPad};
 }
 
 void add(std::vector<DamageBox>& boxes, DamageBox b) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -106,8 +107,13 @@ public:
             SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
             // A child taps straight into the game: the click that focuses the window counts too.
             SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+            // A dock matches the window to its menu entry by this class; a user's own setting wins.
+            SDL_SetHint(SDL_HINT_APP_NAME, o.windowClass.c_str());
+            setenv("SDL_VIDEO_X11_WMCLASS", o.windowClass.c_str(), 0);
+            setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.windowClass.c_str(), 0);
             if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-                Log::error(std::string("cannot start video: ") + SDL_GetError());
+                startError_ = std::string("cannot start video: ") + SDL_GetError();
+                Log::error(startError_);
                 return;
             }
             videoStarted_ = true;
@@ -116,13 +122,16 @@ public:
             window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        std::max(1, o.width), std::max(1, o.height), flags);
             if (!window_) {
-                Log::error(std::string("cannot open a window: ") + SDL_GetError());
+                startError_ = std::string("cannot open a window: ") + SDL_GetError();
+                Log::error(startError_);
                 return;
             }
+            setIcon(o.icon);
             renderer_ = makeGpuRenderer(window_);
             if (!renderer_) {
                 if (!SDL_GetWindowSurface(window_)) {
-                    Log::error(std::string("cannot draw into the window: ") + SDL_GetError());
+                    startError_ = std::string("cannot draw into the window: ") + SDL_GetError();
+                    Log::error(startError_);
                     return;
                 }
                 painter_ = std::make_unique<SoftPainter>();
@@ -367,7 +376,24 @@ public:
         if (videoStarted_) SDL_WaitEventTimeout(nullptr, std::max(0, ms));
     }
 
+    std::string startError() const override { return startError_; }
+
 private:
+    // The game's icon on the window, for the title bar, the task switcher and a dock.
+    void setIcon(const std::string& svg) {
+        if (svg.empty()) return;
+        SvgPixels px = rasteriseSvg(svg, 128, 128);
+        if (!px.error.empty()) {
+            Log::warn("no window icon: " + svg + ": " + px.error);
+            return;
+        }
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.argb.data(), px.w, px.h, 32, px.w * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return;
+        SDL_SetWindowIcon(window_, s);  // SDL keeps a copy
+        SDL_FreeSurface(s);
+    }
+
     std::pair<int, int> outputSize() const {
         if (surface_) return {surface_->w, surface_->h};
         settle();
@@ -546,7 +572,9 @@ private:
                 it.kind = PaintItem::Fill;
                 setColour(it, cmd.line.color);
                 Vec2 a = cmd.line.a, d = {cmd.line.b.x - a.x, cmd.line.b.y - a.y};
-                int n = std::max(1, int(std::ceil(std::max(std::abs(d.x), std::abs(d.y)))));
+                // Beyond any window's diagonal the rest of the line is off screen.
+                int n =
+                    std::clamp(math::toPixel(std::ceil(std::max(std::abs(d.x), std::abs(d.y)))), 1, 1 << 15);
                 for (int k = 0; k <= n; ++k) {
                     float t = float(k) / float(n);
                     it.rect = {std::floor(a.x + d.x * t), std::floor(a.y + d.y * t), 1, 1};
@@ -599,11 +627,13 @@ private:
 
     static int rasterWidth(const DrawSprite& s) {
         if (s.rasterW > 0 && s.rasterH > 0) return s.rasterW;
-        return int(std::ceil(std::hypot(s.corners[1].x - s.corners[0].x, s.corners[1].y - s.corners[0].y)));
+        return math::toPixel(
+            std::ceil(std::hypot(s.corners[1].x - s.corners[0].x, s.corners[1].y - s.corners[0].y)));
     }
     static int rasterHeight(const DrawSprite& s) {
         if (s.rasterW > 0 && s.rasterH > 0) return s.rasterH;
-        return int(std::ceil(std::hypot(s.corners[3].x - s.corners[0].x, s.corners[3].y - s.corners[0].y)));
+        return math::toPixel(
+            std::ceil(std::hypot(s.corners[3].x - s.corners[0].x, s.corners[3].y - s.corners[0].y)));
     }
 
     // A window keeps its picture in a texture and redraws only what changed; headless frames
@@ -785,6 +815,7 @@ private:
     bool retainHeadless_;
     bool fullscreen_;
     bool videoStarted_ = false;
+    std::string startError_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

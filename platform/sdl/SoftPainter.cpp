@@ -57,7 +57,8 @@ std::uint32_t colourOf(const PaintItem& it) {
 DamageBox cover(float x0, float y0, float x1, float y1) {
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
-    return {int(std::lround(x0)), int(std::lround(y0)), int(std::lround(x1)), int(std::lround(y1))};
+    return {math::toPixel(std::round(x0)), math::toPixel(std::round(y0)), math::toPixel(std::round(x1)),
+            math::toPixel(std::round(y1))};
 }
 
 void paintRect(PixelBuffer t, const PaintItem& it, const DamageBox& region) {
@@ -84,8 +85,8 @@ void within(double f0, double df, double lo, double hi, int& from, int& to) {
     double a = (lo - f0) / df, b = (hi - f0) / df;
     if (df < 0) std::swap(a, b);
     // Centres at x + 0.5: the first x with x + 0.5 >= a, the first with x + 0.5 >= b.
-    from = std::max(from, int(std::ceil(a - 0.5)));
-    to = std::min(to, int(std::ceil(b - 0.5)));
+    from = std::max(from, math::toPixel(std::ceil(a - 0.5)));
+    to = std::min(to, math::toPixel(std::ceil(b - 0.5)));
 }
 
 // floor(a / b) for b > 0.

@@ -175,14 +175,35 @@ std::string rasterCacheDir() {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return "";
-    // Sprites change with the game's versions; past a bound the old ones are simply dropped.
-    constexpr std::uintmax_t kBound = std::uintmax_t(256) << 20;
-    std::uintmax_t total = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir, ec))
-        if (e.is_regular_file(ec)) total += e.file_size(ec);
-    if (total > kBound)
-        for (auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove(e.path(), ec);
+    trimRasterCache(dir, kRasterCacheBudget);
     return dir;
+}
+
+void trimRasterCache(const std::string& dir, std::uintmax_t budget) {
+    struct File {
+        std::filesystem::file_time_type used;
+        std::uintmax_t size;
+        std::filesystem::path path;
+    };
+    std::vector<File> files;
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        std::error_code fe;
+        if (!e.is_regular_file(fe)) continue;
+        File f{e.last_write_time(fe), e.file_size(fe), e.path()};
+        if (fe) continue;
+        total += f.size;
+        files.push_back(std::move(f));
+    }
+    if (total <= budget) return;
+    // Oldest first: a picture read from the cache is touched, so what goes is what no recent run
+    // drew; the rest stay, and the next start rasterises only what went.
+    std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.used < b.used; });
+    for (const File& f : files) {
+        if (total <= budget) break;
+        if (std::filesystem::remove(f.path, ec)) total -= f.size;
+    }
 }
 
 namespace {
@@ -194,7 +215,11 @@ SvgPixels renderPixels(const std::string& path, int w, int h, const std::string&
     bool read = Files::readRegular(path, kMaxSvgBytes, svg, why);
     if (read && !cacheDir.empty()) {
         file = cacheFile(cacheDir, svg, w, h);
-        if (loadCached(file, w, h, out.argb)) return out;
+        if (loadCached(file, w, h, out.argb)) {
+            std::error_code ec;  // recently used: the last to go when the cache is trimmed
+            std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
+            return out;
+        }
     }
     out.argb.assign(std::size_t(w) * std::size_t(h), 0);
     {
@@ -245,6 +270,8 @@ SvgCache::~SvgCache() {
     if (worker_.joinable()) worker_.join();
     for (auto& [key, e] : map_)
         if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
+    // What this run added is trimmed too, so the cache is within its budget between runs.
+    if (!diskCache_.empty()) trimRasterCache(diskCache_, kRasterCacheBudget);
 }
 
 void SvgCache::quantise(int& w, int& h) {

@@ -37,9 +37,13 @@ struct SvgPixels {
 // before, and written to it otherwise.
 SvgPixels rasteriseSvg(const std::string& path, int w, int h, const std::string& cacheDir = "");
 
-// The user's raster cache directory (under the XDG cache directory), made if missing; empty
-// when there is none to use.
+// The user's raster cache directory (under the XDG cache directory), made if missing and trimmed
+// to its budget; empty when there is none to use.
 std::string rasterCacheDir();
+// Sprites change with the game's versions and window sizes: past the budget the least recently
+// used pictures of the disk cache are dropped, oldest first, until it fits again.
+constexpr std::uintmax_t kRasterCacheBudget = std::uintmax_t(256) << 20;
+void trimRasterCache(const std::string& dir, std::uintmax_t budget);
 
 class SvgCache {
 public:

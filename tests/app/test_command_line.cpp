@@ -24,8 +24,8 @@ std::string readAll(const std::string& path) {
 }  // namespace
 
 TEST(CommandLine, BadFlagsAndValuesExitWithTwo) {
-    const char* bad[] = {"--bogus",     "--scene 17", "--dish x", "--autoplay pizza",
-                         "--ads maybe", "--size 10x", "--frames", "--screenshot x.png"};
+    const char* bad[] = {"--bogus", "--scene 17", "--dish x", "--autoplay pizza", "--ads maybe",
+                         "--size 10x", "--frames", "--screenshot x.png"};
     for (const char* args : bad) {
         GameRun r = runGame(args);
         EXPECT_EQ(r.code, 2) << args;
@@ -41,9 +41,8 @@ TEST(CommandLine, RefusedStartSceneExitsWithTwoNamingFileObjectAndField) {
         << R"({"objects": [{"name": "Loader", "controllers": [{"type": "SoundManager", "fields": {"buttonClik": "click"}}]}]})";
     GameRun r = runGame("--headless --frames 5 --content '" + content.dir() + "'");
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(
-        r.output.find("scenes/1. MainMenu Scene.json: object 'Loader': field 'buttonClik': unknown field"),
-        std::string::npos)
+    EXPECT_NE(r.output.find("scenes/1. MainMenu Scene.json: object 'Loader': field 'buttonClik': unknown field"),
+              std::string::npos)
         << r.output;
 }
 
@@ -60,8 +59,7 @@ TEST(CommandLine, SameFlagsWriteTheSameDump) {
     EXPECT_EQ(ja, readAll(d.path + "/b.json"));
     auto j = nlohmann::json::parse(ja);
     EXPECT_EQ(j["frame"], 900);
-    for (const char* key :
-         {"scene", "objects", "controllers", "statics", "settings", "sounds", "adRequests", "log"})
+    for (const char* key : {"scene", "objects", "controllers", "statics", "settings", "sounds", "adRequests", "log"})
         EXPECT_TRUE(j.contains(key)) << key;
 }
 
@@ -71,10 +69,9 @@ TEST(CommandLine, ScreenshotOfTheLoadingScreenMatchesItsDump) {
     content.plainScene("3. Shopping Scene", 3);
     // Press the plain scene's next button, then shoot the loading screen half-way.
     std::ofstream(d.path + "/in.txt") << "# press next\n80 down 3.9 -2.45\n81 up 3.9 -2.45\n";
-    GameRun r =
-        runGame("--headless --scene 2 --content '" + content.dir() + "' --input '" + d.path +
-                "/in.txt' --screenshot '" + d.path + "/shot.png' --at-frame 220 --frames 220 --data-dir '" +
-                d.path + "' --dump '" + d.path + "/d.json'");
+    GameRun r = runGame("--headless --scene 2 --content '" + content.dir() + "' --input '" + d.path +
+                "/in.txt' --screenshot '" + d.path +
+                "/shot.png' --at-frame 220 --frames 220 --data-dir '" + d.path + "' --dump '" + d.path + "/d.json'");
     ASSERT_EQ(r.code, 0) << r.output;
     std::string png = readAll(d.path + "/shot.png");
     ASSERT_GT(png.size(), 1000u);

@@ -4,6 +4,7 @@
 
 #include "burger/AssembleBurger.h"
 #include "tests/Harness.h"
+#include "tests/SpreadPoints.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ protected:
 };
 
 // The ring shown while a piece is carried marks where the drop is taken: every piece let go with
-// the pointer on the ring's centre lands on the stack, and the bottle held there pours.
+// the pointer on the ring's centre lands on the stack; the bottle held where its hand holds pours.
 TEST_F(Assembly, ADropOnTheRingIsTaken) {
     while (st->structure.size() > 1) {
         SceneObject piece = h.find(st->structure.front().name());
@@ -72,11 +73,9 @@ TEST_F(Assembly, ADropOnTheRingIsTaken) {
     SceneObject bottle = h.find("Bottle1");
     h.press(centre(bottle));
     h.step();
-    Vec3 ring = st->indicator1.position();
-    for (int i = 0; i < 101; ++i) {
-        h.moveTo(ring + Vec3{i % 2 ? 0.05f : -0.05f, 0, 0});
-        h.step();
-    }
+    Vec3 hold = st->holdHint.position();
+    h.moveTo(hold);
+    h.step(101);
     EXPECT_FALSE(st->useBottle);
     h.release();
     h.step();
@@ -226,9 +225,7 @@ TEST(AssemblyDrops, ADropAnywhereOnTheDrawnStackIsTaken) {
                 box.min = {std::min(box.min.x, b.min.x), std::min(box.min.y, b.min.y), 0};
                 box.max = {std::max(box.max.x, b.max.x), std::max(box.max.y, b.max.y), 0};
             }
-            Vec3 size = box.size() * 0.9f;
-            Vec3 at{box.min.x + size.x * 0.05f / 0.9f + size.x * static_cast<float>(k % 3) / 2.0f,
-                    box.min.y + size.y * 0.05f / 0.9f + size.y * static_cast<float>(k / 3) / 2.0f, 0};
+            Vec3 at = spreadOver(box)[static_cast<size_t>(k)];
             SceneObject piece = h.find(st->structure.front().name());
             Vec3 from = centre(piece);
             h.press(from);

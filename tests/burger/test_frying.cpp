@@ -5,6 +5,7 @@
 #include "burger/FryingBunsAndPatties.h"
 #include "platform/Log.h"
 #include "tests/Harness.h"
+#include "tests/SpreadPoints.h"
 
 namespace {
 
@@ -354,13 +355,6 @@ TEST_F(Frying, TheFriesFinishTheStation) {
     EXPECT_TRUE(st->button.ownActive());
 }
 
-// Point k of a 3 x 3 grid over a drawn box shrunk by a tenth.
-Vec3 gridPoint(Aabb box, int k) {
-    Vec3 size = box.size();
-    float fx = 0.05f + 0.45f * static_cast<float>(k % 3), fy = 0.05f + 0.45f * static_cast<float>(k / 3);
-    return {box.min.x + size.x * fx, box.min.y + size.y * fy, 0};
-}
-
 Aabb drawn(const SceneObject& o) { return o.get<SpriteView>()->worldBox(); }
 
 // Lifts what is under `from`, puts the finger straight on `at` for one drag frame and lets go.
@@ -375,7 +369,7 @@ void dropAt(Harness& h, Vec3 from, Vec3 at) {
 
 // Every drop lands where it is drawn: the pitcher and a raw bun anywhere on the pan, the tongs
 // anywhere on the cooked bun and then on the plate, the fries anywhere on the fryer and their
-// tongs anywhere on the fries in it.
+// tongs anywhere on the fries in it (each of the points spread over the drawn box, one per run).
 TEST(FryingDrops, ADropAnywhereOnTheDrawnTargetIsTaken) {
     for (int k = 0; k < 9; ++k) {
         SCOPED_TRACE("grid point " + std::to_string(k));
@@ -386,13 +380,13 @@ TEST(FryingDrops, ADropAnywhereOnTheDrawnTargetIsTaken) {
         h.stepSeconds(1.6f);
         SceneObject pan = h.find("Stove/Pan");
 
-        dropAt(h, centre(st->oilPitcher), gridPoint(drawn(pan), k));
+        dropAt(h, centre(st->oilPitcher), spreadOver(drawn(pan))[k]);
         EXPECT_FALSE(st->oilActive && !st->stop) << "the pitcher was refused";
         ASSERT_TRUE(h.runUntil([&] { return st->pickBun && !st->stop; }, 600));
 
         for (int bun = 0; bun < 2; ++bun) {
             SceneObject raw = st->uncookedBuns.front();
-            dropAt(h, centre(raw), gridPoint(drawn(pan), k));
+            dropAt(h, centre(raw), spreadOver(drawn(pan))[k]);
             ASSERT_EQ(st->tmpBun, raw) << "bun " << bun << " was refused by the pan";
             ASSERT_TRUE(h.runUntil([&] { return st->flipBun; }, 400));
             h.tap(centre(raw));
@@ -401,10 +395,10 @@ TEST(FryingDrops, ADropAnywhereOnTheDrawnTargetIsTaken) {
             SceneObject cooked = st->cookedBuns.front();
             h.press(centre(st->clipper));
             h.step();
-            h.moveTo(gridPoint(drawn(cooked), k));
+            h.moveTo(spreadOver(drawn(cooked))[k]);
             h.step();
             EXPECT_TRUE(st->bunPicked) << "the tongs missed bun " << bun;
-            h.moveTo(gridPoint(drawn(st->plates[1]), k));
+            h.moveTo(spreadOver(drawn(st->plates[1]))[k]);
             h.step();
             EXPECT_EQ(cooked.parent(), st->plates[1]) << "the plate refused bun " << bun;
             h.release();
@@ -427,7 +421,7 @@ TEST(FryingDrops, ADropAnywhereOnTheDrawnTargetIsTaken) {
         ASSERT_TRUE(h.runUntil([&] { return st->pressedB; }, 600));
         h.tap(centre(st->onButton));
 
-        dropAt(h, st->fries.position(), gridPoint(drawn(st->stove2), k));
+        dropAt(h, st->fries.position(), spreadOver(drawn(st->stove2))[k]);
         ASSERT_TRUE(st->wait) << "the fryer refused the fries";
         ASSERT_TRUE(h.runUntil([&] { return st->useFriesClipper; }, 300));
         Aabb fries = drawn(st->cookedFries[0]);
@@ -438,7 +432,7 @@ TEST(FryingDrops, ADropAnywhereOnTheDrawnTargetIsTaken) {
         }
         h.press(centre(st->friesClipper));
         h.step();
-        h.moveTo(gridPoint(fries, k));
+        h.moveTo(spreadOver(fries)[k]);
         h.step();
         EXPECT_TRUE(st->fryPicked) << "the fries tongs missed the fries";
         h.release();

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "burger/BurgerMiniGame.h"
 #include "shell/GameManager.h"
 #include "tests/Harness.h"
+#include "tests/SpreadPoints.h"
 
 namespace {
 constexpr float kLine = -2.43f;
@@ -161,7 +163,9 @@ TEST(BurgerMiniGame, CaughtItemSticksOnTopOfTheStackAndTheNextFallsAtOnce) {
     EXPECT_EQ(first.parent(), t.g->scroller);
     EXPECT_FALSE(first.get<Body2D>());
     EXPECT_NEAR(first.position().x, base.position().x, 1e-4f);
-    EXPECT_NEAR(first.position().y, base.position().y + 0.08f, 1e-4f);
+    // It lies on the bun, its bottom 60 % up the bun's drawn height: both stay in sight.
+    Aabb bun = base.get<SpriteView>()->worldBox(), on = first.get<SpriteView>()->worldBox();
+    EXPECT_NEAR(on.min.y, bun.min.y + 0.6f * (bun.max.y - bun.min.y), 1e-4f);
     EXPECT_EQ(first.get<SpriteView>()->sortingOrder, baseOrder + 1);
     EXPECT_EQ(t.g->amount, 0.125f);
     EXPECT_EQ(t.h.find("Canvas/FillBar").get<UiImage>()->fillAmount, 0.125f);
@@ -257,4 +261,78 @@ TEST(BurgerMiniGame, EighthCatchFillsExactlyOneCelebratesOnceAndFreezesTheCatche
     EXPECT_EQ(t.h.played("end"), 1);
     ASSERT_TRUE(t.h.click("NextButton"));
     ASSERT_TRUE(t.h.runUntilScene("15. DecorationScene", 600));
+}
+
+// A hand drags the plate whenever it is let go: from the opening on, toward what falls, gone
+// while the plate is held and once the burger is closed.
+TEST(BurgerMiniGame, AHandDragsThePlateWhileItIsLetGo) {
+    Game t;
+    t.h.step();
+    SceneObject hand = t.g->plateHint;
+    ASSERT_TRUE(hand);
+    EXPECT_TRUE(hand.effectiveActive());
+    EXPECT_EQ(hand.get<AnimationPlayer>()->clip(), "drag");
+    EXPECT_TRUE(t.g->scroller.get<SpriteView>()->worldBox().contains(hand.position()));
+    t.grab();
+    EXPECT_FALSE(hand.effectiveActive());
+    t.waitForDrop();
+    t.h.release();
+    t.h.step();
+    ASSERT_TRUE(hand.effectiveActive());
+    float toX = hand.position().x + hand.get<AnimationPlayer>()->path.x;
+    float fallX =
+        std::clamp(t.g->tmp.position().x, BurgerMiniGame::kMinScrollerX, BurgerMiniGame::kMaxScrollerX);
+    if (std::fabs(fallX - hand.position().x) >= 0.8f) {
+        EXPECT_NEAR(toX, fallX, 1e-4f);
+    }
+
+    t.grab();
+    while (t.g->amount < 1.0f) {
+        t.waitForDrop();
+        t.catchOne();
+    }
+    t.h.release();
+    t.h.step();
+    EXPECT_FALSE(hand.effectiveActive());
+}
+
+// The plate is taken anywhere on what is drawn of it, bun included; and whatever falls onto any
+// part of the drawn stack is caught: each point of a 3 x 3 grid over the box, shrunk by a tenth.
+TEST(BurgerMiniGame, TheDrawnPlateAndStackTakeTheTouchAndTheCatch) {
+    auto grid = [](Aabb box, int k) { return spreadOver(box)[static_cast<size_t>(k)]; };
+    auto drawn = [](const std::vector<SceneObject>& parts) {
+        Aabb box = parts.front().get<SpriteView>()->worldBox();
+        for (auto& o : parts) {
+            Aabb b = o.get<SpriteView>()->worldBox();
+            box.min = {std::min(box.min.x, b.min.x), std::min(box.min.y, b.min.y), 0};
+            box.max = {std::max(box.max.x, b.max.x), std::max(box.max.y, b.max.y), 0};
+        }
+        return box;
+    };
+    for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE("grid point " + std::to_string(k));
+        Game t;
+        t.h.step();
+        std::vector<SceneObject> stack{t.g->scroller, t.g->topItem};
+        Vec3 at = grid(drawn(stack), k);
+        t.h.press(at);
+        t.h.step();
+        ASSERT_EQ(t.g->selectedItem, t.g->scroller);
+        for (int i = 0; i < 2; ++i) {
+            t.waitForDrop();
+            stack.push_back(t.g->tmp);
+            t.catchOne();
+        }
+        stack.erase(stack.begin());  // the plate itself catches nothing
+        t.waitForDrop();
+        SceneObject falling = t.g->tmp;
+        Aabb box = falling.get<SpriteView>()->worldBox();
+        Vec3 onto = grid(drawn(stack), k);
+        falling.setPosition(falling.position() + (onto - box.center()));
+        float before = t.g->amount;
+        t.h.moveTo({t.g->scroller.position().x, 0, 0});
+        t.h.step();
+        EXPECT_GT(t.g->amount, before)
+            << falling.name() << " fell through the stack at " << onto.x << ", " << onto.y;
+    }
 }

@@ -187,3 +187,32 @@ TEST(Decoration, HomeLeadsToTheTitleAndReplayToTheSelection) {
         EXPECT_TRUE(LoadingScene::showVideoAd);
     }
 }
+
+// The dish is finished on arrival: the badge, the stars and a cheer come once the scene has faded
+// in, and home and replay follow a few seconds in without any press.
+TEST(Decoration, AFinishedMomentThenHomeAndReplayWithinSeconds) {
+    Table t(1);
+    long start = t.h.frame() - 2;
+    ASSERT_TRUE(t.h.runUntil([&] { return t.d->finished.ownActive(); }, 600));
+    EXPECT_NEAR(static_cast<float>(t.h.frame() - start) / 60.0f, Decoration::kMomentAt, 0.05f);
+    EXPECT_EQ(t.h.played("end"), 1);
+    EXPECT_FALSE(t.finished());
+    ASSERT_TRUE(t.h.runUntil([&] { return t.finished(); }, 600));
+    EXPECT_NEAR(static_cast<float>(t.h.frame() - start) / 60.0f, Decoration::kButtonsAt, 0.1f);
+    EXPECT_FALSE(t.d->finished.ownActive());  // the badge has made way for the buttons
+    EXPECT_TRUE(t.d->home.get<UiButton>()->interactable);
+}
+
+// What the child touches or looks at lies below the strip where the advert banner shows.
+TEST(Decoration, NothingOfTheTableLiesUnderTheBanner) {
+    Table t(0);
+    const float bannerBottom = 3.2f - 0.12f * 6.4f;  // the banner is at most 12 % of the view high
+    for (const char* n :
+         {"Canvas/KetchupButton", "Canvas/PlateButton", "Canvas/BgButton", "Canvas/SnackButton",
+          "Canvas/Panel", "Canvas/Home", "Canvas/Replay", "Finished", "Burger", "Ketchup", "Snack"}) {
+        SceneObject o = t.h.find(n);
+        ASSERT_TRUE(o) << n;
+        Aabb box = o.get<UiImage>() ? o.get<UiImage>()->worldBox() : o.get<SpriteView>()->worldBox();
+        EXPECT_LE(box.max.y, bannerBottom) << n;
+    }
+}

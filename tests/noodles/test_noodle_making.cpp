@@ -206,7 +206,7 @@ TEST_F(NoodleMakingTest, TheLoadedForkComesBackWithItsNoodlesAndDeliversOnTheNex
     EXPECT_TRUE(st->Indicator6.effectiveActive()) << "the oil button's hint appears with it";
 }
 
-TEST_F(NoodleMakingTest, ASecondSauceButtonSwitchesTheSauceAndAHundredAndOneMovedFramesFillIt) {
+TEST_F(NoodleMakingTest, ASecondSauceButtonSwitchesTheSauceAndAHundredAndOneFramesOverThePanFillIt) {
     boil();
     fork();
     oilVegetablesAndNoodles();
@@ -227,16 +227,16 @@ TEST_F(NoodleMakingTest, ASecondSauceButtonSwitchesTheSauceAndAHundredAndOneMove
     Vec3 at = bottleOverThePan();  // moved frame 1
     EXPECT_NEAR(st->sauceBottle.rotation().z, 225.0f, 0.01f);
     EXPECT_FLOAT_EQ(alpha(st->brownSauce), 0.01f);
-    for (int i = 0; i < 20; ++i) {  // a still bottle squeezes nothing
+    for (int i = 0; i < 20; ++i) {  // held still over the pan, it goes on squeezing
         h->moveTo(at);
         h->step();
     }
-    EXPECT_FLOAT_EQ(alpha(st->brownSauce), 0.01f);
-    rub(at, 99);  // moved frames 2..100, ending beside `at`
+    EXPECT_NEAR(alpha(st->brownSauce), 0.21f, 1e-4f);
+    rub(at, 79);  // frames 22..100, ending beside `at`
     EXPECT_LT(alpha(st->brownSauce), 1.0f);
     EXPECT_TRUE(st->bottleActive);
     EXPECT_FLOAT_EQ(alpha(st->redSauce), 0.0f);
-    h->moveTo(at);  // moved frame 101
+    h->moveTo(at);  // frame 101
     h->step();
     EXPECT_FALSE(st->bottleActive);
     EXPECT_EQ(h->played("squeeze_loop", begun), 101);
@@ -329,7 +329,7 @@ TEST_F(NoodleMakingTest, TheActingPartOfEachToolIsUnderTheFinger) {
     glide(flat(st->sauceBottle.position()), at, 3);
     EXPECT_LT(std::abs(Station::shapeCentre(st->sauceBottle).x - at.x), 0.1f);
     EXPECT_LT(std::abs(Station::shapeCentre(st->sauceBottle).y - at.y), 0.1f);
-    EXPECT_EQ(st->Indicator12.get<AnimationPlayer>()->idle, "rub");
+    EXPECT_TRUE(st->Indicator12.effectiveActive());  // the pan's ring
     letGo();
 }
 

@@ -32,9 +32,7 @@ public:
     void start() override { events.push_back("start " + object().name()); }
     void update() override { events.push_back("update " + object().name()); }
     void onDestroy() override { events.push_back("destroy " + object().name()); }
-    void onTriggerEnter(SceneObject o) override {
-        events.push_back("trigger " + object().name() + " " + o.name());
-    }
+    void onTriggerEnter(SceneObject o) override { events.push_back("trigger " + object().name() + " " + o.name()); }
 
     Routine waitScaled(float s, int* hits) {
         co_await wait(s);
@@ -406,10 +404,8 @@ TEST(SceneFiles, BrokenScenesAreRefusedWithAClearMessage) {
         {R"({"objects": [{"name": "A", "controllers": [{"type": "Nobody"}]}]})",
          "scenes/Broken.json: object 'A': unknown controller 'Nobody'"},
         {R"({"objects": [{"name": "A", "sprite": {"image": "no_such_sprite"}}]})",
-         "scenes/Broken.json: object 'A': sprite: sprite 'no_such_sprite': no such file "
-         "assets/sprites/no_such_sprite.svg"},
-        {R"({"objects": [{"name": "A", "colour": "#fff"}]})",
-         "scenes/Broken.json: object 'A': unknown key 'colour'"},
+         "scenes/Broken.json: object 'A': sprite: sprite 'no_such_sprite': no such file assets/sprites/no_such_sprite.svg"},
+        {R"({"objects": [{"name": "A", "colour": "#fff"}]})", "scenes/Broken.json: object 'A': unknown key 'colour'"},
         {R"({"objects": [)", "scenes/Broken.json: not a valid JSON object"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "Fixture.h"
@@ -80,8 +82,8 @@ TEST(SceneLimits, WhatMultipliesOrBecomesAnIntegerIsRefusedAtLoad) {
         {R"({"name": "B", "controllers": [{"type": "GoToNextSceneWithLoadingScript", "fields": {"sceneNumber": 1e12}}]})",
          "scenes/Limits.json: object 'B': field 'sceneNumber': expected a whole number"},
         {R"({"name": "B", "controllers": [{"type": "GoToNextSceneWithLoadingScript", "fields": {"sceneNumber": 4294967296}}]})",
-         "scenes/Limits.json: object 'B': field 'sceneNumber': expected a whole number from -2147483648 to "
-         "2147483647"},
+         "scenes/Limits.json: object 'B': field 'sceneNumber': expected a whole number from -1000000 to "
+         "1000000"},
         {R"({"name": "B", "controllers": [{"type": "GoToNextSceneWithLoadingScript", "fields": {"hit": "B#-1"}}]})",
          "scenes/Limits.json: object 'B': field 'hit': 'B#-1': expected a part number from 0 to 1000 after "
          "#"},
@@ -90,6 +92,69 @@ TEST(SceneLimits, WhatMultipliesOrBecomesAnIntegerIsRefusedAtLoad) {
         ScratchContent content;
         content.scene("Limits", R"({"objects": [)" + c.object + "]}");
         EXPECT_EQ(refusal(content), c.message);
+    }
+}
+
+// Each value within its limit, and the product not: the budgets hold for the whole scene with
+// its prefabs expanded. Each of these once grew to gigabytes or took seconds a frame.
+TEST(SceneLimits, WhatMultipliesIsBudgetedForTheWholeScene) {
+    auto many = [](int n, const std::function<std::string(int)>& one) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += (i ? "," : "") + one(i);
+        return out;
+    };
+    auto named = [](const std::string& name, int i, const std::string& rest) {
+        return R"({"name": ")" + name + std::to_string(i) + R"(", )" + rest + "}";
+    };
+    struct Case {
+        std::string objects;
+        std::string message;
+    };
+    const Case cases[] = {
+        // A 4 KB prefab used 5,000 times: 20 MB of objects from a 90 KB scene.
+        {many(5000, [](int) { return std::string(R"({"prefab": "Big"})"); }),
+         "scenes/Limits.json: prefab 'scenes/prefabs/Big.json': the scene with its prefabs expanded is "
+         "larger "
+         "than 16 MB"},
+        // A count that sizes what is made: the gate's ring of pieces.
+        {R"({"name": "G", "controllers": [{"type": "ParentGate", "fields": {"segments": 2147483647}}]})",
+         "scenes/Limits.json: object 'G': field 'segments': expected a whole number from -1000000 to "
+         "1000000"},
+        {R"({"name": "G", "controllers": [{"type": "ParentGate", "fields": {"segments": 900000}}]})",
+         "scenes/Limits.json: object 'G': field 'segments': expected a whole number from 3 to 96"},
+        {R"({"name": "G", "controllers": [{"type": "ParentGate", "fields": {"segments": 0}}]})",
+         "scenes/Limits.json: object 'G': field 'segments': expected a whole number from 3 to 96"},
+        {R"({"name": "B", "controllers": [{"type": "GoToNextSceneWithLoadingScript", "fields": {"sceneNumber": 2147483647}}]})",
+         "scenes/Limits.json: object 'B': field 'sceneNumber': expected a whole number from -1000000 to "
+         "1000000"},
+        // One effect at the limits of rate, lifetime and burst, and many small ones.
+        {R"({"name": "Fx", "particles": {"rate": 1000, "lifetime": 60, "burst": 1000, "loop": true}})",
+         "scenes/Limits.json: object 'Fx': particles: 'rate' x 'lifetime' + 'burst' make up to 61000 live "
+         "particles, and the scene's effects 61000; a scene may have 2000"},
+        {many(30,
+              [&](int i) {
+                  return named("Fx", i, R"("particles": {"rate": 10, "lifetime": 8, "burst": 0})");
+              }),
+         "scenes/Limits.json: object 'Fx25': particles: 'rate' x 'lifetime' + 'burst' make up to 80 live "
+         "particles, and the scene's effects 2080; a scene may have 2000"},
+        // One label at the text limits, and many labels each within its own.
+        {R"({"name": "T", "text": {"text": ")" + std::string(4096, 'W') +
+             R"(", "size": 100, "width": 1000}})",
+         "scenes/Limits.json: object 'T': text: 'text', 'size' and 'width' make a picture of about "},
+        {R"({"name": "T", "text": {"text": ")" + repeat("W\\n", 2000) + R"(", "size": 1}})",
+         "scenes/Limits.json: object 'T': text: 'text', 'size' and 'width' make a picture of about "},
+        {many(
+             10,
+             [&](int i) { return named("T", i, R"("text": {"text": ")" + std::string(280, 'a') + R"("})"); }),
+         "scenes/Limits.json: object 'T8': text: the scene's labels take about 9072000 pixels; a scene's may "
+         "take 8388608"},
+    };
+    for (const Case& c : cases) {
+        ScratchContent content;
+        prefab(content, "Big", R"({"name": "B", "comment": ")" + std::string(4000, 'x') + R"("})");
+        content.scene("Limits", R"({"objects": [)" + c.objects + "]}");
+        std::string error = refusal(content);
+        EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error.substr(0, 300);
     }
 }
 
@@ -276,4 +341,35 @@ TEST(SceneLimits, StartSceneBeyondALimitExitsWithTwo) {
     EXPECT_EQ(r.code, 2) << r.output.substr(0, 300);
     EXPECT_NE(r.output.find("scenes/1. MainMenu Scene.json: larger than 16 MB"), std::string::npos)
         << r.output.substr(0, 300);
+}
+
+// Sizes at their limits, scaled by their parents, go beyond what an int holds once in pixels:
+// they are clamped where they become pixels, and a sprite that large covers the view as a
+// merely large one does.
+TEST(SceneLimits, SizesBeyondAnyPixelCountDrawLikeLargeOnes) {
+    auto shot = [](const std::string& objects) {
+        ScratchContent content;
+        content.scene("Huge", R"({"background": "#FFFFFF", "objects": [)" + objects + "]}");
+        HarnessOptions o;
+        o.contentDir = content.dir();
+        Harness h(o);
+        std::string error;
+        EXPECT_TRUE(h.loadByName("Huge", &error)) << error;
+        h.step();
+        std::string path = h.dataDir() + "/huge.png";
+        h.engine().requestScreenshot(path);
+        h.step();
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string large = shot(R"({"name": "S", "sprite": {"image": "dough_dim", "size": [20, 20]}})");
+    ASSERT_GT(large.size(), 1000u);
+    const char* huge[] = {
+        R"({"name": "A", "scale": 100, "children": [{"name": "B", "scale": 100, "children": [
+             {"name": "S", "scale": 100, "sprite": {"image": "dough_dim", "size": [1000, 1000]}}]}]})",
+        R"({"name": "A", "scale": 100, "children": [{"name": "B", "scale": 100, "children": [{"name": "C",
+             "scale": 100, "children": [{"name": "S", "scale": [100, 100], "position": [0.001, 0],
+             "sprite": {"image": "dough_dim", "size": [1000, 1000]}}]}]}]})",
+    };
+    for (const char* objects : huge) EXPECT_TRUE(shot(objects) == large) << objects;
 }

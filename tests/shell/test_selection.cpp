@@ -139,8 +139,21 @@ TEST(Selection, AWatchedVideoUnlocksItsDishAndTheOfferIsModal) {
     EXPECT_TRUE(h.find("FirstVideoBtn").ownActive());
     EXPECT_TRUE(dishesReact(h));
     ASSERT_TRUE(AdNetworkSdk::fullScreenShowing());  // the earned video waits to be closed
+    EXPECT_EQ(h.played("success"), 0);               // the unlock moment waits to be seen
+    long closed = h.frame();
     h.tap(adClosePoint());
     EXPECT_FALSE(AdNetworkSdk::fullScreenShowing());
+    // The unlock moment: a sound, the dish's stars and a jump, and the hand on the new dish.
+    EXPECT_EQ(h.played("success", closed), 1);
+    EXPECT_TRUE(h.find("Dishes/Dish3").get<ParticleEffect>()->emitting ||
+                !h.find("Dishes/Dish3").get<ParticleEffect>()->particles.empty());
+    h.step(10);
+    EXPECT_GT(h.find("Dishes/Dish3").localScale().x, 1.02f);
+    Vec3 hand = h.find("DishHint").position();
+    EXPECT_TRUE(h.find("Dishes/Dish3").get<UiButton>()->worldBox().contains(hand));
+    EXPECT_TRUE(h.find("DishHint").effectiveActive());
+    h.stepSeconds(1.0f);
+    EXPECT_FLOAT_EQ(h.find("Dishes/Dish3").localScale().x, 1.0f);
     ASSERT_TRUE(h.click("Dishes/Dish3"));
     EXPECT_EQ(SelectFood::choice, 3);
 }

@@ -96,8 +96,10 @@ TEST(BackKey, TheQuestionTakesThePressesMeantForIt) {
     SceneObject question = h.find("LeaveQuestion");
     h.tap({3.85f, -1.85f, 0});  // the first step's hint
     Vec3 before = station->location;
+    Aabb home = h.find("LeaveHome").get<UiImage>()->worldBox();
     for (float x = -4.4f; x <= 4.4f; x += 0.8f)
         for (float y = -2.8f; y <= 2.8f; y += 0.8f) {
+            if (home.contains({x, y, 0})) continue;  // that one leaves
             if (!question.ownActive()) h.backKey();  // a press on the cross closed it
             h.press({x, y, 0});
             h.step();

@@ -50,9 +50,15 @@ TEST(Shelf, EachDishShowsItsHintsItsListAndNeedsItsCount) {
         EXPECT_FALSE(on(s->dialogueBox));
         EXPECT_FALSE(s->stop);
         EXPECT_EQ(s->maxCount, d.maxCount);
+        // One hand at a time, over the first thing on the list, showing the drag to the cart.
+        int next = *d.needed.begin();
         for (int i = 0; i < 16; ++i)
-            EXPECT_EQ(on(s->Indicator[static_cast<size_t>(i)]), d.needed.count(i) == 1)
-                << d.dish << " hint " << i;
+            EXPECT_EQ(on(s->Indicator[static_cast<size_t>(i)]), i == next) << d.dish << " hint " << i;
+        SceneObject hand = s->Indicator[static_cast<size_t>(next)];
+        EXPECT_EQ(hand.get<AnimationPlayer>()->idle, "drag");
+        EXPECT_EQ(hand.position(), s->arrayOfItems[static_cast<size_t>(next)].position());
+        EXPECT_TRUE(s->Cart.get<HitShape>()->worldBox().contains(hand.position() +
+                                                                 hand.get<AnimationPlayer>()->path));
         const std::vector<SceneObject>* lists[4] = {&s->selection1, &s->selection2, &s->selection3,
                                                     &s->selection4};
         for (int l = 0; l < 4; ++l)
@@ -157,7 +163,7 @@ TEST(Shelf, ReleaseAwayFromTheCartPutsTheItemBackAndTheHintsReturn) {
     EXPECT_EQ(ketchup.position(), home);
     EXPECT_EQ(layerOf(ketchup), "Default_Layer");
     EXPECT_TRUE(on(s->Indicator[5]));
-    EXPECT_TRUE(on(s->Indicator[8]));
+    EXPECT_FALSE(on(s->Indicator[8]));  // one hand at a time; the buns are next
     EXPECT_FALSE(on(s->Indicator[15]));
     EXPECT_FALSE(s->stop);
     EXPECT_EQ(s->itemCount, 0);

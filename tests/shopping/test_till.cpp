@@ -51,7 +51,7 @@ TEST(Till, TheDishsBagsRideInAndTheOthersStayOutOfReach) {
     EXPECT_TRUE(near(s->BagSet1[1].position(), {-2.19f, -1.36f, 0}));
     EXPECT_EQ(h.played("conveyor_loop"), 1);
     EXPECT_TRUE(on(s->Indicator1[0]));
-    EXPECT_TRUE(on(s->Indicator1[1]));
+    EXPECT_FALSE(on(s->Indicator1[1]));  // one hand at a time
     EXPECT_FALSE(on(s->Indicator2[0]));
     EXPECT_FALSE(SoundManager::instance->loopSource->clip);  // the belt's loop ends with the ride
     // The wheels stop with the ride.
@@ -252,7 +252,7 @@ TEST(Till, ABagReleasedAwayFromTheScannerGoesBackWithItsHints) {
     EXPECT_EQ(bag.position(), home);
     EXPECT_EQ(layerOf(bag.child(0)), "Default_Layer");
     EXPECT_TRUE(on(s->Indicator3[0]));
-    EXPECT_TRUE(on(s->Indicator3[1]));
+    EXPECT_FALSE(on(s->Indicator3[1]));  // one hand at a time
     EXPECT_FALSE(on(s->Indicator5));
     EXPECT_FALSE(on(s->text[0]));
 }

@@ -1,8 +1,9 @@
-// Checks of the SDL backend that need no display or sound card: the PNG encoder, headless
+// Checks of the SDL backend that need no display or sound card: the PNG files, headless
 // drawing read back through savePng, the sprite cache, frame damage, and voice bookkeeping.
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,12 +38,7 @@ std::string writeFile(const std::string& name, const std::string& body) {
     return p.string();
 }
 
-std::uint32_t be32(const std::vector<std::uint8_t>& d, std::size_t i) {
-    return std::uint32_t(d[i]) << 24 | std::uint32_t(d[i + 1]) << 16 | std::uint32_t(d[i + 2]) << 8 |
-           d[i + 3];
-}
-
-// Reads back what PngWriter produces (stored deflate blocks only), verifying every checksum.
+// Reads back a PNG file with libpng, as any image viewer would.
 struct Image {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
@@ -51,48 +47,16 @@ struct Image {
     }
 };
 bool decodePng(const std::vector<std::uint8_t>& d, Image& img) {
-    static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (d.size() < 8 || std::memcmp(d.data(), sig, 8) != 0) return false;
-    std::vector<std::uint8_t> z;
-    bool end = false;
-    for (std::size_t i = 8; i + 12 <= d.size() && !end;) {
-        std::uint32_t n = be32(d, i);
-        if (i + 12 + n > d.size()) return false;
-        std::string type(d.begin() + long(i + 4), d.begin() + long(i + 8));
-        if (png::crc32(&d[i + 4], n + 4) != be32(d, i + 8 + n)) return false;
-        const std::uint8_t* c = &d[i + 8];
-        if (type == "IHDR") {
-            img.w = int(be32(d, i + 8));
-            img.h = int(be32(d, i + 12));
-            if (c[8] != 8 || c[9] != 6) return false;
-        } else if (type == "IDAT") {
-            z.insert(z.end(), c, c + n);
-        } else if (type == "IEND") {
-            end = true;
-        }
-        i += 12 + n;
-    }
-    if (!end || z.size() < 6 || (z[0] * 256 + z[1]) % 31 != 0 || (z[0] & 0x0F) != 8) return false;
-    std::vector<std::uint8_t> raw;
-    std::size_t p = 2;
-    for (bool last = false; !last;) {
-        if (p + 5 > z.size() || (z[p] & 0x06) != 0) return false;
-        last = z[p] & 1;
-        unsigned len = z[p + 1] | z[p + 2] << 8, nlen = z[p + 3] | z[p + 4] << 8;
-        if ((len ^ 0xFFFF) != nlen || p + 5 + len > z.size()) return false;
-        raw.insert(raw.end(), z.begin() + long(p + 5), z.begin() + long(p + 5 + len));
-        p += 5 + len;
-    }
-    if (p + 4 != z.size() || be32(z, p) != png::adler32(raw.data(), raw.size())) return false;
-    std::size_t row = std::size_t(img.w) * 4 + 1;
-    if (raw.size() != row * std::size_t(img.h)) return false;
-    img.rgba.clear();
-    for (int y = 0; y < img.h; ++y) {
-        if (raw[std::size_t(y) * row] != 0) return false;
-        img.rgba.insert(img.rgba.end(), raw.begin() + long(std::size_t(y) * row + 1),
-                        raw.begin() + long((std::size_t(y) + 1) * row));
-    }
-    return true;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (d.empty() || !png_image_begin_read_from_memory(&image, d.data(), d.size())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    img.w = int(image.width);
+    img.h = int(image.height);
+    img.rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    bool ok = png_image_finish_read(&image, nullptr, img.rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
 }
 
 bool readPng(const std::string& path, Image& img) {
@@ -155,21 +119,8 @@ protected:
     }
 };
 
-TEST_F(SdlBackend, ChecksumsAndPngRoundTrip) {
-    const std::uint8_t digits[] = "123456789";
-    EXPECT_TRUE(png::crc32(digits, 9) == 0xCBF43926u);
-    const std::uint8_t wiki[] = "Wikipedia";
-    EXPECT_TRUE(png::adler32(wiki, 9) == 0x11E60398u);
-    // Adler32 reduces in blocks; a long run of 0xFF is where an overflow would show.
-    std::vector<std::uint8_t> ones(100000, 0xFF);
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t v : ones) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    EXPECT_TRUE(png::adler32(ones.data(), ones.size()) == (b << 16 | a));
-
-    // Several stored blocks, a stride wider than the row, and an odd size.
+TEST_F(SdlBackend, PngRoundTripAndCompression) {
+    // A stride wider than the row, an odd size, and one wider than any screen.
     for (auto [w, h] : {std::pair{1, 1}, std::pair{203, 101}, std::pair{16384, 2}}) {
         int stride = w * 4 + 12;
         std::vector<std::uint8_t> px(std::size_t(stride) * std::size_t(h));
@@ -183,6 +134,13 @@ TEST_F(SdlBackend, ChecksumsAndPngRoundTrip) {
                                &px[std::size_t(y) * std::size_t(stride)], std::size_t(w) * 4) == 0;
         EXPECT_TRUE(same);
     }
+    // A window's picture of flat colours takes a small part of its raw size.
+    std::vector<std::uint8_t> flat(std::size_t(1440) * 960 * 4);
+    for (std::size_t i = 0; i < flat.size(); i += 4) {
+        bool left = (i / 4) % 1440 < 700;
+        flat[i] = left ? 250 : 40, flat[i + 1] = 200, flat[i + 2] = left ? 120 : 90, flat[i + 3] = 255;
+    }
+    EXPECT_LT(png::encodeRgba(flat.data(), 1440, 960, 1440 * 4).size(), flat.size() / 50);
     std::uint8_t one[4] = {1, 2, 3, 4};
     EXPECT_TRUE(png::encodeRgba(one, 0, 1, 4).empty());
     EXPECT_TRUE(!png::writeRgba((gDir / "no-such-dir" / "x.png").string(), one, 1, 1, 4));
@@ -437,6 +395,48 @@ TEST_F(SdlBackend, DiskCacheGivesTheSamePixelsAndIgnoresBadFiles) {
                                                            "<rect width='1' height='1'/></svg>"));
     rasteriseSvg(edited, 40, 24, dir.string());
     EXPECT_TRUE(std::distance(fs::directory_iterator(dir), fs::directory_iterator()) == 2);
+}
+
+TEST_F(SdlBackend, DiskCacheDropsItsLeastRecentlyUsedPicturesPastItsBudget) {
+    std::string halves = writeFile("trim.svg", kHalves);
+    fs::path dir = gDir / "trimmed";
+    fs::create_directories(dir);
+    auto total = [&dir] {
+        std::uintmax_t n = 0;
+        for (auto& e : fs::directory_iterator(dir)) n += e.file_size();
+        return n;
+    };
+    auto has = [&](int w, int h) {
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().find("-" + std::to_string(w) + "x" + std::to_string(h) + ".") !=
+                std::string::npos)
+                return true;
+        return false;
+    };
+    // Runs at several window sizes, each a while after the one before, each trimming on the way out.
+    const std::uintmax_t budget = 3 * 160 * 96 * 4;
+    auto past = fs::file_time_type::clock::now() - std::chrono::hours(10);
+    int run = 0;
+    for (int w : {40, 80, 120, 160, 200}) {
+        int h = w * 6 / 10;
+        rasteriseSvg(halves, w, h, dir.string());
+        rasteriseSvg(halves, w / 2, h / 2, dir.string());
+        for (auto& e : fs::directory_iterator(dir))  // what this run wrote is now an hour older than the next
+            if (fs::last_write_time(e.path()) > past + std::chrono::hours(run))
+                fs::last_write_time(e.path(), past + std::chrono::hours(run));
+        ++run;
+        trimRasterCache(dir.string(), budget);
+        EXPECT_LE(total(), budget) << "after the run at " << w;
+        EXPECT_TRUE(has(w, h) && has(w / 2, h / 2)) << "the last run's pictures stay";
+    }
+    EXPECT_FALSE(has(40, 24));  // the oldest went first
+    // A picture read again is young again, and outlives ones written after it.
+    rasteriseSvg(halves, 80, 48, dir.string());
+    EXPECT_TRUE(has(80, 48));
+    EXPECT_TRUE(rasteriseSvg(halves, 60, 36, dir.string()).error.empty());
+    trimRasterCache(dir.string(), 60 * 36 * 4 + 80 * 48 * 4);
+    EXPECT_TRUE(has(60, 36) && has(80, 48));
+    EXPECT_FALSE(has(200, 120));
 }
 
 namespace {
