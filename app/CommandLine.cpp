@@ -3,13 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <type_traits>
 
 namespace {
-bool toLong(const std::string& s, long lo, long hi, long& out) {
+// 64 bits wide even where long is 32 (the browser build), so that every seed parses.
+bool toLong(const std::string& s, long long lo, long long hi, long long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
+    long long v = std::strtoll(s.c_str(), &end, 10);
     if (errno || *end || v < lo || v > hi) return false;
     out = v;
     return true;
@@ -64,16 +66,18 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             }
             return true;
         };
-        auto number = [&](long lo, long hi, long& out) {
+        auto number = [&](long long lo, long long hi, auto& out) {
             std::string v;
+            long long parsed = 0;
             if (!value(v)) return false;
-            if (!toLong(v, lo, hi, out)) {
+            if (!toLong(v, lo, hi, parsed)) {
                 error = a + ": '" + v + "' is not a number from " + std::to_string(lo) + " to " + std::to_string(hi);
                 return false;
             }
+            out = static_cast<std::remove_reference_t<decltype(out)>>(parsed);
             return true;
         };
-        long n = 0;
+        long long n = 0;
         std::string v;
         if (a == "--headless") c.headless = true;
         else if (a == "--trace") c.trace = true;
@@ -93,7 +97,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         } else if (a == "--at-frame") {
             if (!number(1, 1000000000, c.atFrame)) return {};
         } else if (a == "--seed") {
-            if (!number(0, 4294967295L, n)) return {};
+            if (!number(0, 4294967295LL, n)) return {};
             c.seed = static_cast<unsigned>(n);
         } else if (a == "--input") {
             if (!value(c.input)) return {};
@@ -114,7 +118,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         } else if (a == "--size") {
             if (!value(v)) return {};
             auto x = v.find('x');
-            long w = 0, h = 0;
+            long long w = 0, h = 0;
             if (x == std::string::npos || !toLong(v.substr(0, x), 64, 16384, w) || !toLong(v.substr(x + 1), 64, 16384, h)) {
                 error = "--size: '" + v + "' is not WIDTHxHEIGHT (64 to 16384 pixels each)";
                 return {};

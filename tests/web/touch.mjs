@@ -1,0 +1,168 @@
+// Real touch: touchStart / touchMove / touchEnd sent through the DevTools protocol at the pixels
+// where the game draws things, as a finger on a tablet would. Where to touch is read from the
+// page's dump (positions in world units); whether it worked, too.
+import {openPage, dump, waitFor} from './browser.mjs';
+
+const W = 900, H = 600;
+// The page's size now: the start picture's tap asks for full-screen, which resizes the page.
+const size = {w: W, h: H};
+async function measure(page) {
+  [size.w, size.h] = await page.evaluate(() => [innerWidth, innerHeight]);
+}
+
+// World units to the page's pixels: a 6.4-unit-high 3:2 view, letterboxed, centred.
+function toPixels([x, y]) {
+  const ppu = Math.min(size.h, size.w / 1.5) / 6.4;
+  return {x: size.w / 2 + x * ppu, y: size.h / 2 - y * ppu};
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const frameTime = 1000 / 60;
+
+class Finger {
+  constructor(cdp) {
+    this.cdp = cdp;
+  }
+  async send(type, points) {
+    await this.cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+  }
+  async tap(p) {
+    await this.send('touchStart', [{...p, id: 0}]);
+    await sleep(3 * frameTime);
+    await this.send('touchEnd', []);
+    await sleep(3 * frameTime);
+  }
+  // Press at `from`, move to `to` over `steps` frames; `during(step)` may add a second finger.
+  async drag(from, to, steps = 24, {end = 'touchEnd', during} = {}) {
+    await this.send('touchStart', [{...from, id: 0}]);
+    await sleep(2 * frameTime);
+    for (let i = 1; i <= steps; i++) {
+      const at = {x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps, id: 0};
+      const extra = during ? during(i) : null;
+      await this.send('touchMove', extra ? [at, extra] : [at]);
+      await sleep(frameTime);
+    }
+    await sleep(2 * frameTime);
+    await this.send(end, []);
+    await sleep(3 * frameTime);
+  }
+}
+
+const find = (d, path) => d.objects && d.objects.find((o) => o.path === path);
+const shown = (d, path) => {
+  const o = find(d, path);
+  return o && o.shown ? o : null;
+};
+const controller = (d, type) => d.controllers && d.controllers.find((c) => c.type === type);
+const pressable = (d, path) => {
+  const o = shown(d, path);
+  return o && o.interactable !== false && (!o.color || o.color[3] > 0.5) ? o : null;
+};
+
+async function tapWhenShown(page, finger, paths, what) {
+  const d = await waitFor(page, what, (d) => paths.some((p) => pressable(d, p)), 60);
+  const o = paths.map((p) => pressable(d, p)).find(Boolean);
+  await finger.tap(toPixels(o.position));
+  return o.path;
+}
+
+// Title: accept the privacy note (a grown-up's tap) and press play; then choose the burger.
+async function toShelf(page, finger) {
+  await page.goto(`${page.base}?mute=1&seed=1`);
+  await page.waitForFunction(() => !document.getElementById('start').classList.contains('loading'));
+  await finger.tap({x: W / 2, y: H / 2});  // the start picture
+  const hidden = await page.evaluate(() => document.getElementById('start').classList.contains('hidden'));
+  if (!hidden) throw new Error('a tap on the start picture did not start the game');
+  await sleep(500);
+  await measure(page);
+  await waitFor(page, 'the title', (d) => d.scene === '1. MainMenu Scene');
+  for (;;) {
+    const which = await tapWhenShown(page, finger, ['PrivacyPopUp/OK', 'RateUsPopUp/Later', 'PlayButton/Play'],
+      'a button on the title');
+    if (which === 'PlayButton/Play') break;
+    await sleep(200);
+  }
+  await waitFor(page, 'the selection', (d) => d.scene === '2. Selection Scene');
+  await tapWhenShown(page, finger, ['Dishes/Dish0'], 'the burger button');
+  await waitFor(page, 'the shelf', (d) => d.scene === '3. Shopping Scene', 60);
+  // The selection asks for an advert on the way: a grown-up closes it with its cross.
+  const d = await waitFor(page, 'the advert or the shelf\'s hints', (d) => d.ads.fullScreen || hintedItem(d), 60);
+  if (d.ads.fullScreen) {
+    await finger.tap(toPixels(d.ads.closeButton));
+    await waitFor(page, 'the advert to close', (d) => !d.ads.fullScreen, 10);
+  }
+}
+
+// The hint showing on the shelf, and the item it points at.
+function hintedItem(d) {
+  const s = controller(d, 'Shopping1').fields;
+  for (let i = 0; i < 15; i++) if (shown(d, s.Indicator[i])) return find(d, s.arrayOfItems[i]);
+  return null;
+}
+
+async function fillCart(page, finger, options = {}) {
+  const d = await waitFor(page, 'a hint on the shelf', (d) => hintedItem(d) || controller(d, 'Shopping1').fields.stop === false && shown(d, 'NextButton'), 30);
+  const item = hintedItem(d);
+  if (!item) return null;
+  const cart = find(d, controller(d, 'Shopping1').fields.Cart);
+  const before = controller(d, 'Shopping1').fields.itemCount;
+  await finger.drag(toPixels(item.position), toPixels([cart.position[0] - 0.2, cart.position[1] + 0.2]), 24, options);
+  return {item: item.path, before};
+}
+
+export async function touchTests(test, browser, base) {
+  const page = await openPage(browser, W, H, {touch: true});
+  page.base = base;
+  const finger = new Finger(await page.createCDPSession());
+  let onShelf = false;
+
+  await test('touch: title, selection and the shelf by touch', async () => {
+    await toShelf(page, finger);
+    onShelf = true;
+
+  });
+
+  await test('touch: a shelf item dragged into the cart, a second finger ignored', async () => {
+    if (!onShelf) throw new Error('not on the shelf');
+    // A second finger lands in the letterbox-free corner and moves while the first drags.
+    const moved = await fillCart(page, finger, {
+      during: (i) => (i > 4 && i < 20 ? {x: 40 + i * 3, y: 40, id: 1} : null),
+    });
+    if (!moved) throw new Error('no hint on the shelf');
+    const d = await waitFor(page, `${moved.item} in the cart`,
+      (d) => controller(d, 'Shopping1').fields.itemCount > moved.before, 10);
+    const pos = find(d, moved.item);
+    if (pos && pos.shown && pos.position[0] < 0.5) throw new Error(`${moved.item} stayed on the shelf`);
+  });
+
+  await test('touch: a cancelled touch ends the drag like a release', async () => {
+    if (!onShelf) throw new Error('not on the shelf');
+    // Cancelled half-way: the item goes back, and the next touch still works.
+    const d0 = await dump(page);
+    const item = hintedItem(d0);
+    if (!item) throw new Error('no hint on the shelf');
+    const start = toPixels(item.position);
+    const before = controller(d0, 'Shopping1').fields.itemCount;
+    await finger.drag(start, {x: start.x + 40, y: start.y - 20}, 6, {end: 'touchCancel'});
+    const after = await waitFor(page, 'the item back on the shelf', (d) => {
+      const o = find(d, item.path);
+      return o && Math.abs(o.position[0] - item.position[0]) < 0.05 && Math.abs(o.position[1] - item.position[1]) < 0.05;
+    }, 10);
+    if (controller(after, 'Shopping1').fields.itemCount !== before) throw new Error('a cancelled drag filled the cart');
+    const moved = await fillCart(page, finger);
+    await waitFor(page, 'the drag after a cancel', (d) => controller(d, 'Shopping1').fields.itemCount > moved.before, 10);
+  });
+
+  await test('touch: the rest of the list, then the next aisle', async () => {
+    if (!onShelf) throw new Error('not on the shelf');
+    for (let i = 0; i < 20; i++) {
+      const d = await dump(page);
+      if (shown(d, 'NextButton') && !hintedItem(d)) break;
+      if (!(await fillCart(page, finger))) await sleep(300);
+    }
+    await tapWhenShown(page, finger, ['NextButton'], 'the next button');
+    await waitFor(page, 'the next aisle or the till',
+      (d) => d.scene === '3.1 Shopping Scene' || d.scene === '4. CashRegister Scene', 60);
+  });
+  await page.close();
+}
