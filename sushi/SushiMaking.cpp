@@ -250,14 +250,6 @@ Routine SushiMaking::Appear() {
     stop = false;
 }
 
-void SushiMaking::animate(const SceneObject& o, bool on) {
-    if (auto a = o.get<AnimationPlayer>()) a->enabled = on;
-}
-
-void SushiMaking::animateAll(const std::vector<SceneObject>& list, bool on) {
-    for (auto& o : list) animate(o, on);
-}
-
 Tween SushiMaking::fadeTo(const SceneObject& o, float alpha, float seconds) {
     return Tween::fade(o.get<SpriteView>(), alpha, seconds);
 }

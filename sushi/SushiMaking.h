@@ -144,9 +144,6 @@ private:
     bool serve(SceneObject piece);
     Routine served();
 
-    static void animate(const SceneObject& o, bool on);
-    static void animateAll(const std::vector<SceneObject>& list, bool on);
-
     std::vector<std::pair<SceneObject, Sprite>> pileOf_;
     SceneObject shownHint_;  // the step hand now shown, to hide it when the step moves on
     // What a routine works on, kept here rather than passed in (GCC 12 destroys a by-value
