@@ -37,24 +37,36 @@ async function firstFrame(base, query, test) {
         if (window.cookabooDump && JSON.parse(window.cookabooDump()).frame >= 1 && !window.firstFrameAt)
           window.firstFrameAt = performance.now();
       } catch (e) { /* still loading */ }
-      if (!window.firstFrameAt) requestAnimationFrame(poll);
+      try {
+        if (window.firstFrameAt && !window.picturesAt && window.Module && Module.cookabooRaster &&
+            !Module.cookabooRaster.busy() && JSON.parse(window.cookabooDump()).frame >= 2)
+          window.picturesAt = performance.now();
+      } catch (e) { /* still loading */ }
+      if (!window.picturesAt) requestAnimationFrame(poll);
     };
     requestAnimationFrame(poll);
   });
   await page.goto(base + query);
   await page.waitForFunction(() => window.firstFrameAt, {timeout: 60000});
   const at = await page.evaluate(() => window.firstFrameAt);
-  return {page, at};
+  let pictures = null;
+  if (test) {
+    await page.waitForFunction(() => window.picturesAt, {timeout: 60000});
+    pictures = await page.evaluate(() => window.picturesAt);
+  }
+  return {page, at, pictures};
 }
 
 const game = await serve(site);
-const times = [];
+const times = [], complete = [];
 for (let i = 0; i < 3; i++) {
-  const {page, at} = await firstFrame(game.base, '?mute=1&autoplay=burger');
+  const {page, at, pictures} = await firstFrame(game.base, '?mute=1&autoplay=burger', true);
   times.push(at);
+  complete.push(pictures);
   await page.close();
 }
-console.log(`navigation to the game's first frame: ${times.map((t) => t.toFixed(0)).join(', ')} ms`);
+console.log(`navigation to the game's first frame: ${times.map((t) => t.toFixed(0)).join(', ')} ms; ` +
+            `to the title with all its pictures: ${complete.map((t) => t.toFixed(0)).join(', ')} ms`);
 if (bare) {
   const b = await serve(bare);
   const bt = [];
