@@ -13,6 +13,10 @@ namespace {
 // How far the knife's set-down x (and with it the cut mark) moves per cut: one piece's width.
 constexpr float kCucumberStep = 0.374f;
 constexpr float kOnionStep = 0.18f;
+// A piece cut off lies on the board as a slice this big; the cut end is this wide for its height.
+constexpr float kSliceSize = 0.5f;
+constexpr float kFaceWidth = 0.16f;
+constexpr float kSkinOverlap = 0.05f;
 
 }  // namespace
 
@@ -30,6 +34,9 @@ void VegetableCutting::fields(Fields& f) {
     f.field("vegeObj", vegeObj);
     f.field("vegeTopObj", vegeTopObj);
     f.field("vegeBottomObj", vegeBottomObj);
+    f.field("sliceObj", sliceObj);
+    f.field("faceObj", faceObj);
+    f.field("cutFace", cutFace);
     f.field("cucumberSlices", cucumberSlices);
     f.field("avacadoSlices", avacadoSlices);
     f.field("onionSlices", onionSlices);
@@ -85,6 +92,8 @@ void VegetableCutting::fields(Fields& f) {
     f.atLeast("vegeObj", vegeObj, 3);
     f.atLeast("vegeTopObj", vegeTopObj, 3);
     f.atLeast("vegeBottomObj", vegeBottomObj, 3);
+    f.atLeast("sliceObj", sliceObj, 3);
+    f.atLeast("faceObj", faceObj, 3);
     f.set("vegeObject", vegeObject);
     f.set("vege1Object", vege1Object);
     f.set("vegeTopObject", vegeTopObject);
@@ -229,14 +238,12 @@ void VegetableCutting::OnTouchBegin() {
         showIf(Indicator2, true);
     }
 
-    if (knife && active && pointInShape(knife, location)) {
-        if (!cut) {
-            showIf(Indicator3, false);
-            pickUp(knife);
-            showIf(Indicator4, true);
-        } else if (tap) {
-            chopNow();
-        }
+    // The knife chops as it lands on its mark, so a press while it is down finds nothing to tap;
+    // the onion lets go of it at once and it can be taken again mid-chop.
+    if (knife && active && !cut && pointInShape(knife, location)) {
+        showIf(Indicator3, false);
+        pickUp(knife);
+        showIf(Indicator4, true);
     }
 
     if (vegeTopObject && active1) {
@@ -307,6 +314,7 @@ void VegetableCutting::chopDone(const std::string& vegetable, bool halving) {
         Vec3 p = piece.position();
         piece.setPosition({p.x + dist, p.y, 0});
         if (auto shape = piece.get<HitShape>()) shape->destroy();
+        if (vegetable != "avocado") showInside(piece, vegetable);
     }
     dist -= 0.1f;
     index += 1;
@@ -328,6 +336,25 @@ void VegetableCutting::chopDone(const std::string& vegetable, bool halving) {
     }
     piecesHint();
     stop = false;
+}
+
+// What was cut shows its inside: the piece cut off lies flat as a slice (rings, seeds), and the
+// rest of the vegetable shows its cut end where the knife came down.
+void VegetableCutting::showInside(SceneObject piece, const std::string& vegetable) {
+    size_t k = vegetable == "cucumber" ? 0 : 2;
+    auto view = piece.get<SpriteView>();
+    float height = view ? view->size.y : 1.0f;
+    if (view && sliceObj[k]) {
+        view->sprite = sliceObj[k];
+        view->size = {kSliceSize, kSliceSize};
+    }
+    if (auto face = cutFace ? cutFace.get<SpriteView>() : Ref<SpriteView>(); face && faceObj[k]) {
+        face->sprite = faceObj[k];
+        face->size = {kFaceWidth * height, height};
+        // Over the cut line and the sliver of skin the piece beside it drew there.
+        cutFace.setPosition({x + kSkinOverlap - 0.5f * kFaceWidth * height, piece.position().y, 0});
+        show(cutFace);
+    }
 }
 
 Routine VegetableCutting::switching() {
@@ -527,6 +554,7 @@ bool VegetableCutting::pieceOnSpot() {
                 } else {
                     showAll(*k.pieces, false);
                     showIf(board, false);
+                    showIf(cutFace, false);
                     (k.pieces == &cucumberSlices ? cucumberCut : onionCut) = false;
                 }
                 startRoutine(nextVegetable());

@@ -45,7 +45,7 @@ constexpr Vec3 kEggBowlAside{-2.36f, -0.432f, 0};
 // The brush is held by its bristles, so these are where the bristles go.
 constexpr Vec3 kBrushUp{-2.55f, 1.0f, 0};
 constexpr Vec3 kBrushDip{-2.4f, -0.4f, 0};
-constexpr Vec3 kBrushRest{0.18f, -1.71f, 0};
+constexpr Vec3 kBrushRest{-0.7f, -1.65f, 0};  // beside the tray, on no croissant
 constexpr Vec3 kBrushOverCroissant{0.05f, 0.15f, 0};
 constexpr Vec3 kTrayServed{0, -1.5f, 0};
 // A roll follows the finger below the strip's top and is rolled up when it reaches the tip.
@@ -331,6 +331,8 @@ void DoughMaking::start() {
     fridgeActive = fridgeOpen = doughPut = played = inBowl = false;
     pouring_ = false;
     places_ = crossiantsR;
+    sugarBox_ = fullBox(sugar);
+    saltBox_ = fullBox(salt);
     startRoutine(Appear());
 }
 
@@ -430,6 +432,13 @@ void DoughMaking::invite() {
     shown_ = inv;
 }
 
+// Every stroke gets its sparkle where the blade came down, as well as its sound.
+void DoughMaking::sparkleAt(const SceneObject& mark) {
+    if (!completePS) return;
+    completePS->object().setPosition(shapeCentre(mark));
+    completePS->play();
+}
+
 void DoughMaking::letGo(const SceneObject& hint, std::optional<Vec3> moveTo) {
     if (hint) hideOnRelease_.push_back({hint, moveTo});
 }
@@ -480,13 +489,11 @@ void DoughMaking::showGuides() {
 }
 
 Aabb DoughMaking::fullBox(const SceneObject& heap) {
-    auto s = heap.get<HitShape>();
-    if (!s) return {};
+    auto s = heap ? heap.get<HitShape>() : Ref<HitShape>();
+    if (!s) return {{1e9f, 1e9f, 0}, {1e9f, 1e9f, 0}};
     Aabb box = s->worldBox();
-    Vec3 c = box.center(), half = box.size() * 0.5f;
-    float k = heap.localScale().x > 0.05f ? 1.0f / heap.localScale().x : 1.0f;
-    // Drawn at full size, and a little more: a spoon near the heap is a spoon in the heap.
-    half = {half.x * k + 0.15f, half.y * k + 0.15f, 0};
+    // As drawn at the start, and a little more: a spoon near the heap is a spoon in the heap.
+    Vec3 c = box.center(), half = box.size() * 0.5f + Vec3{0.15f, 0.15f, 0};
     return {c - half, c + half};
 }
 
@@ -698,16 +705,17 @@ void DoughMaking::moveHeld() {
 // Step 1: sugar, salt and milk.
 
 bool DoughMaking::spoonTargets() {
-    auto over = [this](const SceneObject& heap) {
+    auto over = [this](const Aabb& heap) {
         auto tip = spoonCollider.get<HitShape>();
-        return heap && tip && fullBox(heap).intersects(tip->worldBox());
+        return tip && heap.intersects(tip->worldBox());
     };
-    if (over(sugar)) {
+    // A heap that is done lets the spoon through to its neighbour, whose box may touch it.
+    if (over(sugarBox_) && !(sugarCount == 2 && !picked)) {
         if (sugarCount == 2 || picked) return false;
         loadSpoon(true);
         return true;
     }
-    if (over(salt)) {
+    if (over(saltBox_)) {
         if (saltCount == 2 || picked) return false;
         loadSpoon(false);
         return true;
@@ -1137,6 +1145,7 @@ bool DoughMaking::firstPassStroke() {
     if (!shapesOverlap(mark, knifeCollider)) return false;
     SceneObject knife = selectedItem;
     play(knifeSound);
+    sparkleAt(mark);
     selectedItem = {};
     knife.setPosition(mark.position());
     if (num <= 2)
@@ -1197,6 +1206,7 @@ bool DoughMaking::secondPassStroke() {
     selectedItem = {};
     letGo(indicator5);
     play(knifeSound);
+    sparkleAt(mark);
     knife.setPosition(mark.position());
     bool first = num == 0;
     bool pairEnd = false;

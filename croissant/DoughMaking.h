@@ -154,8 +154,9 @@ private:
     // A drop target's hint stays until the finger lifts, so the child sees where the drop went.
     void letGo(const SceneObject& hint, std::optional<Vec3> moveTo = std::nullopt);
     void showRollHint(const SceneObject& hint);
+    void sparkleAt(const SceneObject& mark);
     void showGuides();
-    // The heap's box as drawn at full size: scooping does not make the target smaller.
+    // The heap's box as drawn when the scene starts: scooping does not make the target smaller.
     static Aabb fullBox(const SceneObject& heap);
     Vec3 glazeSpot(const SceneObject& croissant) const;
     void bendLook(const SceneObject& place);
@@ -171,5 +172,6 @@ private:
     bool invited_ = false;
     Invitation shown_;
     std::vector<std::pair<SceneObject, std::optional<Vec3>>> hideOnRelease_;
-    std::vector<SceneObject> places_;  // the tray's places in the scene's order, for their dots
+    std::vector<SceneObject> places_;
+    Aabb sugarBox_, saltBox_;  // the tray's places in the scene's order, for their dots
 };

@@ -320,6 +320,8 @@ void NoodleMaking::runPour(SceneObject item, const Pour& p) {
         Tween::rotate(item, {0, 0, p.tilt}, 0.5f, RotateMode::WorldAxisAdd).onComplete([item, p, home] {
             p.transfer([item, p, home] {
                 p.feedback();
+                if (p.vanishes)
+                    for (auto& view : item.allBelow<SpriteView>()) Tween::fade(view, 0, 0.5f);
                 // Back through the same angle it tipped by, never a shorter way round.
                 Tween untilt = p.untiltToZero
                                    ? Tween::rotate(item, {0, 0, 0}, 0.5f, RotateMode::Beyond360)
@@ -465,6 +467,7 @@ NoodleMaking::Pour NoodleMaking::pourFor(const SceneObject& item) {
                  });
              }};
     }
+    p.vanishes = !(item == fryingPan);
     return p;
 }
 
@@ -501,7 +504,7 @@ SceneObject NoodleMaking::sauceTarget() const {
     return choice == 2 ? pinkSauce : choice == 1 ? brownSauce : redSauce;
 }
 
-// Step 6: every moved frame over the pan shows a little more sauce.
+// Step 6: every frame the bottle is held over the pan shows a little more sauce.
 bool NoodleMaking::sauceRule() {
     SceneObject target = sauceTarget();
     if (!spriteOverShape(target, sauceBottle)) return false;

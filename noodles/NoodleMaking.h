@@ -57,6 +57,8 @@ public:
         std::function<void(std::function<void()>)> transfer;  // calls its argument when done
         std::function<void()> feedback;
         std::function<void()> finish;
+        // An emptied bowl or jug fades away as it tips back, instead of hanging in the air empty.
+        bool vanishes = false;
     };
 
 private:

@@ -117,7 +117,7 @@ void Shopping1::OnTouchBegin() {
 
 void Shopping1::OnTouchMoved() {
     if (!selectedItem) return;
-    if (followPointer() && shapesOverlap(Cart, selectedItem))
+    if (followPointer() && overCart(selectedItem))
         intoCart(selectedItem);
     else
         missed();

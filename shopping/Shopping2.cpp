@@ -117,7 +117,7 @@ void Shopping2::OnTouchMoved() {
     bool moved = followPointer();
     bool vegetable =
         std::find(arrayOfItems2.begin(), arrayOfItems2.end(), selectedItem) != arrayOfItems2.end();
-    if (moved && vegetable && shapesOverlap(Cart, selectedItem))
+    if (moved && vegetable && overCart(selectedItem))
         intoCart(selectedItem);
     else
         missed();

@@ -65,6 +65,8 @@ void SushiMaking::fields(Fields& f) {
     f.field("itemPiles", itemPiles);
     f.field("spoon", spoon);
     f.field("spoonCollider", spoonCollider);
+    f.field("mixMeter", mixMeter);
+    f.field("mixFill", mixFill);
     f.field("mat1", mat1);
     f.field("nori1", nori1);
     f.field("mat", mat);
@@ -110,6 +112,8 @@ void SushiMaking::fields(Fields& f) {
     f.field("saltSprinkle", saltSprinkle);
     f.field("riceSound", riceSound);
     f.field("knifeSound", knifeSound);
+    f.field("tapSound", tapSound);
+    f.field("tapPS", tapPS);
     f.field("waterPS", waterPS);
     f.field("ricePS", ricePS);
     f.field("rice1PS", rice1PS);
@@ -308,7 +312,7 @@ SushiMaking::StepHint SushiMaking::waitingStep() const {
     auto drag = [](const SceneObject& hint, Vec3 at, Vec3 to) {
         return StepHint{hint, Gesture::Drag, at, to};
     };
-    auto firstOf = [](const std::vector<SceneObject>& pieces, const std::vector<SceneObject>& places) {
+    auto bothLeft = [](const std::vector<SceneObject>& pieces, const std::vector<SceneObject>& places) {
         return !pieces.empty() && !places.empty();
     };
     if (!jugUsed) return drag(Indicator1, spriteCentre(jug), shapeCentre(water));
@@ -327,7 +331,7 @@ SushiMaking::StepHint SushiMaking::waitingStep() const {
     for (auto [gate, pieces, places] : {std::tuple{riceSpread, &fish, &fishArea},
                                         {fishSpread, &cucumber, &cucumberArea},
                                         {cucumberSpread, &avacado, &avacadoArea}})
-        if (gate && firstOf(*pieces, *places))
+        if (gate && bothLeft(*pieces, *places))
             return drag(Indicator4, spriteCentre(pieces->front()), spriteCentre(places->front()));
     if (avacadoSpread) {
         Vec3 grip = shapeCentre(mat);
@@ -335,7 +339,7 @@ SushiMaking::StepHint SushiMaking::waitingStep() const {
     }
     if (knifeActive && !Area.empty())
         return drag(Indicator6, shapeCentre(knife), {Area.front().position().x, kKnifeOnRollY, 0});
-    if (placeSushi && firstOf(sushiCut, sushi))
+    if (placeSushi && bothLeft(sushiCut, sushi))
         return drag(Indicator7, spriteCentre(sushiCut.front()), spriteCentre(sushi.front()));
     return {};
 }
@@ -407,6 +411,10 @@ void SushiMaking::tapRiceBall() {
         if (!pointInSprite(*it, location)) continue;
         click = true;
         Log::debug("here");
+        // Every pat is answered, so that the balls left read as a count going down.
+        if (tapPS) tapPS->object().setPosition(spriteCentre(*it));
+        burst(tapPS);
+        play(tapSound);
         hide(*it);
         riceBall.erase(it);
         if (!riceBall.empty()) return;
@@ -675,6 +683,7 @@ void SushiMaking::pourSeasoning(SceneObject item) {
         if (!bowlItems.empty()) bowlItems.erase(bowlItems.begin());
         if (items.empty()) {
             spoonUsed = true;
+            showIf(mixMeter, true);
             show(spoon);
             animate(spoon, true);
             riceCooked = false;
@@ -705,9 +714,12 @@ void SushiMaking::mix() {
             show(left);
         }
         ++counter;
+        if (auto fill = mixFill ? mixFill.get<UiImage>() : Ref<UiImage>())
+            fill->setFill(static_cast<float>(counter) / kMixFrames);
         return;
     }
     inBowl = false;
+    showIf(mixMeter, false);
     burst(completePS4);
     play(completeSound);
     selectedItem = {};
@@ -782,40 +794,38 @@ bool SushiMaking::placeFilling(SceneObject piece) {
         };
         it = std::min_element(places.begin(), places.end(), nearer);
     }
-    if (it != places.end()) {
-        SceneObject place = *it;
-        hide(piece);
-        size_t picked = static_cast<size_t>(index);
-        if (isAvocado && picked < aSprite.size())
-            if (auto v = place.get<SpriteView>()) v->sprite = aSprite[picked];
-        show(place);
-        showIf(Indicator4, false);
-        burst(completePS3);
-        play(completeSound);
-        if (completePS) completePS->object().setPosition(place.position());
-        erase(pieces, piece);
-        if (isAvocado && picked < aSprite.size()) aSprite.erase(aSprite.begin() + static_cast<long>(picked));
-        selectedItem = {};
-        places.erase(it);
-        animateAll(pieces, true);
-        if (pieces.empty()) {
-            if (isFish) {
-                fishSpread = true;
-                hide(plate);
-                animateAll(cucumber, true);
-            } else if (isCucumber) {
-                cucumberSpread = true;
-                animateAll(avacado, true);
-            } else {
-                hide(plate1);
-                avacadoSpread = true;
-                showIf(Indicator5, true);
-            }
+    if (it == places.end()) return false;
+    SceneObject place = *it;
+    hide(piece);
+    size_t picked = static_cast<size_t>(index);
+    if (isAvocado && picked < aSprite.size())
+        if (auto v = place.get<SpriteView>()) v->sprite = aSprite[picked];
+    show(place);
+    showIf(Indicator4, false);
+    burst(completePS3);
+    play(completeSound);
+    if (completePS) completePS->object().setPosition(place.position());
+    erase(pieces, piece);
+    if (isAvocado && picked < aSprite.size()) aSprite.erase(aSprite.begin() + static_cast<long>(picked));
+    selectedItem = {};
+    places.erase(it);
+    animateAll(pieces, true);
+    if (pieces.empty()) {
+        if (isFish) {
+            fishSpread = true;
+            hide(plate);
+            animateAll(cucumber, true);
+        } else if (isCucumber) {
+            cucumberSpread = true;
+            animateAll(avacado, true);
+        } else {
+            hide(plate1);
+            avacadoSpread = true;
+            showIf(Indicator5, true);
         }
-        stop = false;
-        return true;
     }
-    return false;
+    stop = false;
+    return true;
 }
 
 // The roll is cut where it is marked, in order, wherever on it the knife comes down.

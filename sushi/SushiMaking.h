@@ -3,10 +3,11 @@
 // on the nori, the taps that spread it, the fillings kind by kind and the roll; then the cuts
 // and serving the pieces on the tray.
 //
-// Where it differs from the other stations: the pick-up hint is the object's own idle animation
-// and the hint objects mark the targets; the pick-up blocks run independently, a later one
-// replacing an earlier pick of the same press; while the rice is being tapped, frames without
-// any press also test the pointer's last place.
+// Where it differs from the other stations: the thing to take wiggles, and one hand at a time
+// shows the step that waits with its gesture (a drag from the thing to its target, a tap on a
+// rice ball), chosen in one place from the step flags; the pick-up blocks run independently, a
+// later one replacing an earlier pick of the same press; while the rice is being tapped, frames
+// without any press also test the pointer's last place.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,8 @@ public:
     // the seasoning just added, whichever heap grows.
     std::vector<Sprite> itemPiles;
     SceneObject spoon, spoonCollider;
+    // How much stirring is left: a meter under the bowl that fills with the mixing frames.
+    SceneObject mixMeter, mixFill;
     // Rolling.
     SceneObject mat1, nori1, mat, nori, matCollider, noriCollider, riceLayer, plate, plate1, roll;
     std::vector<SceneObject> riceBall, fish, fishArea, cucumber, cucumberArea, avacado, avacadoArea;
@@ -46,6 +49,8 @@ public:
     SceneObject riceHint;  // the tapping hand on the rice balls
     SoundClip fireSound, waterBoilingSound, waterPouringSound, dropletSound, sugarSprinkle, saltSprinkle,
         riceSound, knifeSound;
+    SoundClip tapSound;         // each rice ball patted flat
+    Ref<ParticleEffect> tapPS;  // a puff of grains where it was
     Ref<ParticleEffect> waterPS, ricePS, rice1PS, rice2PS, steamPS, dropletPS, sugarPS, saltPS;
     Ref<ParticleEffect> completePS1, completePS3, completePS4, completePS5;
 

@@ -99,6 +99,9 @@ void SushiMiniGame::update() {
     pointerStep();
     spawnStep();
     catchStep();
+    // A child who has stopped steering is shown the arrows again.
+    idle_ = stop || pressed ? 0 : idle_ + Time::deltaTime();
+    if (idle_ >= kIdleHint) showIf(Indicator1, true);
 }
 
 // The held state is tracked, not the moment of the press: a held pointer steers every frame.

@@ -275,11 +275,20 @@ int SdlText::faceFor(const std::u32string& text) {
     while (!fallbackFamilies_.empty()) {
         std::string family = fallbackFamilies_.front();
         fallbackFamilies_.erase(fallbackFamilies_.begin());
-        std::string file = matchFamily((family + ":bold").c_str(), family.c_str());
+        std::string file;
+        {
+            std::lock_guard<std::mutex> lock(fontLibrariesMutex());
+            file = matchFamily((family + ":bold").c_str(), family.c_str());
+        }
         int face = file.empty() ? -1 : addFace(file);
         if (face >= 0 && missingIn(face, text) == 0) return face;
     }
-    if (std::string file = fontCovering(text, language_); !file.empty()) {
+    std::string covering;
+    {
+        std::lock_guard<std::mutex> lock(fontLibrariesMutex());
+        covering = fontCovering(text, language_);
+    }
+    if (const std::string& file = covering; !file.empty()) {
         int face = addFace(file);
         if (face >= 0) {
             Log::debug("font for " + (language_.empty() ? std::string("these texts") : language_) + ": " +

@@ -242,7 +242,9 @@ TEST_P(HintsFollowThePlayer, EveryPressHasAHandAndEveryHandIsActedOn) {
 // The scenes each road checks: a scene joins once every step in it shows its hand.
 INSTANTIATE_TEST_SUITE_P(EveryDish, HintsFollowThePlayer,
                          // One road a line, so that stations joining their roads merge cleanly.
+                         // clang-format off
                          ::testing::Values(Road{"burger", 0, {2, 3, 4, 5, 6, 7, 8}},
                                            Road{"noodles", 1, {2, 3, 4, 5, 9, 10}},
-                                           Road{"sushi", 2, {2, 3, 4, 5, 12}}, Road{"croissant", 3, {2, 4}}),
+                                           Road{"sushi", 2, {2, 3, 4, 5, 12}},
+                                           Road{"croissant", 3, {2, 4, 13, 14, 15}}),
                          [](const auto& info) { return std::string(info.param.dish); });

@@ -528,6 +528,17 @@ TEST(SushiMiniGame, ThePadIsInsideTheViewAndTheHandBesideItsArrow) {
     Aabb hand = t.g->Indicator1.get<SpriteView>()->worldBox();
     EXPECT_FALSE(hand.contains(down.center()));
     EXPECT_TRUE(view.contains(hand.min) && view.contains(hand.max));
+
+    // Steering sends it away; a child who stops steering sees it again.
+    t.h.press(Fishing::centre(t.g->left));
+    t.stepEmpty(10);
+    t.h.release();
+    t.stepEmpty(1);
+    EXPECT_FALSE(t.g->Indicator1.ownActive());
+    t.stepEmpty(static_cast<int>(SushiMiniGame::kIdleHint * 60) - 5);
+    EXPECT_FALSE(t.g->Indicator1.ownActive());
+    t.stepEmpty(10);
+    EXPECT_TRUE(t.g->Indicator1.ownActive());
 }
 
 // A template the catch could not still is refused when the scene loads, not when it is caught.

@@ -283,6 +283,9 @@ TEST_F(SushiCounter, MixingCountsThreeHundredFramesStillOrMovingThenFinishesOnTh
     // The pointer never moves again: each held frame still counts.
     h.step(99);
     EXPECT_EQ(st->counter, 100);
+    // The meter under the bowl shows how much stirring is done.
+    EXPECT_TRUE(st->mixMeter.ownActive());
+    EXPECT_FLOAT_EQ(st->mixFill.get<UiImage>()->fillAmount, 100.0f / SushiMaking::kMixFrames);
     // Let go half-way: the spoon goes home, the count stays, and the next drag carries on.
     h.release();
     h.step();
@@ -309,6 +312,7 @@ TEST_F(SushiCounter, MixingCountsThreeHundredFramesStillOrMovingThenFinishesOnTh
     EXPECT_TRUE(st->rice2.ownActive());
     EXPECT_FALSE(st->left.ownActive() || st->right.ownActive());
     for (auto& o : st->itemsR) EXPECT_FALSE(o.ownActive());
+    EXPECT_FALSE(st->mixMeter.ownActive());
     h.release();
     h.step();
     ASSERT_TRUE(h.runUntil([&] { return st->placeMat && !st->stop; }, 200));
@@ -352,6 +356,7 @@ TEST_F(SushiCounter, TapsTakeTheBallsOneByOneAndIdleFramesTakeTheOneUnderThePoin
     EXPECT_FALSE(st->click);
     EXPECT_TRUE(st->plate.ownActive() && st->plate1.ownActive());
     EXPECT_EQ(h.played("success", before), 1);
+    EXPECT_EQ(h.played("pop"), static_cast<int>(balls));  // every ball taken is answered
     for (auto& f : st->fish) EXPECT_TRUE(animating(f));
 }
 
@@ -497,6 +502,21 @@ TEST_F(SushiCounter, FillingsAreTakenAnywhereOnTheRice) {
     }
     EXPECT_TRUE(st->avacadoSpread);
     EXPECT_TRUE(st->fishArea.empty() && st->cucumberArea.empty() && st->avacadoArea.empty());
+}
+
+// The mat is rolled from wherever on it the child takes hold, by dragging down past its foot.
+TEST_F(SushiCounter, TheMatRollsFromAnywhereOnIt) {
+    toRolling();
+    for (Vec3 at : spreadOver(st->mat.get<SpriteView>()->worldBox())) {
+        SCOPED_TRACE(::testing::Message() << "at (" << at.x << ", " << at.y << ")");
+        restart();
+        toRolling();
+        h.step();
+        EXPECT_TRUE(st->Indicator5.ownActive());
+        h.drag(at, {at.x, SushiMaking::kRolledAt - 0.2f, 0}, 20);
+        EXPECT_TRUE(st->roll1.ownActive());
+        ASSERT_TRUE(h.runUntil([&] { return st->knifeActive && !st->stop; }, 120));
+    }
 }
 
 // The knife brought down anywhere on the drawn roll makes the next cut, at its mark.
