@@ -201,11 +201,6 @@ Tween NoodleMaking::fade(const SceneObject& o, float alpha, float seconds) {
     return Tween::fade(o.get<SpriteView>(), alpha, seconds);
 }
 
-void NoodleMaking::animate(const SceneObject& o, bool on) {
-    if (!o) return;
-    if (auto a = o.get<AnimationPlayer>()) a->enabled = on;
-}
-
 void NoodleMaking::setButton(const SceneObject& b, bool interactable, bool animated) {
     if (!b) return;
     if (auto ui = b.get<UiButton>()) ui->interactable = interactable;

@@ -108,6 +108,5 @@ private:
         hint = {};
     }
     static void setButton(const SceneObject& b, bool interactable, bool animated);
-    static void animate(const SceneObject& o, bool on);
     static Tween fade(const SceneObject& o, float alpha, float seconds);
 };
