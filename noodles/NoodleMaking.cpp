@@ -294,6 +294,9 @@ void NoodleMaking::OnTouchMoved() {
     missed();
 }
 
+// ---------------------------------------------------------------------------------------------
+// What the pours share. Each pour is a routine of its stage that awaits these in turn.
+
 Vec3 NoodleMaking::letGo(const SceneObject& dropHint) {
     showIf(dropHint, false);
     selectedItem = {};
