@@ -161,7 +161,6 @@ private:
     Vec3 glazeSpot(const SceneObject& croissant) const;
     void bendLook(const SceneObject& place);
 
-    static void animate(const SceneObject& o, bool on);
     static void setAlpha(const SceneObject& o, float alpha);
     static float alphaOf(const SceneObject& o);
     static Vec3 at(const SceneObject& o, float dx = 0, float dy = 0);
