@@ -227,7 +227,9 @@ void VegetableCutting::showCutsLeft() {
     int left = total - index;
     bool on = active && pieces && (!avocado || cutInHalf) && total > 0 && left > 0;
     if (on) {
-        img->sprite = avocado && fourCutsLeft ? fourCutsLeft : fiveCutsLeft_;
+        bool four = avocado && fourCutsLeft;
+        img->sprite = four ? fourCutsLeft : fiveCutsLeft_;
+        img->size.x = img->size.y * (four ? 4.0f : 5.0f);  // round dots whichever the count
         img->setFill(static_cast<float>(left) / static_cast<float>(total));
     }
     if (cutsLeft.ownActive() != on) cutsLeft.setActive(on);
