@@ -284,17 +284,21 @@ bool MicrowaveFix::solder() {
         showIf(indicator2, false);
         selectedItem = {};
         animate(soldering, false);
-        SceneObject done = spot;
-        Tween::localMove(soldering, weld->ironAt, kIronMove).onComplete([this, done, weld] {
-            play(weldingSound);
-            burst(this->*(weld->sparks));
-            erase(Area, done);
-            show(done);  // the soldered spot shows its weld
-            startRoutine(Reverse());
-        });
+        startRoutine(Weld(spot, weld->ironAt, this->*(weld->sparks)));
         return true;
     }
     return false;
+}
+
+// The iron glides onto its resting place, and the spot is soldered with sparks and its sound.
+Routine MicrowaveFix::Weld(const SceneObject& spotRef, Vec3 ironAt, const Ref<ParticleEffect>& sparks) {
+    SceneObject spot = spotRef;
+    co_await Tween::localMove(soldering, ironAt, kIronMove);
+    play(weldingSound);
+    burst(sparks);
+    erase(Area, spot);
+    show(spot);  // the soldered spot shows its weld
+    startRoutine(Reverse());
 }
 
 // The iron stays on the drag layer; it is hidden once both spots are done.
