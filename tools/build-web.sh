@@ -8,6 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=${1:-$root/build-web}
+# Absolute: the libraries are configured from folders of their own, where a relative cache or
+# prefix would name nothing.
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 prefix=$out/prefix
 jobs=$(nproc)
 
