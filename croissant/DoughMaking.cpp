@@ -50,6 +50,13 @@ void DoughMaking::needSprite(Fields& f, const char* name, const SceneObject& o) 
     f.require(name, o && static_cast<bool>(o.get<SpriteView>()), "must name an object with a sprite");
 }
 
+// A beater or whisk held off its bowl stops working, and works again from its next touch.
+void DoughMaking::offTheBowl(const SceneObject& tool) {
+    animate(tool, false);
+    stopLoop();
+    once = false;
+}
+
 Vec3 DoughMaking::clampSpoon(Vec3 p) {
     return {math::clamp(p.x, -1.81f, -0.88f), math::clamp(p.y, -0.98f, -0.81f), 0};
 }

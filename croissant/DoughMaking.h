@@ -187,6 +187,7 @@ private:
     static constexpr float kRollDone = -2.45f;
     // Stirring and whisking keep the tool inside its bowl.
     static Vec3 clampSpoon(Vec3 p);
+    void offTheBowl(const SceneObject& tool);
     static Vec3 clampWhisk(Vec3 p);
     static Vec3 uniform(float s) { return {s, s, s}; }
 

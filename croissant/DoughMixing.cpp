@@ -388,9 +388,7 @@ Routine DoughMaking::done() {
 
 bool DoughMaking::beaterIntoBowl() {
     if (!spriteOverShape(beater, bowl)) {
-        animate(beater, false);
-        stopLoop();
-        once = false;
+        offTheBowl(beater);
         return false;
     }
     letGo(indicator1);

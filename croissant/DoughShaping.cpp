@@ -339,9 +339,7 @@ Routine DoughMaking::crackEgg(const SceneObject& held) {
 // Whisking counts only moved frames in the bowl.
 bool DoughMaking::whiskEggs() {
     if (!shapesOverlap(eggbowl, whisk)) {
-        animate(whisk, false);
-        stopLoop();
-        once = false;
+        offTheBowl(whisk);
         return false;
     }
     setLayer(whisk, "Default_Layer");

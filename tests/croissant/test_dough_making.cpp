@@ -20,6 +20,7 @@ std::vector<Vec3> over(const Aabb& box) {
 }
 Aabb drawn(const SceneObject& o) { return o.get<SpriteView>()->worldBox(); }
 float alpha(const SceneObject& o) { return o.get<SpriteView>()->color.a; }
+const std::string& layer(const SceneObject& o) { return o.get<SpriteView>()->sortingLayer; }
 // Where to hold a tool so that its working part lies on `spot`.
 Vec3 holdFor(const SceneObject& tool, const SceneObject& part, Vec3 spot) {
     return flat(spot - (Station::shapeCentre(part) - tool.position()));
@@ -200,6 +201,7 @@ TEST_F(Dough, ALoadedSpoonCannotLoadAgainUntilItHasPoured) {
     EXPECT_TRUE(d->picked && d->sugarPicked);
     EXPECT_FLOAT_EQ(d->sugarSpoon.localScale().x, 1.0f);
     EXPECT_NEAR(d->spoon.rotation().z, 330.0f, 0.05f);  // it keeps its tilt until it pours
+    EXPECT_EQ(layer(d->spoon), "Default_Layer");
 
     // Over the sugar and over the salt again: nothing loads, neither heap shrinks.
     spoonTo(d->sugar);
@@ -237,11 +239,13 @@ TEST_F(Dough, TheHeapsShrinkAndTheMilkFillsByTheirSteps) {
         EXPECT_NEAR(heap.localScale().x, s.heap, 1e-6f);
         EXPECT_NEAR(s.sugar ? d->sub : d->sab, s.inMilk, 1e-6f);
         EXPECT_NEAR(inMilk.localScale().x, s.inMilk, 1e-6f);
+        EXPECT_EQ(layer(d->spoon), "Default_Layer");  // a poured spoon lies on the table again
     }
     EXPECT_EQ(d->sugarCount, 2);
     EXPECT_EQ(d->saltCount, 2);
     EXPECT_FALSE(d->plate.ownActive());
-    EXPECT_GE(sounds("dough_grains_loop"), 4);  // sugar and salt fall as grains, with their rustle
+    EXPECT_EQ(sounds("dough_grains_loop"), 4);  // sugar and salt fall as grains, with their rustle
+    EXPECT_EQ(h.stopped("dough_grains_loop"), 4);
 
     // Stirring: one moved frame per 0.01 of the milk's missing alpha; a still frame counts nothing.
     spoonTo(d->milkBowl, true);
@@ -256,6 +260,51 @@ TEST_F(Dough, TheHeapsShrinkAndTheMilkFillsByTheirSteps) {
     EXPECT_LE(d->spoon.position().x, -0.88f);
     h.release();
     h.step();
+}
+
+// A heap that has given its two spoonfuls gives no third: a third spoonful in the milk would
+// leave the counts past two, and the milk could never be stirred.
+TEST_F(Dough, AHeapGivesNoThirdSpoonfulAndTheMilkCanStillBeStirred) {
+    spoonful(true);
+    spoonful(true);
+    spoonful(false);
+    spoonful(false);
+    for (bool sugar : {true, false}) {
+        spoonTo(sugar ? d->sugar : d->salt);
+        h.step(150);  // longer than a scoop takes
+        EXPECT_FALSE(d->picked) << (sugar ? "sugar" : "salt");
+        EXPECT_FALSE(sugar ? d->sugarPicked : d->saltPicked);
+        EXPECT_NEAR(sugar ? d->su : d->sa, sugar ? 0.4f : 0.2f, 1e-6f);  // as two spoonfuls left it
+        EXPECT_FLOAT_EQ((sugar ? d->sugarSpoon : d->saltSpoon).localScale().x, 0.0f);
+    }
+    EXPECT_EQ(d->sugarCount, 2);
+    EXPECT_EQ(d->saltCount, 2);
+    spoonTo(d->milkBowl, true);
+    for (int i = 0; i < 120 && d->selectedItem; ++i) {
+        h.moveTo({i % 2 ? -1.7f : -1.0f, -0.9f, 0});
+        h.step();
+    }
+    h.release();
+    h.step();
+    EXPECT_TRUE(h.runUntil([&] { return d->itemActive && ready(); }, 200));
+}
+
+// The beater hums from its first touch of the bowl until the dough is made, and not after: a
+// dough ball dropped beside its bowl has no sound to stop.
+TEST_F(Dough, TheBeaterHumsUntilTheDoughIsMade) {
+    stirToTheEnd();
+    pourAll();
+    long from = h.frame();
+    glide(Station::spriteCentre(d->beater), Station::shapeCentre(d->bowl));
+    EXPECT_EQ(h.played("dough_beater_loop", from), 1);
+    EXPECT_EQ(h.stopped("dough_beater_loop", from), 0);
+    ASSERT_TRUE(h.runUntil([&] { return d->doughActive; }, 600));
+    EXPECT_EQ(h.stopped("dough_beater_loop", from), 1);
+    long made = h.frame();
+    glide(Station::spriteCentre(d->dough), {2.5f, 1.5f, 0});
+    EXPECT_FALSE(d->selectedItem);
+    EXPECT_TRUE(d->doughActive);
+    EXPECT_EQ(h.played("dough_beater_loop", made), 0);
 }
 
 TEST_F(Dough, TheYeastWaitsUnderItsLidAndOnePressDoesOneThing) {
