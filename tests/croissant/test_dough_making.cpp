@@ -197,7 +197,10 @@ protected:
 
 TEST_F(Dough, ALoadedSpoonCannotLoadAgainUntilItHasPoured) {
     spoonTo(d->sugar);
+    long scooped = h.frame();
     waitReady();
+    // In, tilt, fill, back: four half-second moves, begun a few frames before the release.
+    EXPECT_EQ(h.frame() - scooped, 115);
     EXPECT_TRUE(d->picked && d->sugarPicked);
     EXPECT_FLOAT_EQ(d->sugarSpoon.localScale().x, 1.0f);
     EXPECT_NEAR(d->spoon.rotation().z, 330.0f, 0.05f);  // it keeps its tilt until it pours
@@ -213,7 +216,9 @@ TEST_F(Dough, ALoadedSpoonCannotLoadAgainUntilItHasPoured) {
     EXPECT_FLOAT_EQ(d->saltSpoon.localScale().x, 0.0f);
 
     spoonTo(d->milkBowl);
+    long poured = h.frame();
     waitReady();
+    EXPECT_EQ(h.frame() - poured, 114);
     EXPECT_EQ(d->sugarCount, 1);
     EXPECT_FALSE(d->picked);
     EXPECT_FLOAT_EQ(d->sugarSpoon.localScale().x, 0.0f);
@@ -298,7 +303,9 @@ TEST_F(Dough, TheBeaterHumsUntilTheDoughIsMade) {
     glide(Station::spriteCentre(d->beater), Station::shapeCentre(d->bowl));
     EXPECT_EQ(h.played("dough_beater_loop", from), 1);
     EXPECT_EQ(h.stopped("dough_beater_loop", from), 0);
+    long beaten = h.frame();
     ASSERT_TRUE(h.runUntil([&] { return d->doughActive; }, 600));
+    EXPECT_EQ(h.frame() - beaten, 232);  // a second for each look of the mix
     EXPECT_EQ(h.stopped("dough_beater_loop", from), 1);
     long made = h.frame();
     glide(Station::spriteCentre(d->dough), {2.5f, 1.5f, 0});
@@ -461,7 +468,7 @@ TEST_F(Dough, BothCuttingPassesFollowTheirMarksAndAWrongMarkDoesNothing) {
     EXPECT_FALSE(d->selectedItem);
     h.release();
     ASSERT_TRUE(h.runUntil([&] { return d->cutted && !d->stop; }, 400));
-    EXPECT_GE(h.frame() - pauseFrom, 170);  // about 3 s
+    EXPECT_EQ(h.frame() - pauseFrom, 180);  // the fades and the wait between them
     EXPECT_TRUE(d->slices.front().ownActive());
 
     // The second pass: marks 0, 2, 2, 4, 4, 6, 6; the strips slide apart by 0.8 down to 0.1.
@@ -622,7 +629,7 @@ TEST_F(Dough, EachCroissantNeedsItsOwnDipAndTheBrushGoesBackWhereItWasTaken) {
     }
     EXPECT_FALSE(d->brush.ownActive());
     EXPECT_EQ(d->tray.position(), (Vec3{0, -1.5f, 0}));
-    EXPECT_GE(sounds("end"), 1);
+    EXPECT_EQ(sounds("end"), 1);
     ASSERT_TRUE(h.runUntil([&] { return d->button.ownActive(); }, 100));
 }
 
