@@ -231,10 +231,6 @@ void DoughMaking::showGuides() {
     }
 }
 
-void DoughMaking::animate(const SceneObject& o, bool on) {
-    if (auto an = o.get<AnimationPlayer>()) an->enabled = on;
-}
-
 void DoughMaking::setAlpha(const SceneObject& o, float alpha) {
     if (auto v = o.get<SpriteView>()) v->color.a = alpha;
 }

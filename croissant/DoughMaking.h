@@ -187,11 +187,10 @@ private:
     static constexpr float kRollDone = -2.45f;
     // Stirring and whisking keep the tool inside its bowl.
     static Vec3 clampSpoon(Vec3 p);
-    void offTheBowl(const SceneObject& tool);
     static Vec3 clampWhisk(Vec3 p);
     static Vec3 uniform(float s) { return {s, s, s}; }
+    void offTheBowl(const SceneObject& tool);
 
-    static void animate(const SceneObject& o, bool on);
     static void setAlpha(const SceneObject& o, float alpha);
     static float alphaOf(const SceneObject& o);
     static Vec3 at(const SceneObject& o, float dx = 0, float dy = 0);

@@ -125,10 +125,6 @@ Routine MicrowaveFix::Appear() {
     stop = false;
 }
 
-void MicrowaveFix::animate(const SceneObject& o, bool on) {
-    if (auto a = o ? o.get<AnimationPlayer>() : Ref<AnimationPlayer>()) a->enabled = on;
-}
-
 void MicrowaveFix::setInteractable(const SceneObject& o, bool on) {
     if (auto b = o ? o.get<UiButton>() : Ref<UiButton>()) b->interactable = on;
 }

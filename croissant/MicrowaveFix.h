@@ -67,6 +67,5 @@ private:
     void touchPopUp();
     bool solder();
     bool stick();
-    static void animate(const SceneObject& o, bool on);
     static void setInteractable(const SceneObject& o, bool on);
 };

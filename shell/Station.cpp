@@ -158,6 +158,14 @@ bool Station::spriteOverShape(const SceneObject& sprite, const SceneObject& shap
     return v && s && s->enabled && v->worldBox().intersects(s->worldBox());
 }
 
+void Station::animate(const SceneObject& o, bool on) {
+    if (auto a = o.get<AnimationPlayer>()) a->enabled = on;
+}
+
+void Station::animateAll(const std::vector<SceneObject>& list, bool on) {
+    for (auto& o : list) animate(o, on);
+}
+
 bool Station::holds(const std::vector<SceneObject>& list, const SceneObject& o) {
     return std::find(list.begin(), list.end(), o) != list.end();
 }

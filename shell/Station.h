@@ -76,6 +76,10 @@ public:
     static void showAll(const std::vector<SceneObject>& list, bool on) {
         for (auto& o : list) showIf(o, on);
     }
+    // Starts or stops the idle animation (the wiggle of a thing to take) of an object, and of
+    // every object of a list; one the scene leaves out, or without an animation, is skipped.
+    static void animate(const SceneObject& o, bool on);
+    static void animateAll(const std::vector<SceneObject>& list, bool on);
     // Shows a hint with its fingertip on `spot`; a hint the scene leaves out is skipped.
     static void pointAt(const SceneObject& hint, Vec3 spot) {
         if (!hint) return;

@@ -110,6 +110,85 @@ async function fillCart(page, finger, options = {}) {
   return {item: item.path, before};
 }
 
+// A box's centre, [x0, y0, x1, y1] in world units.
+const centre = (b) => [(b[0] + b[2]) / 2, (b[1] + b[3]) / 2];
+
+// One station step of a dish line, by touch, from the station's scene: the page is opened there,
+// its start picture tapped, and the step checked from the station's own fields.
+const stationSteps = [
+  {
+    name: 'the chopping board: the cucumber carried onto the board', scene: 5, dish: 0, type: 'VegetableCutting',
+    ready: (f, d) => !f.stop && !f.selectedItem && shown(d, f.vegeObject),
+    act: async (finger, f, d) =>
+      finger.drag(toPixels(centre(find(d, f.vegeObject).box)), toPixels(centre(find(d, f.board).shape.box)), 30),
+    done: (f) => f.used === true,
+  },
+  {
+    name: 'the oven: its button opens it', scene: 14, dish: 3, type: 'MicrowaveFix',
+    ready: (f, d) => !f.stop && !f.selectedItem && pressable(d, f.OvenFixButton),
+    act: async (finger, f, d) => finger.tap(toPixels(find(d, f.OvenFixButton).position)),
+    done: (f, d) => f.doorOpened === true || f.popupActive === true || !pressable(d, f.OvenFixButton),
+  },
+  {
+    // A finger held on the arrows, sliding from one to another, steers the hook to the nearest
+    // fish; a catch (or a jellyfish) moves the bar.
+    name: 'the fishing game: a fish caught or missed', scene: 11, dish: 2, type: 'SushiMiniGame',
+    ready: (f, d) => !f.stop && f.instantiatedFish.length > 0,
+    act: async (finger, f, d, page) => {
+      let down = false;
+      for (let i = 0; i < 200; i++) {
+        const now = await dump(page);
+        const g = controller(now, 'SushiMiniGame').fields;
+        if (g.amount !== 0) break;
+        const hook = find(now, g.hookCol).position;
+        let best = null;
+        for (const name of g.instantiatedFish) {
+          const fish = find(now, name);
+          if (!fish || fish.position[0] < g.minX - 0.5 || fish.position[0] > g.maxX + 0.5) continue;
+          const dist = Math.hypot(fish.position[0] - hook[0], fish.position[1] - hook[1]);
+          if (!best || dist < best.dist) best = {fish, dist};
+        }
+        if (!best) {
+          await sleep(50);
+          continue;
+        }
+        const dx = best.fish.position[0] - hook[0], dy = best.fish.position[1] - hook[1];
+        const arrow = Math.abs(dy) > 0.12 ? (dy > 0 ? g.up : g.down) : dx > 0 ? g.right : g.left;
+        const at = {...toPixels(centre(find(now, arrow).box)), id: 0};
+        await finger.send(down ? 'touchMove' : 'touchStart', [at]);
+        down = true;
+        await sleep(50);
+      }
+      if (down) await finger.send('touchEnd', []);
+    },
+    done: (f) => f.amount !== 0,
+  },
+  {
+    // The spoon is held where the hand shows and carried so that its bowl reaches the sugar.
+    name: 'the dough table: a spoonful of sugar', scene: 13, dish: 3, type: 'DoughMaking',
+    ready: (f, d) => !f.stop && !f.selectedItem && shown(d, f.waitHint),
+    act: async (finger, f, d) => {
+      const spoon = find(d, f.spoon), bowl = centre(find(d, f.spoonCollider).shape.box);
+      const heap = centre(find(d, f.sugar).shape.box);
+      const hold = [heap[0] - (bowl[0] - spoon.position[0]), heap[1] - (bowl[1] - spoon.position[1])];
+      await finger.drag(toPixels(find(d, f.waitHint).position), toPixels(hold), 30);
+    },
+    done: (f) => f.picked === true,
+  },
+];
+
+async function stationStep(page, finger, s) {
+  await page.goto(`${page.base}?mute=1&seed=1&scene=${s.scene}&dish=${s.dish}`);
+  await page.waitForFunction(() => !document.getElementById('start').classList.contains('loading'));
+  await finger.tap({x: W / 2, y: H / 2});  // the start picture
+  await sleep(500);
+  await measure(page);
+  const fields = (d) => (controller(d, s.type) || {fields: {}}).fields;
+  const d = await waitFor(page, `${s.type} ready for a touch`, (d) => controller(d, s.type) && s.ready(fields(d), d), 60);
+  await s.act(finger, fields(d), d, page);
+  await waitFor(page, `${s.type} to take the step`, (d) => s.done(fields(d), d), 10);
+}
+
 export async function touchTests(test, browser, base) {
   const page = await openPage(browser, W, H, {touch: true});
   page.base = base;
@@ -164,5 +243,6 @@ export async function touchTests(test, browser, base) {
     await waitFor(page, 'the next aisle or the till',
       (d) => d.scene === '3.1 Shopping Scene' || d.scene === '4. CashRegister Scene', 60);
   });
+  for (const s of stationSteps) await test(`touch: ${s.name}`, () => stationStep(page, finger, s));
   await page.close();
 }
