@@ -284,7 +284,7 @@ void DoughMaking::OnTouchBegin() {
         for (auto& roll : crossiants1) {
             if (!pointInSprite(roll, location)) continue;
             if (!straightCros.empty()) pointAt(indicator7d, spriteCentre(straightCros.front()));
-            for (auto& r : crossiants1) animate(r, false);
+            animateAll(crossiants1, false);
             pickUp(roll);
             return;
         }
@@ -294,7 +294,7 @@ void DoughMaking::OnTouchBegin() {
         for (auto& e : eggs) {
             if (!pointInSprite(e, location)) continue;
             pointAt(indicator8, shapeCentre(eggbowl));
-            for (auto& o : eggs) animate(o, false);
+            animateAll(eggs, false);
             pickUp(e);
             return;
         }
@@ -415,8 +415,8 @@ void DoughMaking::OnTouchEnded() {
     if (beaterActive) animate(beater, false);
     if (doughActive) animate(dough, true);
     if (name == "roll" || name == "knife" || name == "Chocolate Machine") animate(item, true);
-    for (auto& e : eggs) animate(e, true);
-    for (auto& r : crossiants1) animate(r, true);
+    animateAll(eggs, true);
+    animateAll(crossiants1, true);
     if (name == "whisk" || name == "brush") animate(item, true);
     if (rolling) {
         if (rolls.size() == 3) showRollHint(indicator7a);

@@ -136,7 +136,7 @@ bool DoughMaking::pickIngredient() {
         if (items[i].name() == "yeast" && !lidOff) continue;
         if (!pointInSprite(items[i], location)) continue;
         index = static_cast<int>(i);
-        for (auto& it : items) animate(it, false);
+        animateAll(items, false);
         pointAt(indicator1, shapeCentre(bowl));
         pickUp(items[i]);
         return true;
@@ -158,7 +158,7 @@ Routine DoughMaking::liftingLid() {
     hide(indicator);
     lidOff = true;
     if (!selectedItem && !pouring_) stop = false;
-    for (auto& it : items) animate(it, true);
+    animateAll(items, true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -212,7 +212,7 @@ Routine DoughMaking::nextPhase() {
     showAll(rollsR, false);
     showAll(crossiants1, true);
     show(tray1);
-    for (auto& r : crossiants1) animate(r, true);
+    animateAll(crossiants1, true);
     stop = false;
 }
 
@@ -229,9 +229,8 @@ bool DoughMaking::rollOntoTray() {
         erase(crossiants1, roll);
         selectedItem = {};
         letGo(indicator7d);
-        for (auto& r : crossiants1) animate(r, true);
-        if (straightCros.empty())
-            for (auto& c : crossiantsR) animate(c, true);
+        animateAll(crossiants1, true);
+        if (straightCros.empty()) animateAll(crossiantsR, true);
         stop = false;
         return true;
     }
@@ -287,7 +286,7 @@ Routine DoughMaking::nextPlace() {
     hide(tray1);
     show(eggbowl);
     showAll(eggs, true);
-    for (auto& e : eggs) animate(e, true);
+    animateAll(eggs, true);
     eggActive = true;
 }
 
@@ -325,7 +324,7 @@ Routine DoughMaking::crackEgg(const SceneObject& held) {
     }
     erase(eggs, e);
     // The eggs still waiting bounce again: they are the next thing to take.
-    for (auto& o : eggs) animate(o, true);
+    animateAll(eggs, true);
     if (eggs.empty()) {
         eggActive = false;
         show(whisk);

@@ -248,7 +248,7 @@ void MicrowaveFix::touchPopUp() {
         for (auto& piece : tapePiece) {
             if (!pointInSprite(piece, location)) continue;
             showIf(indicator3, true);
-            for (auto& p : tapePiece) animate(p, false);
+            animateAll(tapePiece, false);
             pickUpInstead(piece);
         }
     }
@@ -342,7 +342,7 @@ bool MicrowaveFix::stick() {
             }
         }
         stop = false;
-        for (auto& p : tapePiece) animate(p, true);
+        animateAll(tapePiece, true);
         return true;
     }
     return false;
@@ -364,8 +364,7 @@ Routine MicrowaveFix::BackToMain() {
 void MicrowaveFix::OnTouchEnded() {
     if (!selectedItem) return;
     if (solderingActive) animate(soldering, true);
-    if (tapePieceActive)
-        for (auto& p : tapePiece) animate(p, true);
+    if (tapePieceActive) animateAll(tapePiece, true);
     showIf(indicator2, false);
     snapBack();
 }
