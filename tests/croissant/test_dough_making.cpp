@@ -63,11 +63,18 @@ protected:
         spoonTo(d->milkBowl);
         waitReady();
     }
+    void fourSpoonfuls() {
+        spoonful(true);
+        spoonful(true);
+        spoonful(false);
+        spoonful(false);
+    }
     void stirToTheEnd() {
-        spoonful(true);
-        spoonful(true);
-        spoonful(false);
-        spoonful(false);
+        fourSpoonfuls();
+        stir();
+    }
+    // Round and round in the milk until it is stirred, and the ingredients come out.
+    void stir() {
         spoonTo(d->milkBowl, true);
         for (int i = 0; i < 120 && d->selectedItem; ++i) {
             h.moveTo({i % 2 ? -1.7f : -1.0f, -0.9f, 0});
@@ -270,10 +277,7 @@ TEST_F(Dough, TheHeapsShrinkAndTheMilkFillsByTheirSteps) {
 // A heap that has given its two spoonfuls gives no third: a third spoonful in the milk would
 // leave the counts past two, and the milk could never be stirred.
 TEST_F(Dough, AHeapGivesNoThirdSpoonfulAndTheMilkCanStillBeStirred) {
-    spoonful(true);
-    spoonful(true);
-    spoonful(false);
-    spoonful(false);
+    fourSpoonfuls();
     for (bool sugar : {true, false}) {
         spoonTo(sugar ? d->sugar : d->salt);
         h.step(150);  // longer than a scoop takes
@@ -284,14 +288,7 @@ TEST_F(Dough, AHeapGivesNoThirdSpoonfulAndTheMilkCanStillBeStirred) {
     }
     EXPECT_EQ(d->sugarCount, 2);
     EXPECT_EQ(d->saltCount, 2);
-    spoonTo(d->milkBowl, true);
-    for (int i = 0; i < 120 && d->selectedItem; ++i) {
-        h.moveTo({i % 2 ? -1.7f : -1.0f, -0.9f, 0});
-        h.step();
-    }
-    h.release();
-    h.step();
-    EXPECT_TRUE(h.runUntil([&] { return d->itemActive && ready(); }, 200));
+    stir();
 }
 
 // The beater hums from its first touch of the bowl until the dough is made, and not after: a
