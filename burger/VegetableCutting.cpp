@@ -138,7 +138,7 @@ void VegetableCutting::start() {
         if (auto v = o.get<SpriteView>()) v->sprite = s;
     };
     switch (SelectFood::choice) {
-        case 0:
+        case Dish::Burger:
             sprite(vegeObject, vegeObj[0]);
             sprite(vegeTopObject, vegeTopObj[0]);
             sprite(vegeBottomObject, vegeBottomObj[0]);
@@ -149,7 +149,7 @@ void VegetableCutting::start() {
             maxY = -0.6f;
             dist = 1;
             break;
-        case 1:
+        case Dish::Noodles:
             sprite(vegeObject, vegeObj[2]);
             vegeObject.setActive(true);
             vegeObject.setName("onion");
@@ -158,7 +158,7 @@ void VegetableCutting::start() {
             maxY = -0.6f;
             dist = 0.8f;
             break;
-        case 2:
+        case Dish::Sushi:
             sprite(vegeObject, vegeObj[1]);
             sprite(vege1Object, vegeObj[1]);
             sprite(vegeTopObject, vegeTopObj[1]);
@@ -590,7 +590,7 @@ Routine VegetableCutting::nextVegetable() {
     if (flower1PS) flower1PS->play();
     play(completionSound);
     co_await wait(0.5f);
-    if (SelectFood::choice == 2) {
+    if (SelectFood::choice == Dish::Sushi) {
         counter += 1;
         if (counter != maxCount) {
             // The avocado is done; a cucumber follows on the same board.
@@ -623,19 +623,8 @@ void VegetableCutting::OnButtonClick() { startRoutine(moveOn()); }
 
 Routine VegetableCutting::moveOn() {
     co_await wait(1.0f);
-    switch (SelectFood::choice) {
-        case 2:
-            LoadingScene::LoadScene(SceneCatalogue::kFishCatching);
-            break;
-        case 1:
-            LoadingScene::LoadScene(SceneCatalogue::kNoodleMachine);
-            break;
-        case 0:
-            LoadingScene::LoadScene(SceneCatalogue::kFrying);
-            break;
-        default:
-            break;  // the croissant never comes here
-    }
+    int next = DishRoad::next(SelectFood::choice, SceneCatalogue::kCutting);
+    if (next >= 0) LoadingScene::LoadScene(next);  // the croissant never comes here
 }
 
 COOKABOO_CONTROLLER(VegetableCutting);

@@ -294,9 +294,18 @@ void NoodleMaking::OnTouchMoved() {
     missed();
 }
 
-Vec3 NoodleMaking::letGo() {
+// ---------------------------------------------------------------------------------------------
+// What the pours share. Each pour is a routine of its stage that awaits these in turn.
+
+Vec3 NoodleMaking::letGo(const SceneObject& dropHint) {
+    showIf(dropHint, false);
     selectedItem = {};
     return previousPosition;
+}
+
+Vec3 NoodleMaking::letGo(SceneObject& pickHint, const SceneObject& dropHint) {
+    retire(pickHint);
+    return letGo(dropHint);
 }
 
 Tween NoodleMaking::tilt(const SceneObject& item, float degrees) {
@@ -315,13 +324,20 @@ Tween NoodleMaking::goHome(const SceneObject& item, Vec3 home) {
     return Tween::move(item, home, kHomeSeconds);
 }
 
+Sequence NoodleMaking::slide(const SceneObject& food, Vec3 to, const SceneObject& there) {
+    return Sequence::on(food)
+        .then(Tween::move(food, to, kSlideSeconds))
+        .then(fade(food, 0, kSlideSeconds))
+        .with(fade(there, 1, kSlideSeconds));
+}
+
 void NoodleMaking::vanish(const SceneObject& item) {
     for (auto& view : item.allBelow<SpriteView>()) Tween::fade(view, 0, kTipSeconds);
 }
 
-Sequence NoodleMaking::tipBackEmpty(const SceneObject& item, Vec3 home) {
+Sequence NoodleMaking::putAway(const SceneObject& item, Vec3 home) {
     vanish(item);
-    return Sequence::on(item).then(upright(item)).then(goHome(item, home));
+    return Sequence::on(item).then(upright(item)).then(goHome(item, home)).call([o = item] { hide(o); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -61,21 +61,25 @@ private:
     std::vector<Candidate> groupB();
     bool tryGroup(const std::vector<Candidate>& group, bool instead);
 
-    static constexpr float kTipSeconds = 0.5f, kHomeSeconds = 0.8f;
+    static constexpr float kTipSeconds = 0.5f, kHomeSeconds = 0.8f, kSlideSeconds = 1.0f;
     static constexpr float kTipIn = 100.0f;  // degrees a bowl or jug tips in by
 
-    // A pour begins: the item is let go where it is (it stays on the drag layer) and `stop`
-    // holds until the pour's routine ends; answers where the item goes back to.
-    Vec3 letGo();
-    // To the spot, then tipped in by `tilt` degrees about the world z axis.
-    static Sequence tipOver(const SceneObject& item, Vec3 spot, float tilt);
+    // A pour begins: its drop hint goes, the item is let go where it is (it stays on the drag
+    // layer) and `stop` holds until the pour's routine ends; answers where the item goes back to.
+    Vec3 letGo(const SceneObject& dropHint);
+    // The same, and the step's pick hint is retired.
+    Vec3 letGo(SceneObject& pickHint, const SceneObject& dropHint);
+    // To the spot, then tipped by `degrees` about the world z axis.
+    static Sequence tipOver(const SceneObject& item, Vec3 spot, float degrees);
     static Tween tilt(const SceneObject& item, float degrees);
+    // The food moves to `to`, then fades out as its picture `there` fades in.
+    static Sequence slide(const SceneObject& food, Vec3 to, const SceneObject& there);
     // An emptied bowl or jug fades away as it tips back, instead of hanging in the air empty.
     static void vanish(const SceneObject& item);
     // Back through the same angle it tipped by, never a shorter way round.
     static Tween upright(const SceneObject& item);
-    // Vanishing, upright again, then home.
-    static Sequence tipBackEmpty(const SceneObject& item, Vec3 home);
+    // Vanishing, upright again, home, and hidden there.
+    static Sequence putAway(const SceneObject& item, Vec3 home);
     static Tween goHome(const SceneObject& item, Vec3 home);
 
     // NoodleMakingPot.cpp: the noodles into the pot, the boiling, and the fork.

@@ -9,25 +9,20 @@ constexpr float kBoilSeconds = 5.0f;
 
 // Step 1. Into the pot the bowl dips behind the pot's rim, and comes out above it again.
 Routine NoodleMaking::noodlesIntoThePot() {
-    SceneObject& bowl = noodleBowl;
-    setLayer(bowl, "Drag_Layer");
-    showIf(Indicator2, false);
-    retire(Indicator1);
+    setLayer(noodleBowl, "Drag_Layer");
     boiling = true;
-    Vec3 home = letGo();
-    co_await Tween::move(bowl, kOverThePot, kTipSeconds);
-    setLayer(bowl, "Default_Layer");
-    co_await tilt(bowl, kTipIn);
-    co_await Tween::move(noodle1, potNoodle.position(), 1.0f);
-    fade(noodle1, 0, 1.0f);
-    co_await fade(potNoodle, 1, 1.0f);
+    Vec3 home = letGo(Indicator1, Indicator2);
+    co_await Tween::move(noodleBowl, kOverThePot, kTipSeconds);
+    setLayer(noodleBowl, "Default_Layer");
+    co_await tilt(noodleBowl, kTipIn);
+    co_await slide(noodle1, potNoodle.position(), potNoodle);
     burst(completePS), play(completeSound);
-    vanish(bowl);
-    co_await upright(bowl);
-    setLayer(bowl, "Drag_Layer");
-    co_await goHome(bowl, home);
-    setLayer(bowl, "Default_Layer");
-    hide(bowl);
+    vanish(noodleBowl);
+    co_await upright(noodleBowl);
+    setLayer(noodleBowl, "Drag_Layer");
+    co_await goHome(noodleBowl, home);
+    setLayer(noodleBowl, "Default_Layer");
+    hide(noodleBowl);
     loop(waterBoilingSound);
     burst(steamPS);
     startRoutine(cook());

@@ -16,6 +16,60 @@ constexpr float kSqueezeStep = 0.01f;
 constexpr int kStirSwaps = 50;
 }  // namespace
 
+// Step 3: the oil leaves the jug in a stream and spreads over the pan, which starts to sizzle.
+Routine NoodleMaking::oilIntoThePan() {
+    Vec3 home = letGo(Indicator7, Indicator8);
+    co_await tipOver(oilPitcher, kOilOverThePan, kTipIn);
+    fade(oilInPitcher, 0, 0.1f);
+    co_await fade(pouringOil, 1, 0.1f);
+    burst(oilPS);
+    co_await fade(panOil, 1, 2.0f);
+    hide(pouringOil);
+    burst(completePS2), quiet(oilPS), play(completeSound);
+    co_await putAway(oilPitcher, home);
+    loop(oilSound);
+    oilActive = false;
+    oilPut = true;
+    show(vegeBowl);
+    stop = false;
+    pickHint(Indicator9);
+}
+
+// Step 4: the vegetables leave the bowl for the pan.
+Routine NoodleMaking::vegetablesIntoThePan() {
+    Vec3 home = letGo(Indicator9, Indicator10);
+    co_await tipOver(vegeBowl, kVegetablesOverThePan, kTipIn);
+    for (auto& v : veges) fade(v, 0, 1.0f);
+    Tween last;
+    for (auto& v : vegeObject) last = fade(v, 1, 1.0f);
+    co_await last;  // the fades end together
+    if (!once1) {
+        once1 = true;
+        burst(completePS2), play(completeSound);
+    }
+    co_await putAway(vegeBowl, home);
+    vegePut = true;
+    oilPut = false;
+    burst(steamPS2);
+    pickHint(Indicator11);
+    stop = false;
+}
+
+// Step 5: the boiled noodles slide from the second bowl into the pan; the sauces are offered.
+Routine NoodleMaking::noodlesIntoThePan() {
+    Vec3 home = letGo(Indicator11, Indicator12);
+    co_await tipOver(noodleBowl2, kNoodlesOverThePan, kTipIn);
+    co_await slide(noodle2, fryingPanCollider.position(), noodle3);
+    burst(completePS2), play(completeSound);
+    co_await putAway(noodleBowl2, home);
+    vegePut = false;
+    for (auto& b : sauceButton) setButton(b, true, true);
+    // Any sauce will do; the hand taps the middle one.
+    if (Indicator17 && !sauceButton.empty())
+        showGesture(Indicator17, Gesture::Tap, flat(sauceButton[sauceButton.size() / 2].position()));
+    stop = false;
+}
+
 // The oil button opens the oil step once the fork is done; a sauce button opens the sauce step.
 void NoodleMaking::chooseOption(int i) {
     if (i >= 0 && i <= 2) {
@@ -36,74 +90,6 @@ void NoodleMaking::chooseOption(int i) {
         oilActive = true;
         pickHint(Indicator7);
     }
-}
-
-// Step 3: the oil leaves the jug in a stream and spreads over the pan, which starts to sizzle.
-Routine NoodleMaking::oilIntoThePan() {
-    SceneObject& jug = oilPitcher;
-    showIf(Indicator8, false);
-    retire(Indicator7);
-    Vec3 home = letGo();
-    co_await tipOver(jug, kOilOverThePan, kTipIn);
-    fade(oilInPitcher, 0, 0.1f);
-    co_await fade(pouringOil, 1, 0.1f);
-    burst(oilPS);
-    co_await fade(panOil, 1, 2.0f);
-    hide(pouringOil);
-    burst(completePS2), quiet(oilPS), play(completeSound);
-    co_await tipBackEmpty(jug, home);
-    hide(jug);
-    loop(oilSound);
-    oilActive = false;
-    oilPut = true;
-    show(vegeBowl);
-    stop = false;
-    pickHint(Indicator9);
-}
-
-// Step 4: the vegetables leave the bowl for the pan.
-Routine NoodleMaking::vegetablesIntoThePan() {
-    SceneObject& bowl = vegeBowl;
-    showIf(Indicator10, false);
-    retire(Indicator9);
-    Vec3 home = letGo();
-    co_await tipOver(bowl, kVegetablesOverThePan, kTipIn);
-    for (auto& v : veges) fade(v, 0, 1.0f);
-    Tween last;
-    for (auto& v : vegeObject) last = fade(v, 1, 1.0f);
-    co_await last;  // the fades end together
-    if (!once1) {
-        once1 = true;
-        burst(completePS2), play(completeSound);
-    }
-    co_await tipBackEmpty(bowl, home);
-    hide(bowl);
-    vegePut = true;
-    oilPut = false;
-    burst(steamPS2);
-    pickHint(Indicator11);
-    stop = false;
-}
-
-// Step 5: the boiled noodles slide from the second bowl into the pan; the sauces are offered.
-Routine NoodleMaking::noodlesIntoThePan() {
-    SceneObject& bowl = noodleBowl2;
-    showIf(Indicator12, false);
-    retire(Indicator11);
-    Vec3 home = letGo();
-    co_await tipOver(bowl, kNoodlesOverThePan, kTipIn);
-    co_await Tween::move(noodle2, fryingPanCollider.position(), 1.0f);
-    fade(noodle2, 0, 1.0f);
-    co_await fade(noodle3, 1, 1.0f);
-    burst(completePS2), play(completeSound);
-    co_await tipBackEmpty(bowl, home);
-    hide(bowl);
-    vegePut = false;
-    for (auto& b : sauceButton) setButton(b, true, true);
-    // Any sauce will do; the hand taps the middle one.
-    if (Indicator17 && !sauceButton.empty())
-        showGesture(Indicator17, Gesture::Tap, flat(sauceButton[sauceButton.size() / 2].position()));
-    stop = false;
 }
 
 SceneObject NoodleMaking::sauceTarget() const {
@@ -183,19 +169,15 @@ bool NoodleMaking::stirRule() {
 // Step 8: the wok tips the noodles into the serving bowl, which comes to the middle. The last
 // step: `stop` stays set for good.
 Routine NoodleMaking::panIntoTheBowl() {
-    SceneObject& pan = fryingPan;
-    showIf(Indicator16, false);
-    Vec3 home = letGo();
-    co_await tipOver(pan, kPanOverTheBowl, kTipPan);
+    Vec3 home = letGo(Indicator16);
+    co_await tipOver(fryingPan, kPanOverTheBowl, kTipPan);
     Tween::scale(cookedNoodles, {0.5f, 0.5f, 0.5f}, 1.0f);
-    co_await Tween::move(cookedNoodles, noodle4.position(), 1.0f);
-    fade(cookedNoodles, 0, 1.0f);
-    co_await fade(noodle4, 1, 1.0f);
+    co_await slide(cookedNoodles, noodle4.position(), noodle4);
     burst(completePS), play(completeSound);
     // The wok does not fade: it tips back by the angle it tipped by, then goes home.
-    co_await tilt(pan, -kTipPan);
-    co_await goHome(pan, home);
-    hide(pan);
+    co_await tilt(fryingPan, -kTipPan);
+    co_await goHome(fryingPan, home);
+    hide(fryingPan);
     hide(stove);
     co_await Tween::move(noodleBowl3, kServed, 1.0f);
     TaskComplete();
