@@ -37,6 +37,8 @@ void VegetableCutting::fields(Fields& f) {
     f.field("sliceObj", sliceObj);
     f.field("faceObj", faceObj);
     f.field("cutFace", cutFace);
+    f.field("cutsLeft", cutsLeft);
+    f.field("fourCutsLeft", fourCutsLeft);
     f.field("cucumberSlices", cucumberSlices);
     f.field("avacadoSlices", avacadoSlices);
     f.field("onionSlices", onionSlices);
@@ -113,8 +115,8 @@ void VegetableCutting::fields(Fields& f) {
                   "holds " + std::to_string(spots) + " spots for " + std::to_string(draggable) +
                       " draggable pieces");
     };
-    enough("CucumberSlices", CucumberSlices.size(), cucumberSlices.size(), 2);
-    enough("OnionSlices", OnionSlices.size(), onionSlices.size(), 2);
+    enough("CucumberSlices", CucumberSlices.size(), cucumberSlices.size(), 1);
+    enough("OnionSlices", OnionSlices.size(), onionSlices.size(), 1);
     enough("AvacadoSlices", AvacadoSlices.size(), avacadoSlices.size(), 0);
 }
 
@@ -132,6 +134,7 @@ void VegetableCutting::start() {
     cucumberCut = avacadoCut = onionCut = false;
     Indicator1c = Indicator1;
     Indicator2c = Indicator2;
+    if (auto img = cutsLeft ? cutsLeft.get<UiImage>() : Ref<UiImage>()) fiveCutsLeft_ = img->sprite;
     knifeGrip_ = Indicator3 ? Indicator3.position() - knife.position() : Vec3{0, 1.35f, 0};
 
     auto sprite = [](SceneObject o, const Sprite& s) {
@@ -189,6 +192,7 @@ void VegetableCutting::boardHint(const SceneObject& item) {
 }
 
 void VegetableCutting::knifeHint() {
+    showCutsLeft();
     if (!Indicator3) return;
     showGesture(Indicator3, Gesture::Drag, knife.position() + knifeGrip_, Vec3{a, b, 0});
 }
@@ -210,6 +214,23 @@ void VegetableCutting::piecesHint() {
         return;
     }
     hide(Indicator7);
+}
+
+// One dot a cut still to make, shown while the knife is out over the vegetable on the board.
+void VegetableCutting::showCutsLeft() {
+    auto img = cutsLeft ? cutsLeft.get<UiImage>() : Ref<UiImage>();
+    if (!img) return;
+    std::string vegetable = vegeObject ? vegeObject.name() : std::string();
+    std::vector<SceneObject>* pieces = piecesOf(vegetable);
+    bool avocado = vegetable == "avocado";
+    int total = pieces ? static_cast<int>(pieces->size()) - 1 : 0;
+    int left = total - index;
+    bool on = active && pieces && (!avocado || cutInHalf) && total > 0 && left > 0;
+    if (on) {
+        img->sprite = avocado && fourCutsLeft ? fourCutsLeft : fiveCutsLeft_;
+        img->setFill(static_cast<float>(left) / static_cast<float>(total));
+    }
+    if (cutsLeft.ownActive() != on) cutsLeft.setActive(on);
 }
 
 std::vector<SceneObject>* VegetableCutting::piecesOf(const std::string& vegetable) {
@@ -255,7 +276,7 @@ void VegetableCutting::OnTouchBegin() {
         }
     }
 
-    // Pieces: the ends of a cucumber or an onion stay on the board; every avocado piece moves.
+    // Pieces: what is left of a cucumber or an onion stays on the board; every slice moves.
     auto liftPieces = [this](std::vector<SceneObject>& pieces, size_t from, size_t toExclusive,
                              size_t animFrom) {
         for (size_t i = from; i < toExclusive && i < pieces.size(); ++i) {
@@ -268,9 +289,9 @@ void VegetableCutting::OnTouchBegin() {
             pickUp(pieces[i]);
         }
     };
-    if (!cucumberSlices.empty() && cucumberCut) liftPieces(cucumberSlices, 1, cucumberSlices.size() - 1, 1);
+    if (!cucumberSlices.empty() && cucumberCut) liftPieces(cucumberSlices, 0, cucumberSlices.size() - 1, 0);
     if (!avacadoSlices.empty() && avacadoCut) liftPieces(avacadoSlices, 0, avacadoSlices.size(), 1);
-    if (!onionSlices.empty() && onionCut) liftPieces(onionSlices, 1, onionSlices.size() - 1, 1);
+    if (!onionSlices.empty() && onionCut) liftPieces(onionSlices, 0, onionSlices.size() - 1, 0);
 }
 
 // The knife comes down: it chops as soon as it is set on its mark, so the one gesture a child
@@ -315,6 +336,11 @@ void VegetableCutting::chopDone(const std::string& vegetable, bool halving) {
         piece.setPosition({p.x + dist, p.y, 0});
         if (auto shape = piece.get<HitShape>()) shape->destroy();
         if (vegetable != "avocado") showInside(piece, vegetable);
+        // Every chop shows: a burst where the knife came down, and one dot fewer.
+        if (flowerPS) {
+            flowerPS->object().setPosition({x, p.y, 0});
+            flowerPS->play();
+        }
     }
     dist -= 0.1f;
     index += 1;
@@ -332,8 +358,9 @@ void VegetableCutting::chopDone(const std::string& vegetable, bool halving) {
         showIf(vegeBottomObject, false);
         knife.setActive(false);
         (vegetable == "cucumber" ? cucumberCut : onionCut) = true;
-        setAnimations(*pieces, 1, pieces->size() - 1, true);
+        setAnimations(*pieces, 0, pieces->size() - 1, true);
     }
+    showCutsLeft();
     piecesHint();
     stop = false;
 }
@@ -547,7 +574,7 @@ bool VegetableCutting::pieceOnSpot() {
             if (k.avocado)
                 setAnimations(*k.pieces, 1, n, true);
             else
-                setAnimations(*k.pieces, 1, n > 0 ? n - 1 : 0, true);
+                setAnimations(*k.pieces, 0, n > 0 ? n - 1 : 0, true);
             if (k.spots->empty()) {
                 if (k.avocado) {
                     avacadoCut = false;
@@ -576,9 +603,9 @@ void VegetableCutting::OnTouchEnded() {
     showIf(Indicator2, false);
     if (active) showIf(Indicator4, false);
     if (cucumberCut && !cucumberSlices.empty())
-        setAnimations(cucumberSlices, 1, cucumberSlices.size() - 1, true);
+        setAnimations(cucumberSlices, 0, cucumberSlices.size() - 1, true);
     if (avacadoCut) setAnimations(avacadoSlices, 0, avacadoSlices.size(), true);
-    if (onionCut && !onionSlices.empty()) setAnimations(onionSlices, 1, onionSlices.size() - 1, true);
+    if (onionCut && !onionSlices.empty()) setAnimations(onionSlices, 0, onionSlices.size() - 1, true);
     showIf(Indicator6, false);
     snapBack(true);
     // The hands come back where the knife and the pieces now lie again.
