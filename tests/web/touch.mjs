@@ -117,11 +117,29 @@ const centre = (b) => [(b[0] + b[2]) / 2, (b[1] + b[3]) / 2];
 // its start picture tapped, and the step checked from the station's own fields.
 const stationSteps = [
   {
-    name: 'the chopping board: the cucumber carried onto the board', scene: 5, dish: 0, type: 'VegetableCutting',
+    // The cucumber carried onto the board, then the knife taken by its handle and set on the
+    // first cut mark, where it chops.
+    name: 'the chopping board: the cucumber carried onto the board and cut', scene: 5, dish: 0, type: 'VegetableCutting',
     ready: (f, d) => !f.stop && !f.selectedItem && shown(d, f.vegeObject),
+    act: async (finger, f, d, page) => {
+      await finger.drag(toPixels(centre(find(d, f.vegeObject).box)), toPixels(centre(find(d, f.board).shape.box)), 30);
+      const now = await waitFor(page, 'the cucumber on the board and the knife ready', (d) => {
+        const g = controller(d, 'VegetableCutting').fields;
+        return g.used && g.active && !g.cut && !g.stop && !g.selectedItem;
+      }, 10);
+      const g = controller(now, 'VegetableCutting').fields;
+      const mark = find(now, g.Indicator4);
+      await finger.drag(toPixels(centre(find(now, g.knife).shape.box)), toPixels(mark.box ? centre(mark.box) : [g.a, g.b]), 30);
+    },
+    done: (f) => f.cut === true || f.tap === true || f.index > 0,
+  },
+  {
+    // A ball of dough carried up into the noodle machine's intake.
+    name: 'the noodle machine: a ball of dough fed in', scene: 9, dish: 1, type: 'NoodleMiniGame',
+    ready: (f, d) => !f.stop && !f.wait && !f.selectedItem && f.dough.length > 0 && shown(d, f.dough[0]),
     act: async (finger, f, d) =>
-      finger.drag(toPixels(centre(find(d, f.vegeObject).box)), toPixels(centre(find(d, f.board).shape.box)), 30),
-    done: (f) => f.used === true,
+      finger.drag(toPixels(centre(find(d, f.dough[0]).box)), toPixels(centre(find(d, f.rod).box)), 30),
+    done: (f) => f.wait === true,
   },
   {
     name: 'the oven: its button opens it', scene: 14, dish: 3, type: 'MicrowaveFix',
