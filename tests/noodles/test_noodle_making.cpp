@@ -229,7 +229,7 @@ TEST_F(NoodleMakingTest, ASecondSauceButtonSwitchesTheSauceAndAHundredAndOneFram
     EXPECT_TRUE(st->sauceButton[2].get<AnimationPlayer>()->enabled);
 
     // A bottle let go away from the pan goes back, and the pan sizzles on.
-    h->drag(Station::spriteCentre(st->sauceBottle), {3.6f, -1.9f, 0}, 8);
+    h->drag(Station::spriteCentre(st->sauceBottle), {-3.6f, -1.9f, 0}, 8);
     EXPECT_TRUE(st->bottleActive);
     EXPECT_EQ(h->played("sizzle_loop"), 1);
     EXPECT_EQ(h->stopped("sizzle_loop"), 0) << "the pan sizzles through every pour and a miss";
