@@ -56,6 +56,7 @@ public:
 
     Routine Appear();
     Routine ShowPopUp();
+    Routine Weld(const SceneObject& spot, Vec3 ironAt, const Ref<ParticleEffect>& sparks);
     Routine Reverse();
     Routine BackToMain();
 

@@ -312,10 +312,6 @@ Tween NoodleMaking::tilt(const SceneObject& item, float degrees) {
     return Tween::rotate(item, {0, 0, degrees}, kTipSeconds, RotateMode::WorldAxisAdd);
 }
 
-Sequence NoodleMaking::tipOver(const SceneObject& item, Vec3 spot, float degrees) {
-    return Sequence::on(item).then(Tween::move(item, spot, kTipSeconds)).then(tilt(item, degrees));
-}
-
 Tween NoodleMaking::upright(const SceneObject& item) {
     return Tween::rotate(item, {0, 0, 0}, kTipSeconds, RotateMode::Beyond360);
 }

@@ -69,8 +69,6 @@ private:
     Vec3 letGo(const SceneObject& dropHint);
     // The same, and the step's pick hint is retired.
     Vec3 letGo(SceneObject& pickHint, const SceneObject& dropHint);
-    // To the spot, then tipped by `degrees` about the world z axis.
-    static Sequence tipOver(const SceneObject& item, Vec3 spot, float degrees);
     static Tween tilt(const SceneObject& item, float degrees);
     // The food moves to `to`, then fades out as its picture `there` fades in.
     static Sequence slide(const SceneObject& food, Vec3 to, const SceneObject& there);

@@ -64,6 +64,12 @@ void Station::showGesture(const SceneObject& hint, Gesture g, Vec3 at, Vec3 to) 
     h.setActive(true);
 }
 
+Sequence Station::tipOver(const SceneObject& item, Vec3 spot, float degrees) {
+    return Sequence::on(item)
+        .then(Tween::move(item, spot, 0.5f))
+        .then(Tween::rotate(item, {0, 0, degrees}, 0.5f, RotateMode::WorldAxisAdd));
+}
+
 void Station::pickUp(SceneObject item) {
     selectedItem = item;
     stop = true;

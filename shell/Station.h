@@ -6,6 +6,7 @@
 
 #include "platform/Parts.h"
 #include "platform/Services.h"
+#include "platform/Tween.h"
 
 class Station : public Behaviour {
 public:
@@ -50,6 +51,9 @@ public:
     // Every SpriteView in the object and below it, inactive ones included.
     static void setLayer(SceneObject o, const std::string& layer);
 
+    // A pour's first half: the held thing carried over the spot, then tipped by `degrees` about
+    // the world axis, half a second each.
+    static Sequence tipOver(const SceneObject& item, Vec3 spot, float degrees);
     // Sub-step feedback: move the burst to the spot, play it and the step sound.
     void stepDone(Vec3 spot, Ref<ParticleEffect> ps = {});
     void stepDone(Vec3 spot, Ref<ParticleEffect> ps, const SoundClip& sound);

@@ -437,12 +437,6 @@ Vec3 SushiMaking::letGo() {
     return previousPosition;
 }
 
-Sequence SushiMaking::tipOver(const SceneObject& item, Vec3 spot, float tilt) {
-    return Sequence::on(item)
-        .then(Tween::move(item, spot, 0.5f))
-        .then(Tween::rotate(item, {0, 0, tilt}, 0.5f, RotateMode::WorldAxisAdd));
-}
-
 Sequence SushiMaking::tipBack(const SceneObject& item, Vec3 home) {
     return Sequence::on(item).then(Tween::rotate(item, {0, 0, 0}, 0.5f)).then(Tween::move(item, home, 0.8f));
 }

@@ -109,8 +109,6 @@ private:
     // A pour begins: the item is let go where it is (it stays on the drag layer) and `stop`
     // holds until the pour's routine ends; answers where the item goes back to.
     Vec3 letGo();
-    // To the spot, then tipped by `tilt` degrees about the world z axis.
-    Sequence tipOver(const SceneObject& item, Vec3 spot, float tilt);
     // Upright again, then home.
     Sequence tipBack(const SceneObject& item, Vec3 home);
     static Tween fadeTo(const SceneObject& o, float alpha, float seconds);
