@@ -92,7 +92,11 @@ void NoodleMiniGame::crankHint() {
     if (!hand) return;
     Vec3 pivot = handle.position();
     indicator3.setPosition(pivot);
-    showGesture(hand, Gesture::Circle, {pivot.x, pivot.y, 0}, {pivot.x + crankReach_, pivot.y, 0});
+    // The arrow's tail is drawn at three o'clock: turn it with the crank so it starts at the knob.
+    if (SceneObject arrow = indicator3.findChild("TurnArrow")) arrow.setRotation(handle.rotation());
+    Vec3 knob = handle.right();
+    showGesture(hand, Gesture::Circle, {pivot.x, pivot.y, 0},
+                {pivot.x + crankReach_ * knob.x, pivot.y + crankReach_ * knob.y, 0});
 }
 
 // The first ball under the press is taken; none while another is in the machine.

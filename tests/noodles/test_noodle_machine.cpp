@@ -207,6 +207,23 @@ TEST_F(NoodleMachine, AFastTurnCountsBySweepSoABallIsTwoTurnsAtMost) {
     }
 }
 
+// The next ball finds the crank where the last one left it: the hint circles from the knob there.
+TEST_F(NoodleMachine, TheCrankHintStartsAtTheKnobWhereItStopped) {
+    for (float stopped : {0.0f, 77.0f, 200.0f}) {
+        SCOPED_TRACE(stopped);
+        h.reset();
+        SetUp();
+        g->handle.setRotation({0, 0, stopped});
+        feed(g->dough[0]);
+        SceneObject hand = g->indicator3.findChild("Hand");
+        Vec3 path = hand.get<AnimationPlayer>()->path;
+        float a = stopped * 3.14159265f / 180.0f;
+        EXPECT_NEAR(path.x, 1.1f * std::cos(a), 1e-3f);
+        EXPECT_NEAR(path.y, 1.1f * std::sin(a), 1e-3f);
+        EXPECT_NEAR(g->indicator3.findChild("TurnArrow").rotation().z, stopped, 1e-3f);
+    }
+}
+
 // A ball let go anywhere on the drawn funnel goes into the machine; each point is reached in one
 // move.
 TEST_F(NoodleMachine, ABallAnywhereOnTheDrawnFunnelGoesIn) {
