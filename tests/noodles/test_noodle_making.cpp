@@ -343,6 +343,12 @@ TEST_F(NoodleMakingTest, TheActingPartOfEachToolIsUnderTheFinger) {
     ASSERT_FALSE(st->cooker);
     oilVegetablesAndNoodles();
     EXPECT_TRUE(st->Indicator17.effectiveActive());  // a tapping hand on a sauce button
+    // The shelf is at the top edge; the whole hand stays in the view.
+    Aabb hand = st->Indicator17.get<SpriteView>()->worldBox();
+    EXPECT_GE(hand.min.y, -3.2f);
+    EXPECT_LE(hand.max.y, 3.2f);
+    EXPECT_GE(hand.min.x, -4.8f);
+    EXPECT_LE(hand.max.x, 4.8f);
     ASSERT_TRUE(h->click("Canvas/SaucePanel/RedButton"));
     EXPECT_FALSE(st->Indicator17.effectiveActive());
     grab(flat(st->sauceBottle.position()));
