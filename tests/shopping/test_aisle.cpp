@@ -85,9 +85,10 @@ TEST(Aisle, CartItemsKeepTheirSizeInsideTheCart) {
     }
     ASSERT_EQ(aisle->itemCount, 2);
 
-    // The basket: between the front wires' ends, from its floor up to its rim.
+    // The basket: between its side walls where they meet its floor (the basket narrows towards
+    // it), from its floor up to its rim.
     Aabb front = h.find("Cart/CartFront").get<SpriteView>()->worldBox();
-    float left = front.min.x + 0.25f, right = front.max.x - 0.1f;
+    float left = front.min.x + 0.48f, right = front.max.x - 0.66f;
     float floor = front.min.y + 0.95f, frontTop = front.min.y + 1.56f, rim = front.min.y + 2.65f;
     for (auto& [name, size] : drawn) {
         SceneObject item = h.find(name);
