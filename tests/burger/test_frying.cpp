@@ -353,6 +353,11 @@ TEST_F(Frying, TheFriesFinishTheStation) {
     EXPECT_FALSE(st->button.ownActive());
     h.stepSeconds(1.05f);
     EXPECT_TRUE(st->button.ownActive());
+    // The served fries stay in sight beside the next button, even at the top of its pulse.
+    Aabb next = st->button.get<UiImage>()->worldBox();
+    Aabb fries = st->friesOnPlate.get<SpriteView>()->worldBox();
+    float pulse = 0.04f * next.size().x;  // it grows by 8 % at most
+    EXPECT_LT(fries.max.x, next.min.x - pulse);
 }
 
 Aabb drawn(const SceneObject& o) { return o.get<SpriteView>()->worldBox(); }
