@@ -90,7 +90,11 @@ std::string sprite(const std::string& dir, const char* name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-void addSprite(RenderList& list, std::string image, PixelRect r) {
+// The rewarded video's picture fills the view: it is drawn from a raster of half the view's
+// size, which looks the same on an advert's soft shapes and is a quarter of the memory.
+constexpr float kVideoRaster = 0.5f;
+
+void addSprite(RenderList& list, std::string image, PixelRect r, float rasterScale = 1.0f) {
     DrawCommand c;
     c.kind = DrawCommand::Sprite;
     c.sprite.image = std::move(image);
@@ -99,8 +103,8 @@ void addSprite(RenderList& list, std::string image, PixelRect r) {
     c.sprite.corners[2] = {r.x + r.w, r.y + r.h};
     c.sprite.corners[3] = {r.x, r.y + r.h};
     c.sprite.color = {1, 1, 1, 1};
-    c.sprite.rasterW = std::max(1, static_cast<int>(std::lround(r.w)));
-    c.sprite.rasterH = std::max(1, static_cast<int>(std::lround(r.h)));
+    c.sprite.rasterW = std::max(1, static_cast<int>(std::lround(r.w * rasterScale)));
+    c.sprite.rasterH = std::max(1, static_cast<int>(std::lround(r.h * rasterScale)));
     list.commands.push_back(std::move(c));
 }
 
@@ -391,7 +395,8 @@ std::vector<std::pair<std::string, std::pair<int, int>>> sprites(const PixelRect
     PixelRect card = cardRect(v), close = closeRect(v);
     return {{sprite(spritesDir, "ad_banner.svg"), size(v.w, bannerHeight(v))},
             {sprite(spritesDir, "ad_card.svg"), size(card.w, card.h)},
-            {sprite(spritesDir, "button_close.svg"), size(close.w, close.h)}};
+            {sprite(spritesDir, "button_close.svg"), size(close.w, close.h)},
+            {sprite(spritesDir, "ad_video.svg"), size(v.w * kVideoRaster, v.h * kVideoRaster)}};
 }
 
 void draw(RenderList& list, const std::string& spritesDir) {
@@ -411,7 +416,7 @@ void draw(RenderList& list, const std::string& spritesDir) {
         addRect(list, v, {0, 0, 0, 0.6f});
         addSprite(list, sprite(spritesDir, "ad_card.svg"), cardRect(v));
     } else {
-        addSprite(list, sprite(spritesDir, "ad_video.svg"), v);
+        addSprite(list, sprite(spritesDir, "ad_video.svg"), v, kVideoRaster);
         float m = kCardMargin * v.h, side = kCountdownSide * v.h;
         PixelRect disc{v.x + m, v.y + m, side, side};
         addRect(list, disc, {0.12f, 0.42f, 0.9f, 1});

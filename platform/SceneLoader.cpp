@@ -794,9 +794,9 @@ void bindClicks(Build& b, Node& n, const json& j, const std::string& where) {
 
 // Runs before the scene is built and checked, so it trusts nothing: sizes are computed in double
 // and kept to what a texture can be, names must be plain.
-// A hidden picture bigger than this (a pop-up's panel, in several sizes) is made when it opens:
-// made ahead, each would hold megabytes for a pop-up that may never show.
-constexpr double kLargestHidden = 512.0 * 1024.0;
+// A hidden picture (a pop-up's panel, its dimmer) is made ahead up to the size of the whole view:
+// made when it opens, it would cost the frame it opens in. One larger than the view is left out.
+constexpr double kLargestHidden = 9.6 * 6.4 * 1.05;  // in units squared, times ppu squared
 
 void collectSprites(const json& o, double scale, float ppu, const std::string& contentDir,
                     std::vector<std::pair<std::string, std::pair<int, int>>>& out, bool shownOnly,
@@ -826,7 +826,7 @@ void collectSprites(const json& o, double scale, float ppu, const std::string& c
         }
         double w = sw * s * ppu, h = sh * s * ppu;
         std::string path = contentFile(contentDir, "assets/sprites", part[key].get<std::string>(), ".svg");
-        if (hidden && w * h > kLargestHidden) return;
+        if (hidden && w * h > kLargestHidden * double(ppu) * double(ppu)) return;
         if (w >= 0.5 && h >= 0.5 && w <= 16384 && h <= 16384 && !path.empty())
             out.push_back({path, {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))}});
     };

@@ -150,6 +150,10 @@ public:
     }
 
     ~SdlVideo() override {
+        if (drewOnce_ && !headless_)
+            Log::debug("pictures rasterised on the drawing thread after the first frame: " +
+                       std::to_string(svg_->rasterCount() - firstFrameRasters_) +
+                       "; drawn before the worker had made them: " + std::to_string(svg_->lateCount()));
         presenter_.reset();  // the picture in flight has gone before the window goes
         // Textures belong to the renderer: caches go first.
         text_.reset();
@@ -279,7 +283,6 @@ public:
         svg_->beginFrame();
         text_->beginFrame();
         if (!drewOnce_) svg_->waitIdle();  // the first scene's sprites are nearly ready by now
-        drewOnce_ = true;
         // New sprite sizes replace stand-ins that a retained picture still shows.
         if (svg_->collectPrefetched(kUploadsPerFrame)) newTextures_ = true;
         if (painter_) {
@@ -288,6 +291,10 @@ public:
             renderRetained(list);
         } else {
             drawFrame(list);
+        }
+        if (!std::exchange(drewOnce_, true)) {
+            firstFrameRasters_ = svg_->rasterCount();
+            svg_->setWorkerOnly(!headless_);
         }
         // Kept so that a screenshot taken after present can draw the frame again.
         last_ = list;
@@ -519,6 +526,9 @@ private:
             if (std::any_of(regions.begin(), regions.end(),
                             [&b](const DamageBox& r) { return r.intersects(b); }))
                 addItem(list.commands[i], b, replaced(list, i));
+            else if (const DrawCommand& c = list.commands[i]; c.kind == DrawCommand::Sprite)
+                // Still on screen though not painted again: not a picture to let go of.
+                svg_->keep(c.sprite.image, rasterWidth(c.sprite), rasterHeight(c.sprite));
         }
         painter_->paint(pic, items_, regions, covered && !bars ? 0u : argb(list.clear));
         dirty_.insert(dirty_.end(), regions.begin(), regions.end());
@@ -839,6 +849,7 @@ private:
     bool exposed_ = false;  // the window lost its picture and must be given it again
     bool haveLast_ = false;
     bool drewOnce_ = false;
+    int firstFrameRasters_ = 0;
     bool newTextures_ = false;
     std::vector<DamageBox> standInBoxes_;  // painted with a stand-in since the worker's last pictures
     bool canvasStale_ = true;  // the kept picture lags the window: the last frame went straight there

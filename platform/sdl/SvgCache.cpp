@@ -175,7 +175,6 @@ std::string rasterCacheDir() {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return "";
-    trimRasterCache(dir, kRasterCacheBudget);
     return dir;
 }
 
@@ -270,8 +269,6 @@ SvgCache::~SvgCache() {
     if (worker_.joinable()) worker_.join();
     for (auto& [key, e] : map_)
         if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
-    // What this run added is trimmed too, so the cache is within its budget between runs.
-    if (!diskCache_.empty()) trimRasterCache(diskCache_, kRasterCacheBudget);
 }
 
 void SvgCache::quantise(int& w, int& h) {
@@ -334,16 +331,32 @@ const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, con
             standingIn_ = true;
             return nullptr;
         }
+        // Once a window shows its first frame, no picture is made on the drawing thread: a
+        // picture nobody asked for ahead is made first on the worker and shows when made.
+        if (workerOnly_) {
+            Log::debug("not made ahead: " + path + " at " + std::to_string(w) + "x" + std::to_string(h));
+            prefetch({{path, {w, h}}});
+            hurry(path, w, h);
+            ++lateCount_;
+            standingIn_ = true;
+            return nullptr;
+        }
     }
     if (!found) {
         // A window should have had it from the worker: say which sprite the prefetch missed.
         if (asyncMisses_)
             Log::debug("rasterised on the drawing thread: " + path + " at " + std::to_string(w) + "x" +
                        std::to_string(h));
-        px = rasteriseSvg(path, w, h, diskCache_);
+        // The disk cache is the worker's: its files are never read or written in a frame.
+        px = rasteriseSvg(path, w, h);
         ++rasterCount_;
     }
     return insert(path, std::move(px));
+}
+
+void SvgCache::keep(const std::string& path, int w, int h) {
+    quantise(w, h);
+    if (auto it = map_.find(KeyView{path, w, h}); it != map_.end()) it->second.lastUsed = frame_;
 }
 
 const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px) {
@@ -353,6 +366,8 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
     r.w = px.w, r.h = px.h;
     r.opaque = px.opaque;
     if (renderer_) {
+        if (px.runs.uniform && px.argb.size() == 1)
+            px.argb.assign(std::size_t(px.w) * std::size_t(px.h), px.runs.colour);
         r.texture =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
         if (!r.texture) {
@@ -366,7 +381,8 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
     } else {
         r.pixels = std::move(px);  // the software painter reads them as they are
         // One colour (a dimmer over the whole view) is painted as a fill: one pixel says it all.
-        if (r.pixels.runs.uniform) release(std::exchange(r.pixels.argb, {r.pixels.runs.colour}));
+        if (r.pixels.runs.uniform && r.pixels.argb.size() > 1)
+            release(std::exchange(r.pixels.argb, {r.pixels.runs.colour}));
     }
     std::size_t size =
         r.pixels.argb.empty() ? std::size_t(r.w) * std::size_t(r.h) * 4 : r.pixels.argb.size() * 4;
@@ -532,9 +548,18 @@ bool SvgCache::collectPrefetched(std::size_t bytes) {
 
 void SvgCache::workerLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
+    bool trimmed = false;
+    auto trim = [&] {
+        // Trimmed here, off the drawing thread: once when the first pictures are made (a start
+        // after an update finds old files) and once more with what this run added.
+        if (diskCache_.empty()) return;
+        lock.unlock();
+        trimRasterCache(diskCache_, kRasterCacheBudget);
+        lock.lock();
+    };
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !pending_.empty() || !released_.empty(); });
-        if (stop_) return;
+        if (stop_) return trim();
         if (!released_.empty()) {
             auto gone = std::exchange(released_, {});
             lock.unlock();
@@ -548,10 +573,15 @@ void SvgCache::workerLoop() {
         current_ = item;
         lock.unlock();
         SvgPixels px = rasteriseSvg(item.first, item.second.first, item.second.second, diskCache_);
+        // One colour (a dimmer over the whole view) waits for the drawing thread as one pixel.
+        if (px.runs.uniform) px.argb.assign(1, px.runs.colour);
         lock.lock();
         ready_.emplace_back(std::move(item.first), std::move(px));
         working_ = false;
         current_ = {};
-        if (pending_.empty()) idle_.notify_all();
+        if (pending_.empty()) {
+            idle_.notify_all();
+            if (!std::exchange(trimmed, true)) trim();
+        }
     }
 }
