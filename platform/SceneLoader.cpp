@@ -815,6 +815,9 @@ void collectSprites(const json& o, double scale, float ppu, const std::string& c
         if (on && a.contains("idle") && a["idle"].is_string())
             s *= AnimationPlayer::largestScaleOf(a["idle"].get<std::string>()).x;
     }
+    // An object placed at scale 0 grows in when its step comes: made ahead at its full size,
+    // which stands in for every size on the way.
+    if (s == 0) s = scale, hidden = true;
     if (!(s <= kMaxScale)) s = kMaxScale;
     auto add = [&](const json& part, const char* key) {
         if (!part.is_object() || !part.contains(key) || !part[key].is_string()) return;

@@ -308,6 +308,10 @@ const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, con
         // finished of the file can stand in too.
         adoptReady(path);
         if (const Raster* near = nearest(path, w, h)) {
+            // Up to twice the size asked for, a larger picture scaled down is as sharp as one
+            // made for the size: a sprite shrinking or growing in below its full size (a station
+            // sets its scale each frame) needs no picture for each size on the way.
+            if (near->w >= w && near->h >= h && near->w <= 2 * w && near->h <= 2 * h) return near;
             prefetch({{path, {w, h}}});
             standingIn_ = true;
             return near;
