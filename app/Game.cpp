@@ -183,6 +183,7 @@ int runGame(const CommandLine& c) {
     }
     int code = 0;
     float longestFrame = 0;
+    long workFrames = 0, overFrame = 0, overTwo = 0;  // of the game's own work, as below
     // The game's own work in a frame (stepping, drawing, presenting) without the pacing sleep:
     // the busiest such frame of each scene, and each scene change's frame.
     struct Busiest {
@@ -233,6 +234,9 @@ int runGame(const CommandLine& c) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - workStart)
                     .count();
             double cpuMs = threadCpuMs() - cpuStart;
+            ++workFrames;
+            overFrame += ms > 16.7;
+            overTwo += ms > 33.3;
             if (engine.sceneName() != busiest.scene) {
                 reportBusiest();
                 busiest = {engine.sceneName(), 0, 0, 0};
@@ -271,8 +275,11 @@ int runGame(const CommandLine& c) {
         }
     }
     reportBusiest();
-    if (!c.headless)
+    if (!c.headless) {
         Log::debug("longest frame: " + std::to_string(static_cast<int>(longestFrame * 1000.0f)) + " ms");
+        Log::debug("frames over 16.7 ms: " + std::to_string(overFrame) +
+                   ", over 33 ms: " + std::to_string(overTwo) + " of " + std::to_string(workFrames));
+    }
     if (!c.dump.empty() && c.dumpEvery == 0) written = writeFile(c.dump, engine.dumpJson(), false);
     if (engine.loadFailed()) {
         std::fprintf(stderr, "cookaboo: %s\n", engine.lastLoadError.c_str());
