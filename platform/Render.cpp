@@ -206,6 +206,10 @@ struct Painter {
                 ui.push_back(d);
                 still.push_back(d);
             } else if (auto* fx = dynamic_cast<ParticleEffect*>(p.get())) {
+                // An emitter that loops (a sparkle over a station) is decoration too: one place
+                // in the still picture, whatever its particles do.
+                bool endlessFx = decorated || fx->loop;
+                if (endlessFx) still.push_back(DrawCommand{});
                 for (auto& q : fx->particles) {
                     float life = q.age / q.life;
                     float alpha = life < 0.15f ? life / 0.15f : 1.0f - (life - 0.15f) / 0.85f;
@@ -218,7 +222,7 @@ struct Painter {
                                      quad(fx->spriteName(), c,
                                           {fx->color.r, fx->color.g, fx->color.b, fx->color.a * alpha}, false,
                                           false, {rs, rs})});
-                    still.push_back(world.back().cmd);
+                    if (!endlessFx) still.push_back(world.back().cmd);
                 }
             } else if (auto* h = dynamic_cast<HitShape*>(p.get()); h && showBoxes && h->enabled) {
                 outline(h->worldBox(), {0.1f, 0.8f, 0.2f, 1});

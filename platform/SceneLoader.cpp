@@ -797,6 +797,9 @@ void bindClicks(Build& b, Node& n, const json& j, const std::string& where) {
 // A hidden picture (a pop-up's panel, its dimmer) is made ahead up to the size of the whole view:
 // made when it opens, it would cost the frame it opens in. One larger than the view is left out.
 constexpr double kLargestHidden = 9.6 * 6.4 * 1.05;  // in units squared, times ppu squared
+// A large one is made ahead at half its size, a quarter of the memory for a pop-up that may never
+// open: it stands in, scaled, while it grows in, and the worker makes the full size meanwhile.
+constexpr double kHalvedHidden = 128.0 * 1024.0;  // pixels
 
 void collectSprites(const json& o, double scale, float ppu, const std::string& contentDir,
                     std::vector<std::pair<std::string, std::pair<int, int>>>& out, bool shownOnly,
@@ -830,6 +833,7 @@ void collectSprites(const json& o, double scale, float ppu, const std::string& c
         double w = sw * s * ppu, h = sh * s * ppu;
         std::string path = contentFile(contentDir, "assets/sprites", part[key].get<std::string>(), ".svg");
         if (hidden && w * h > kLargestHidden * double(ppu) * double(ppu)) return;
+        if (hidden && w * h > kHalvedHidden) w *= 0.5, h *= 0.5;
         if (w >= 0.5 && h >= 0.5 && w <= 16384 && h <= 16384 && !path.empty())
             out.push_back({path, {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))}});
     };

@@ -153,7 +153,8 @@ public:
         if (drewOnce_ && !headless_)
             Log::debug("pictures rasterised on the drawing thread after the first frame: " +
                        std::to_string(svg_->rasterCount() - firstFrameRasters_) +
-                       "; drawn before the worker had made them: " + std::to_string(svg_->lateCount()));
+                       "; drawn before the worker had made them: " + std::to_string(svg_->lateCount()) +
+                       "; pictures presented: " + std::to_string(presents_));
         presenter_.reset();  // the picture in flight has gone before the window goes
         // Textures belong to the renderer: caches go first.
         text_.reset();
@@ -307,6 +308,7 @@ public:
         if (painter_) {
             if (!changed_) return;
             changed_ = false;
+            ++presents_;
             presentPainted();
             return;
         }
@@ -850,6 +852,7 @@ private:
     bool haveLast_ = false;
     bool drewOnce_ = false;
     int firstFrameRasters_ = 0;
+    long presents_ = 0;  // of the painted picture, for the trace
     bool newTextures_ = false;
     std::vector<DamageBox> standInBoxes_;  // painted with a stand-in since the worker's last pictures
     bool canvasStale_ = true;  // the kept picture lags the window: the last frame went straight there
