@@ -69,6 +69,24 @@ echo "CPU while standing still (% of one core): title $tcpu, selection $scpu, mi
 echo "resident memory (MB): floor $fmem, game on the title $tmem"
 echo "machine load while it ran: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
 
+# Headless: one frame of the game against the floor on SDL's dummy drivers; wall time from exec
+# and peak memory, medians; then a whole headless croissant run's speed against real time.
+for ((i = 0; i < runs; i++)); do
+  /usr/bin/time -f "%e %M" "$game" --headless --frames 1 --data-dir "$data" 2>&1 >/dev/null | tail -1 >>/tmp/window_hgame.$$
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy /usr/bin/time -f "%e %M" "$floor" 2>&1 >/dev/null | tail -1 >>/tmp/window_hfloor.$$
+done
+hg=$(cut -d' ' -f1 /tmp/window_hgame.$$ | median) hgm=$(cut -d' ' -f2 /tmp/window_hgame.$$ | median)
+hf=$(cut -d' ' -f1 /tmp/window_hfloor.$$ | median) hfm=$(cut -d' ' -f2 /tmp/window_hfloor.$$ | median)
+rm -f /tmp/window_h*.$$
+awk -v g="$hg" -v gm="$hgm" -v f="$hf" -v fm="$hfm" 'BEGIN{printf "headless one-frame start: game %.0f ms %.1f MB, floor on the dummy drivers %.0f ms %.1f MB (%.2fx, %.2fx)\n", g*1000, gm/1024, f*1000, fm/1024, g/f, gm/fm}'
+hplay=$(mktemp -d)
+dump=$(mktemp)
+/usr/bin/time -o "$dump.time" -f "%e" "$game" --headless --autoplay croissant --data-dir "$hplay" --dump "$dump" >/dev/null 2>&1
+hs=$(tail -1 "$dump.time")
+frames=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["frame"])' "$dump")
+awk -v s="$hs" -v f="$frames" 'BEGIN{printf "headless croissant autoplay: %d frames (%.0f s of play) in %.2f s, %.0fx real time\n", f, f/60, s, f/60/s}'
+rm -rf "$hplay" "$dump" "$dump.time"
+
 dishes=${DISHES-burger noodles sushi croissant}
 [[ ${SKIP_BURGER:-0} == 1 ]] && dishes=
 [[ -z $dishes ]] && exit 0

@@ -2,6 +2,9 @@
 // no GPU. Headless runs paint into a surface of a fixed size, with no video subsystem, so tests
 // and screenshots need no display.
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -91,11 +94,18 @@ class SdlVideo final : public VideoBackend {
 public:
     explicit SdlVideo(const BackendOptions& o)
         : headless_(o.headless), retainHeadless_(o.retained), fullscreen_(o.fullscreen) {
+#ifdef __GLIBC__
+        // Pictures are megabytes each and come and go with every scene. By default the C library
+        // raises its threshold for mapping memory of its own to the largest block freed, after
+        // which such pictures come from its heaps, are kept there when freed and split up: a
+        // run's memory grows by tens of megabytes. A fixed threshold gives them back when freed.
+        if (!headless_) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
         // The first scene's sprites rasterise on the worker (or come from the disk cache) while
         // the window and its renderer are made. Headless runs keep nothing on disk. What a scene
         // makes ahead (its hidden sprites, its choices, the adverts) is kept beside the budget,
         // which holds pictures of scenes gone by.
-        svg_ = std::make_unique<SvgCache>(nullptr, std::size_t(32) << 20, headless_ ? "" : rasterCacheDir());
+        svg_ = std::make_unique<SvgCache>(nullptr, std::size_t(12) << 20, headless_ ? "" : rasterCacheDir());
         if (!o.firstSprites.empty()) svg_->prefetch(o.firstSprites, true);
         svg_->setAsyncMisses(!headless_);
         if (headless_) {
@@ -374,7 +384,10 @@ public:
         if (svg_) svg_->prefetch(std::move(sprites));
     }
     void prefetchScene(std::vector<std::pair<std::string, std::pair<int, int>>> sprites) override {
-        if (svg_) svg_->prefetch(std::move(sprites), true);
+        if (!svg_) return;
+        Log::debug("pictures kept as the next scene's are asked for: " + std::to_string(svg_->bytes() >> 20) +
+                   " MB in " + std::to_string(svg_->entries()));
+        svg_->prefetch(std::move(sprites), true);
     }
 
     bool prefetchDone() const override { return !svg_ || svg_->prefetchDone(); }

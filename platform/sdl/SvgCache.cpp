@@ -311,8 +311,11 @@ const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, con
             // Up to twice the size asked for, a larger picture scaled down is as sharp as one
             // made for the size: a sprite shrinking or growing in below its full size (a station
             // sets its scale each frame) needs no picture for each size on the way.
-            if (near->w >= w && near->h >= h && near->w <= 2 * w && near->h <= 2 * h) return near;
-            prefetch({{path, {w, h}}});
+            if (covers(near->w, near->h, w, h)) return near;
+            // Growing: a little more than this size is asked for, which then serves the next
+            // frames' sizes too, instead of one picture for every few pixels of growth.
+            bool grows = near->w < w || near->h < h;
+            askFor(path, grows ? w * 5 / 4 : w, grows ? h * 5 / 4 : h, w, h);
             standingIn_ = true;
             return near;
         }
@@ -324,7 +327,7 @@ const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, con
             lru_.splice(lru_.begin(), lru_, o->second.lru);
             o->second.lastUsed = frame_;
             standIns_[Name{path, w, h}] = old;
-            prefetch({{path, {w, h}}});
+            askFor(path, w, h, w, h);
             standingIn_ = true;
             return &o->second.raster;
         }
@@ -363,6 +366,26 @@ void SvgCache::keep(const std::string& path, int w, int h) {
     if (auto it = map_.find(KeyView{path, w, h}); it != map_.end()) it->second.lastUsed = frame_;
 }
 
+void SvgCache::askFor(const std::string& path, int w, int h, int drawnW, int drawnH) {
+    quantise(w, h);
+    std::vector<std::pair<int, int>>& asked = onDemand_[path];
+    for (auto [aw, ah] : asked)
+        if (covers(aw, ah, drawnW, drawnH)) return;  // one on its way will serve
+    asked.push_back({w, h});
+    prefetch({{path, {w, h}}});
+}
+
+bool SvgCache::tookOnDemand(const std::string& path, int w, int h) {
+    auto it = onDemand_.find(path);
+    if (it == onDemand_.end()) return false;
+    auto& asked = it->second;
+    auto at = std::find(asked.begin(), asked.end(), std::pair<int, int>{w, h});
+    if (at == asked.end()) return false;
+    asked.erase(at);
+    if (asked.empty()) onDemand_.erase(it);
+    return true;
+}
+
 const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px) {
     if (!px.error.empty() && warned_.insert(path).second)
         Log::warn("cannot draw sprite " + path + " (" + px.error + "); showing a placeholder");
@@ -392,6 +415,7 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
         r.pixels.argb.empty() ? std::size_t(r.w) * std::size_t(r.h) * 4 : r.pixels.argb.size() * 4;
     evictOver(budget_ > size ? budget_ - size : 0);
     standIns_.erase(Name{path, r.w, r.h});
+    tookOnDemand(path, r.w, r.h);  // however it came in, it is no longer on its way
     auto [it, inserted] = map_.try_emplace(Key{path, r.w, r.h});
     if (!inserted) {  // cannot happen from get(); collectPrefetched checks first
         if (r.texture) SDL_DestroyTexture(r.texture);
@@ -501,11 +525,13 @@ void SvgCache::adoptReady(const std::string& path) {
 }
 
 const SvgCache::Raster* SvgCache::nearest(const std::string& path, int w, int h) {
+    // One that covers the size (see covers) before any other; then the closest.
     Entry* best = nullptr;
     long bestDistance = 0;
     for (auto& [key, e] : map_) {
         if (key.path != path) continue;
         long d = std::labs(long(key.w) - w) + std::labs(long(key.h) - h);
+        if (!covers(key.w, key.h, w, h)) d += 1L << 20;
         if (!best || d < bestDistance) best = &e, bestDistance = d;
     }
     if (!best) return nullptr;
@@ -538,12 +564,14 @@ bool SvgCache::collectPrefetched(std::size_t bytes) {
     bool made = false;
     for (auto& [path, px] : done)
         if (!map_.count(KeyView{path, px.w, px.h})) {
+            bool onDemand = tookOnDemand(path, px.w, px.h);
             const Raster* r = insert(path, std::move(px));
             made = r != nullptr || made;
             // Made ahead because the scene may draw it (a hidden button, a choice): kept until
             // the next scene's set is asked for, so that the rest of the set does not push it
-            // out before it shows.
-            if (r) map_.find(KeyView{path, r->w, r->h})->second.aheadFor = sceneSet_;
+            // out before it shows. A size asked for while drawn (a sprite a station scales
+            // each frame) goes like any picture drawn once.
+            if (r && !onDemand) map_.find(KeyView{path, r->w, r->h})->second.aheadFor = sceneSet_;
         } else {
             release(std::move(px.argb));
         }

@@ -154,6 +154,15 @@ private:
     bool hurry(const std::string& path, int w, int h);  // true if queued: now first in the queue
     void release(std::vector<std::uint32_t>&& pixels);  // freed by the worker when large
     const Raster* nearest(const std::string& path, int w, int h);
+    // Whether a picture of aw x ah draws w x h as sharp as its own: the same or larger, up to
+    // twice the size (a larger picture scaled down).
+    static bool covers(int aw, int ah, int w, int h) {
+        return aw >= w && ah >= h && aw <= 2 * w && ah <= 2 * h;
+    }
+    // Asks the worker for a size while another stands in for w x h, unless one asked already
+    // will serve; such a size is not kept as the scene's.
+    void askFor(const std::string& path, int w, int h, int drawnW, int drawnH);
+    bool tookOnDemand(const std::string& path, int w, int h);  // true once for a size askFor asked
     void evictOver(std::size_t budget);
     void workerLoop();
 
@@ -167,6 +176,7 @@ private:
     std::list<const Key*> lru_;  // front = most recently used
     std::set<std::string> warned_;
     std::map<Name, Name> standIns_;  // pictures still being made, and what shows meanwhile
+    std::map<std::string, std::vector<std::pair<int, int>>> onDemand_;  // sizes askFor is waiting for
     int rasterCount_ = 0;
     int lateCount_ = 0;
     bool workerOnly_ = false;

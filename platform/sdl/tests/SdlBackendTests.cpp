@@ -372,6 +372,26 @@ TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
         EXPECT_TRUE(shown && shown->w == 40 && !cache.standingIn() && cache.rasterCount() == 2);
     }
     {
+        // A sprite a station grows a few pixels a frame: a size a little larger is asked for,
+        // which serves the next frames too, and such sizes are let go past the budget like any
+        // picture drawn once, not kept with the scene's.
+        SvgCache cache(renderer, 0);
+        cache.setAsyncMisses(true);
+        cache.get(halves, 64, 64);
+        int asked = 0;
+        for (int w = 68; w <= 160; w += 4) {
+            cache.beginFrame();
+            cache.get(halves, w, w);
+            asked += cache.standingIn();
+            cache.waitIdle();
+            cache.collectPrefetched();
+        }
+        EXPECT_TRUE(asked <= 5 && cache.rasterCount() == 1);
+        const SvgCache::Raster* last = cache.get(halves, 160, 160);
+        EXPECT_TRUE(last && last->w >= 160 && last->w <= 200 && !cache.standingIn());
+        EXPECT_TRUE(cache.entries() <= 3);
+    }
+    {
         // A picture still on screen, though not painted again, is not let go past the budget.
         SvgCache cache(nullptr, 64 * 64 * 4);
         const SvgCache::Raster* kept = cache.get(halves, 64, 64);
