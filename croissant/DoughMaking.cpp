@@ -9,9 +9,9 @@
 
 namespace {
 // Where the spoon scoops from each heap, and where it tips its spoonful over the milk.
-constexpr Vec3 kSugarScoop{1.81f, -0.9f, 0};
-constexpr Vec3 kSaltScoop{2.86f, -1.35f, 0};
-constexpr Vec3 kSpoonPour{-0.73f, -0.2f, 0};
+constexpr Vec3 kSugarScoop{2.33f, -1.2f, 0};
+constexpr Vec3 kSaltScoop{3.38f, -1.65f, 0};
+constexpr Vec3 kSpoonPour{-0.13f, -0.2f, 0};
 constexpr float kScoopTilt = 30.0f;
 constexpr Vec3 kMilkBowlAside{2.44f, -1.94f, 0};
 // Where an ingredient tips over the mixing bowl, and by how much.
@@ -53,8 +53,8 @@ constexpr float kRollMoves = -1.13f;
 constexpr float kRollDone = -2.45f;
 
 // Stirring and whisking keep the tool inside its bowl.
-Vec3 clampSpoon(Vec3 p) { return {math::clamp(p.x, -1.81f, -0.88f), math::clamp(p.y, -0.98f, -0.81f), 0}; }
-Vec3 clampWhisk(Vec3 p) { return {math::clamp(p.x, -1.41f, 0.4f), math::clamp(p.y, -0.39f, 0.18f), 0}; }
+Vec3 clampSpoon(Vec3 p) { return {math::clamp(p.x, -1.21f, -0.28f), math::clamp(p.y, -0.98f, -0.81f), 0}; }
+Vec3 clampWhisk(Vec3 p) { return {math::clamp(p.x, -1.41f, 0.4f), math::clamp(p.y, -0.94f, -0.37f), 0}; }
 Vec3 uniform(float s) { return {s, s, s}; }
 
 void interactable(const SceneObject& o, bool on) {
@@ -369,12 +369,16 @@ bool DoughMaking::nextInvitation(Invitation& inv) const {
         return false;
     }
     if (spoon && spoon.ownActive()) {
-        if (picked) return drag(shapeCentre(spoon), shapeCentre(milkBowl));
-        if (sugarCount < 2) return drag(shapeCentre(spoon), spriteCentre(sugar));
-        if (saltCount < 2) return drag(shapeCentre(spoon), spriteCentre(salt));
-        return drag(shapeCentre(spoon), shapeCentre(milkBowl));
+        // Held by its bowl, where the spoon's position is: the part that scoops is under the finger.
+        Vec3 bowlOfSpoon = spoon.position();
+        if (picked) return drag(bowlOfSpoon, shapeCentre(milkBowl));
+        if (sugarCount < 2) return drag(bowlOfSpoon, spriteCentre(sugar));
+        if (saltCount < 2) return drag(bowlOfSpoon, spriteCentre(salt));
+        return drag(bowlOfSpoon, shapeCentre(milkBowl));
     }
     if (itemActive && !items.empty()) {
+        // One hand at a time: the lid's own hand comes first.
+        if (lid && !lidOff && indicator && indicator.ownActive()) return false;
         for (auto& it : items)
             if (seen(it) && (it.name() != "yeast" || lidOff))
                 return drag(spriteCentre(it), shapeCentre(bowl));
@@ -407,7 +411,7 @@ bool DoughMaking::nextInvitation(Invitation& inv) const {
     if (!crossiantsR.empty() && seen(crossiantsR.front())) return tap(shapeCentre(crossiantsR.front()));
     if (eggActive && !eggs.empty() && seen(eggs.front()))
         return drag(spriteCentre(eggs.front()), shapeCentre(eggbowl));
-    if (seen(whisk) && whiskActive) return drag(spriteCentre(whisk), shapeCentre(eggbowl));
+    if (seen(whisk) && whiskActive) return drag(whisk.position(), shapeCentre(eggbowl));  // by its head
     if (brush && brushActive && brush.effectiveActive()) {
         if (glaze && !crossiants.empty())
             return drag(shapeCentre(brushCollider), spriteCentre(crossiants.front()));
@@ -821,6 +825,7 @@ bool DoughMaking::stir() {
     play(completeSound);
     spoon.setPosition(previousPosition);
     hide(spoon);
+    stop = true;  // no hand and no press while the milk moves aside
     Tween::move(milkBowl, kMilkBowlAside, 1.0f).onComplete([this] {
         showAll(items, true);
         show(lid);

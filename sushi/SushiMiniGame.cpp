@@ -73,6 +73,7 @@ void SushiMiniGame::fields(Fields& f) {
         f.set(name, *arrow);
         f.require(name, !*arrow || arrow->get<SpriteView>(), "needs a sprite (its box is the arrow)");
     }
+    f.field("pad", pad);
     f.set("hook", hook);
     f.require("hookCol", hookCol && hookCol.get<HitShape>(), "must name an object with a hit shape");
     f.require("fillBar", fillBar && fillBar.get<UiImage>(), "must name an object with an image");
@@ -258,6 +259,9 @@ void SushiMiniGame::landed(SceneObject creature, bool isFish) {
     fillBar.get<UiImage>()->setFill(amount);
     if (amount >= 1.0f) {
         barfull = true;
+        // The pad goes before the next button comes: nothing is left to steer, and the button
+        // must not sit over the arrows.
+        showAll({pad, up, down, left, right, Indicator1}, false);
         TaskComplete();
         startRoutine(nextScene());
         Tween::move(hook, kHookUp, kHookTravel);  // the line is wound in: nothing more is caught

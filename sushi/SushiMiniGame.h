@@ -39,6 +39,7 @@ public:
     std::vector<SceneObject> instantiatedFish;
     std::vector<SceneObject> instantiatedJellyFish;
     SceneObject up, down, left, right;
+    SceneObject pad;  // the disc behind the arrows; it goes with them when the bar is full
     SceneObject hook;
     SceneObject hookCol;  // its shape catches, switched on by steering and off by a release
     SoundClip wrongSound;

@@ -353,7 +353,11 @@ TEST(SushiMiniGame, FiveFishFillTheBarExactlyAndEndTheGameOnce) {
     EXPECT_TRUE(t.g->stop);
     EXPECT_EQ(t.h.played("end"), 1);
 
-    // The hook stays up, nothing more is spawned or caught, the arrows do nothing.
+    // The pad and its hand are gone, so that the next button is clear of them; the hook stays
+    // up, nothing more is spawned or caught, a press where an arrow was does nothing.
+    for (const SceneObject* o : {&t.g->pad, &t.g->up, &t.g->down, &t.g->left, &t.g->right})
+        EXPECT_FALSE(o->ownActive()) << o->name();
+    EXPECT_FALSE(t.g->Indicator1.ownActive());
     ASSERT_TRUE(t.h.runUntil([&] { return t.g->button.ownActive(); }, 120));
     EXPECT_NEAR(static_cast<double>(t.h.frame() - full), 60, 1);
     size_t swimming = t.g->instantiatedJellyFish.size();
