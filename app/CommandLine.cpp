@@ -49,7 +49,6 @@ const char* usageText() {
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
     CommandLine c;
-    static const std::set<std::string> dishes{"burger", "noodles", "sushi", "croissant"};
     static const std::set<std::string> adModes{"ok", "nofill", "fail", "slow"};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -89,7 +88,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         else if (a == "--version") c.version = true;
         else if (a == "--frames") { if (!number(1, 1000000000, c.frames)) return {}; }
         else if (a == "--scene") { if (!number(0, 16, n)) return {}; c.scene = static_cast<int>(n); }
-        else if (a == "--dish") { if (!number(0, 3, n)) return {}; c.dish = static_cast<int>(n);
+        else if (a == "--dish") { if (!number(0, 3, n)) return {}; c.dish = static_cast<Dish>(n);
         } else if (a == "--monkey") {
             if (!number(1, 1000000000, c.monkey)) return {};
         } else if (a == "--dump-every") {
@@ -111,7 +110,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             if (!value(c.content)) return {};
         } else if (a == "--autoplay") {
             if (!value(c.autoplay)) return {};
-            if (!dishes.count(c.autoplay)) { error = "--autoplay: '" + c.autoplay + "' is not burger, noodles, sushi or croissant"; return {}; }
+            if (!DishRoad::fromName(c.autoplay)) { error = "--autoplay: '" + c.autoplay + "' is not burger, noodles, sushi or croissant"; return {}; }
         } else if (a == "--ads") {
             if (!value(c.ads)) return {};
             if (!adModes.count(c.ads)) { error = "--ads: '" + c.ads + "' is not ok, nofill, fail or slow"; return {}; }

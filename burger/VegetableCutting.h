@@ -18,6 +18,9 @@ public:
     // The same order: a piece cut off as a slice, and the cut end of what is left.
     std::vector<Sprite> sliceObj, faceObj;
     SceneObject cutFace;
+    // Dots of the cuts still to make (the scene's sprite has five; the avocado takes four).
+    SceneObject cutsLeft;
+    Sprite fourCutsLeft;
     std::vector<SceneObject> cucumberSlices, avacadoSlices, onionSlices;
     SceneObject Indicator1, Indicator2, Indicator3, Indicator4, Indicator5, Indicator6;
     SceneObject Indicator7;  // the drag from a cut piece to the plate, once the pieces are ready
@@ -63,6 +66,8 @@ private:
     void boardHint(const SceneObject& item);
     void knifeHint();
     void piecesHint();
+    void showCutsLeft();
+    Sprite fiveCutsLeft_;
     void firstCut(float knifeX, float markY);
     Vec3 knifeGrip_;  // where the knife's handle is taken, from where it lies
     static void setAnimations(std::vector<SceneObject>& pieces, size_t from, size_t toExclusive, bool on);

@@ -42,7 +42,7 @@ void SelectFood::methods(Methods& m) {
 
 void SelectFood::start() {
     ViewCamera::setAspect(1.5f);
-    choice = 0;
+    choice = Dish::Burger;
     GameManager::showAds = true;
     if (dishHint && !button.empty() && button[0])
         hintOffset_ = dishHint.position() - button[0]->object().position();
@@ -80,7 +80,8 @@ void SelectFood::refresh(bool enableDishes) {
 void SelectFood::DisableButton(int i) {
     if (i >= 0 && i < static_cast<int>(button.size()) && button[static_cast<size_t>(i)])
         button[static_cast<size_t>(i)]->interactable = false;
-    choice = i;
+    // A button wired to no dish leaves the choice as it was.
+    choice = DishRoad::fromNumber(i).value_or(choice);
     if (dishHint) dishHint.setActive(false);
     for (auto& b : button)
         if (b)

@@ -1,14 +1,15 @@
-// The dish selection scene. `choice` is the dish every later scene reads: 0 burger,
-// 1 noodles, 2 sushi, 3 croissant. Two dishes wait under video buttons until a rewarded video
-// has been watched; the unlocks are kept in "Video1" and "Video2".
+// The dish selection scene. `choice` is the dish every later scene reads. Two dishes wait under
+// video buttons until a rewarded video has been watched; the unlocks are kept in "Video1" and
+// "Video2".
 #pragma once
 
+#include "DishRoad.h"
 #include "platform/Parts.h"
 
 class SelectFood : public BehaviourOf<SelectFood> {
 public:
     static constexpr const char* kTypeName = "SelectFood";
-    static inline int choice = 0;
+    static inline Dish choice = Dish::Burger;
 
     std::vector<Ref<UiButton>> button;  // the four dish buttons, in `choice` order
     SceneObject FirstVideoBtn, SecondVideoBtn;

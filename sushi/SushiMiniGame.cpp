@@ -291,7 +291,7 @@ void SushiMiniGame::shakeBar() {
 
 void SushiMiniGame::lowerHook() {
     if (descent_.isActive()) return;
-    descent_ = Tween::move(hook, kHookReady, kHookTravel).onComplete([this] {
+    descent_ = Sequence::on(hook).then(Tween::move(hook, kHookReady, kHookTravel)).call([this] {
         stop = false;
         position = hook.position();
         occupied = false;

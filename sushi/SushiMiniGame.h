@@ -84,6 +84,6 @@ private:
     Routine splash();
     void setHookShape(bool on);
 
-    Tween descent_;   // one descent serves every catch of a frame
-    float idle_ = 0;  // seconds the hook has waited for the child
+    Sequence descent_;  // one descent serves every catch of a frame
+    float idle_ = 0;    // seconds the hook has waited for the child
 };

@@ -8,6 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=${1:-$root/build-web}
+# Absolute: the libraries are configured from folders of their own, where a relative cache or
+# prefix would name nothing.
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 prefix=$out/prefix
 jobs=$(nproc)
 
@@ -36,7 +40,7 @@ fi
 
 # The libraries' sources, from the same Debian archive as the machine's packages.
 libs=(freetype libsdl2 libsdl2-mixer libsdl2-ttf)
-if [[ ! -f $prefix/.done ]]; then
+if [[ ! -f $prefix/.done || ! -d $prefix/licences ]]; then
   src=$out/sources
   mkdir -p "$src"
   if ! (cd "$src" && apt-get source --download-only "${libs[@]}" >/dev/null 2>&1); then
@@ -81,6 +85,12 @@ if [[ ! -f $prefix/.done ]]; then
     -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF \
     -DSDL2MIXER_WAVE=ON -DSDL2MIXER_SAMPLES=OFF
   lib ttf -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+  # The libraries' licences go beside the page that carries them (FreeType's asks for credit).
+  mkdir -p "$prefix/licences"
+  cp "$src/freetype/docs/FTL.TXT" "$prefix/licences/FREETYPE-LICENSE.txt"
+  cp "$src/sdl2/LICENSE.txt" "$prefix/licences/SDL2-LICENSE.txt"
+  cp "$src/mixer/LICENSE.txt" "$prefix/licences/SDL2_MIXER-LICENSE.txt"
+  cp "$src/ttf/LICENSE.txt" "$prefix/licences/SDL2_TTF-LICENSE.txt"
   # The JSON library is header-only; its headers alone join the prefix (not the rest of /usr/include).
   mkdir -p "$prefix/include" && cp -r /usr/include/nlohmann "$prefix/include/"
   touch "$prefix/.done"
@@ -90,4 +100,5 @@ echo "build-web: building the game"
 emcmake cmake -S "$root" -B "$out/game" -DCMAKE_BUILD_TYPE=Release -DCOOKABOO_TESTS=OFF -DCOOKABOO_BENCH=OFF \
   -DCOOKABOO_WEB_PREFIX="$prefix" -DCOOKABOO_WEB_OUT="$out" >/dev/null
 cmake --build "$out/game" -j "$jobs"
+cp "$prefix"/licences/*.txt "$out/"
 echo "build-web: $out is ready; serve it with: python3 -m http.server -d $out"

@@ -20,6 +20,7 @@ std::vector<Vec3> over(const Aabb& box) {
 }
 Aabb drawn(const SceneObject& o) { return o.get<SpriteView>()->worldBox(); }
 float alpha(const SceneObject& o) { return o.get<SpriteView>()->color.a; }
+const std::string& layer(const SceneObject& o) { return o.get<SpriteView>()->sortingLayer; }
 // Where to hold a tool so that its working part lies on `spot`.
 Vec3 holdFor(const SceneObject& tool, const SceneObject& part, Vec3 spot) {
     return flat(spot - (Station::shapeCentre(part) - tool.position()));
@@ -62,11 +63,18 @@ protected:
         spoonTo(d->milkBowl);
         waitReady();
     }
+    void fourSpoonfuls() {
+        spoonful(true);
+        spoonful(true);
+        spoonful(false);
+        spoonful(false);
+    }
     void stirToTheEnd() {
-        spoonful(true);
-        spoonful(true);
-        spoonful(false);
-        spoonful(false);
+        fourSpoonfuls();
+        stir();
+    }
+    // Round and round in the milk until it is stirred, and the ingredients come out.
+    void stir() {
         spoonTo(d->milkBowl, true);
         for (int i = 0; i < 120 && d->selectedItem; ++i) {
             h.moveTo({i % 2 ? -1.7f : -1.0f, -0.9f, 0});
@@ -219,10 +227,14 @@ TEST_F(Dough, EachToolIsHeldByThePartThatActs) {
 
 TEST_F(Dough, ALoadedSpoonCannotLoadAgainUntilItHasPoured) {
     spoonTo(d->sugar);
+    long scooped = h.frame();
     waitReady();
+    // In, tilt, fill, back: four half-second moves, begun a few frames before the release.
+    EXPECT_EQ(h.frame() - scooped, 115);
     EXPECT_TRUE(d->picked && d->sugarPicked);
     EXPECT_FLOAT_EQ(d->sugarSpoon.localScale().x, 1.0f);
     EXPECT_NEAR(d->spoon.rotation().z, 330.0f, 0.05f);  // it keeps its tilt until it pours
+    EXPECT_EQ(layer(d->spoon), "Default_Layer");
 
     // Over the sugar and over the salt again: nothing loads, neither heap shrinks.
     spoonTo(d->sugar);
@@ -234,7 +246,9 @@ TEST_F(Dough, ALoadedSpoonCannotLoadAgainUntilItHasPoured) {
     EXPECT_FLOAT_EQ(d->saltSpoon.localScale().x, 0.0f);
 
     spoonTo(d->milkBowl);
+    long poured = h.frame();
     waitReady();
+    EXPECT_EQ(h.frame() - poured, 115);
     EXPECT_EQ(d->sugarCount, 1);
     EXPECT_FALSE(d->picked);
     EXPECT_FLOAT_EQ(d->sugarSpoon.localScale().x, 0.0f);
@@ -260,11 +274,13 @@ TEST_F(Dough, TheHeapsShrinkAndTheMilkFillsByTheirSteps) {
         EXPECT_NEAR(heap.localScale().x, s.heap, 1e-6f);
         EXPECT_NEAR(s.sugar ? d->sub : d->sab, s.inMilk, 1e-6f);
         EXPECT_NEAR(inMilk.localScale().x, s.inMilk, 1e-6f);
+        EXPECT_EQ(layer(d->spoon), "Default_Layer");  // a poured spoon lies on the table again
     }
     EXPECT_EQ(d->sugarCount, 2);
     EXPECT_EQ(d->saltCount, 2);
     EXPECT_FALSE(d->plate.ownActive());
-    EXPECT_GE(sounds("dough_grains_loop"), 4);  // sugar and salt fall as grains, with their rustle
+    EXPECT_EQ(sounds("dough_grains_loop"), 4);  // sugar and salt fall as grains, with their rustle
+    EXPECT_EQ(h.stopped("dough_grains_loop"), 4);
 
     // Stirring: one moved frame per 0.01 of the milk's missing alpha; a still frame counts nothing.
     spoonTo(d->milkBowl, true);
@@ -279,6 +295,43 @@ TEST_F(Dough, TheHeapsShrinkAndTheMilkFillsByTheirSteps) {
     EXPECT_LE(d->spoon.position().x, -0.28f);
     h.release();
     h.step();
+}
+
+// A heap that has given its two spoonfuls gives no third: a third spoonful in the milk would
+// leave the counts past two, and the milk could never be stirred.
+TEST_F(Dough, AHeapGivesNoThirdSpoonfulAndTheMilkCanStillBeStirred) {
+    fourSpoonfuls();
+    for (bool sugar : {true, false}) {
+        spoonTo(sugar ? d->sugar : d->salt);
+        h.step(150);  // longer than a scoop takes
+        EXPECT_FALSE(d->picked) << (sugar ? "sugar" : "salt");
+        EXPECT_FALSE(sugar ? d->sugarPicked : d->saltPicked);
+        EXPECT_NEAR(sugar ? d->su : d->sa, sugar ? 0.4f : 0.2f, 1e-6f);  // as two spoonfuls left it
+        EXPECT_FLOAT_EQ((sugar ? d->sugarSpoon : d->saltSpoon).localScale().x, 0.0f);
+    }
+    EXPECT_EQ(d->sugarCount, 2);
+    EXPECT_EQ(d->saltCount, 2);
+    stir();
+}
+
+// The beater hums from its first touch of the bowl until the dough is made, and not after: a
+// dough ball dropped beside its bowl has no sound to stop.
+TEST_F(Dough, TheBeaterHumsUntilTheDoughIsMade) {
+    stirToTheEnd();
+    pourAll();
+    long from = h.frame();
+    glide(Station::spriteCentre(d->beater), Station::shapeCentre(d->bowl));
+    EXPECT_EQ(h.played("dough_beater_loop", from), 1);
+    EXPECT_EQ(h.stopped("dough_beater_loop", from), 0);
+    long beaten = h.frame();
+    ASSERT_TRUE(h.runUntil([&] { return d->doughActive; }, 600));
+    EXPECT_EQ(h.frame() - beaten, 232);  // a second for each look of the mix
+    EXPECT_EQ(h.stopped("dough_beater_loop", from), 1);
+    long made = h.frame();
+    glide(Station::spriteCentre(d->dough), {2.5f, 1.5f, 0});
+    EXPECT_FALSE(d->selectedItem);
+    EXPECT_TRUE(d->doughActive);
+    EXPECT_EQ(h.played("dough_beater_loop", made), 0);
 }
 
 TEST_F(Dough, TheYeastWaitsUnderItsLidAndOnePressDoesOneThing) {
@@ -435,7 +488,7 @@ TEST_F(Dough, BothCuttingPassesFollowTheirMarksAndAWrongMarkDoesNothing) {
     EXPECT_FALSE(d->selectedItem);
     h.release();
     ASSERT_TRUE(h.runUntil([&] { return d->cutted && !d->stop; }, 400));
-    EXPECT_GE(h.frame() - pauseFrom, 170);  // about 3 s
+    EXPECT_EQ(h.frame() - pauseFrom, 180);  // the fades and the wait between them
     EXPECT_TRUE(d->slices.front().ownActive());
 
     // The second pass: marks 0, 2, 2, 4, 4, 6, 6; the strips slide apart by 0.8 down to 0.1.
@@ -596,7 +649,7 @@ TEST_F(Dough, EachCroissantNeedsItsOwnDipAndTheBrushGoesBackWhereItWasTaken) {
     }
     EXPECT_FALSE(d->brush.ownActive());
     EXPECT_EQ(d->tray.position(), (Vec3{0, -1.5f, 0}));
-    EXPECT_GE(sounds("end"), 1);
+    EXPECT_EQ(sounds("end"), 1);
     ASSERT_TRUE(h.runUntil([&] { return d->button.ownActive(); }, 100));
 }
 

@@ -148,6 +148,7 @@ void OvenFix::solderInOrder(bool secondFirst) {
         EXPECT_FALSE(Station::holds(st->Area, spot));
         EXPECT_TRUE(spot.ownActive());  // the weld shows where it was soldered
         ASSERT_TRUE(h.runUntil([&] { return !st->stop; }, 60));
+        EXPECT_EQ(h.frame() - lastPlayed("oven_weld"), 84);  // the weld's 1.4 s
         EXPECT_EQ(st->soldering.position(), home);
     }
     EXPECT_FALSE(st->soldering.ownActive());
@@ -363,6 +364,7 @@ TEST_F(Baking, TheSwitchWorksOnceAndTheCroissantsBakeInTenSecondsWithOneDingEach
     EXPECT_LT(alpha(st->cookedCrossiants[0]), 1.0f);
     ASSERT_TRUE(h.runUntil([&] { return st->doorOpened2; }, 30));
     long ding = h.frame() - 1;
+    EXPECT_EQ(ding - on, 598);  // ten seconds of baking, from the frame the switch was let go
     int n = static_cast<int>(st->crossiants.size());
     EXPECT_EQ(n, 3);  // the three croissants made on the dough table
     EXPECT_EQ(h.played("oven_ding", ding), n);

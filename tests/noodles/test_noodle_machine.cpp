@@ -144,7 +144,9 @@ TEST_F(NoodleMachine, OnlyAnticlockwiseFramesCountAndTheHundredAndFirstFinishesT
 }
 
 TEST_F(NoodleMachine, TheSecondBallTurnsLikeTheFirstAndEndsTheStation) {
+    long ended = 0;  // the frame the last ball was used up in
     for (int ball = 0; ball < 2; ++ball) {
+        long since = h->frame();
         SceneObject next = g->dough.front();
         EXPECT_TRUE(Station::pointInSprite(next, g->indicator1.position())) << "the hint marks a ball";
         feed(next);
@@ -152,8 +154,10 @@ TEST_F(NoodleMachine, TheSecondBallTurnsLikeTheFirstAndEndsTheStation) {
         EXPECT_TRUE(g->handle.get<HitShape>()->enabled);
         grabCrank();
         turn(7.0f, 101);
+        ended = h->frame();
         letGo();
         EXPECT_EQ(handleRotation::count, 101) << "ball " << ball;
+        EXPECT_EQ(h->played("crank", since), 101) << "the machine sounds for every ball";
         EXPECT_FALSE(g->wait);
     }
     EXPECT_TRUE(g->noodleBunch.ownActive());
@@ -162,9 +166,8 @@ TEST_F(NoodleMachine, TheSecondBallTurnsLikeTheFirstAndEndsTheStation) {
     EXPECT_FLOAT_EQ(NoodleMiniGame::change, 0.0f);
     EXPECT_EQ(g->counter, 0);
     EXPECT_EQ(h->played("end"), 1);
-    EXPECT_FALSE(g->button.ownActive());
-    h->stepSeconds(1.05f);
-    EXPECT_TRUE(g->button.ownActive());
+    ASSERT_TRUE(h->runUntil([&] { return g->button.ownActive(); }, 120));
+    EXPECT_EQ(h->frame() - ended, 60) << "a second after the last ball, the next button";
 
     nlohmann::json dump = nlohmann::json::parse(h->engine().dumpJson());
     EXPECT_EQ(dump["statics"]["NoodleMiniGame"]["change"], 0.0);

@@ -165,7 +165,7 @@ TEST(Aisle, EachDishBuysItsVegetablesOntoTheSecondLayerThenCelebrates) {
             EXPECT_EQ(on(s->button), last);
             EXPECT_EQ(h.played("success", before), last ? 1 : 0) << c.dish;
         }
-        for (const SceneObject& e : s->entries(c.dish)) EXPECT_FALSE(on(e));
+        for (const SceneObject& e : s->entries(static_cast<Dish>(c.dish))) EXPECT_FALSE(on(e));
     }
 }
 

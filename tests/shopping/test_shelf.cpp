@@ -90,7 +90,7 @@ TEST(Shelf, TheOpeningBubbleShowsTheDishsListAndCoversNoItem) {
         auto* s = h.controller<Shopping1>();
         ASSERT_TRUE(on(s->dialogueBox));
         ASSERT_EQ(s->bubblePics.size(), 2u);
-        const std::vector<SceneObject>& list = s->entries(d.dish);
+        const std::vector<SceneObject>& list = s->entries(static_cast<Dish>(d.dish));
         for (size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(on(s->bubblePics[i]), i < list.size());
             if (i < list.size()) {

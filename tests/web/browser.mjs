@@ -37,15 +37,19 @@ export function serve(dir) {
   });
 }
 
-export async function launch() {
+// `soundNeedsTouch` keeps the browser's own rule that a page makes no sound before a touch or a
+// click; the other tests lift it, as they play muted or without a start picture.
+export async function launch({soundNeedsTouch = false} = {}) {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'cookaboo-chromium-'));
   const args = [
     '--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+    '--disable-component-update', '--disable-sync',
     '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-renderer-backgrounding', '--disable-background-timer-throttling',
     '--disable-backgrounding-occluded-windows',
   ];
+  // Headless, the browser would allow sound at once: the rule of a browser on a tablet is named.
+  args.push(`--autoplay-policy=${soundNeedsTouch ? 'document-user-activation-required' : 'no-user-gesture-required'}`);
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root has no sandbox
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',

@@ -1,10 +1,9 @@
 // Figures of the page in headless Chromium (not a test; nothing here fails on a slow machine):
-// `node measure.mjs BUILD_WEB BARE_DIR`. BARE_DIR holds a bare SDL2 page built the same way
-// (bare/bare.c, see tools/build-web.sh --bare).
+// `node measure.mjs BUILD_WEB [BARE_DIR]`. BARE_DIR holds a bare SDL2 page built the same way
+// (`bash tests/web/bare/build.sh BARE_DIR`).
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {execFileSync} from 'node:child_process';
 import {serve, launch, openPage} from './browser.mjs';
 
 const site = path.resolve(process.argv[2] || 'build-web');
@@ -23,11 +22,41 @@ for (const f of files) {
 console.log(`page: ${(raw / 1048576).toFixed(2)} MiB, gzip ${(gz / 1048576).toFixed(2)} MiB`);
 
 const browser = await launch();
-const cpuOfBrowser = () => {
-  // User + system ticks of every process of this browser (renderer, GPU, browser).
-  const out = execFileSync('ps', ['-o', 'times=', '--ppid', String(browser.process().pid), '-p', String(browser.process().pid)]).toString();
-  return out.split('\n').filter(Boolean).reduce((a, b) => a + Number(b), 0);
-};
+// The browser's processes (browser, GPU, renderers, utilities): its descendants.
+function browserProcesses() {
+  const parent = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      parent.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+    } catch (e) { /* gone */ }
+  }
+  const root = String(browser.process().pid), mine = new Set([root]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, pp] of parent) if (mine.has(pp) && !mine.has(pid)) mine.add(pid), (grew = true);
+  }
+  return [...mine];
+}
+// CPU seconds (user + system) of all of them.
+const cpuOfBrowser = () => browserProcesses().reduce((sum, pid) => {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return sum + (Number(f[11]) + Number(f[12])) / 100;
+  } catch (e) {
+    return sum;
+  }
+}, 0);
+// Resident memory of all of them, MiB.
+const rssOfBrowser = () => browserProcesses().reduce((sum, pid) => {
+  try {
+    const m = /VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
+    return sum + (m ? Number(m[1]) / 1024 : 0);
+  } catch (e) {
+    return sum;
+  }
+}, 0);
 
 async function firstFrame(base, query, test) {
   const page = await openPage(browser, 900, 600);
@@ -37,24 +66,36 @@ async function firstFrame(base, query, test) {
         if (window.cookabooDump && JSON.parse(window.cookabooDump()).frame >= 1 && !window.firstFrameAt)
           window.firstFrameAt = performance.now();
       } catch (e) { /* still loading */ }
-      if (!window.firstFrameAt) requestAnimationFrame(poll);
+      try {
+        if (window.firstFrameAt && !window.picturesAt && window.Module && Module.cookabooRaster &&
+            !Module.cookabooRaster.busy() && JSON.parse(window.cookabooDump()).frame >= 2)
+          window.picturesAt = performance.now();
+      } catch (e) { /* still loading */ }
+      if (!window.picturesAt) requestAnimationFrame(poll);
     };
     requestAnimationFrame(poll);
   });
   await page.goto(base + query);
   await page.waitForFunction(() => window.firstFrameAt, {timeout: 60000});
   const at = await page.evaluate(() => window.firstFrameAt);
-  return {page, at};
+  let pictures = null;
+  if (test) {
+    await page.waitForFunction(() => window.picturesAt, {timeout: 60000});
+    pictures = await page.evaluate(() => window.picturesAt);
+  }
+  return {page, at, pictures};
 }
 
 const game = await serve(site);
-const times = [];
+const times = [], complete = [];
 for (let i = 0; i < 3; i++) {
-  const {page, at} = await firstFrame(game.base, '?mute=1&autoplay=burger');
+  const {page, at, pictures} = await firstFrame(game.base, '?mute=1&autoplay=burger', true);
   times.push(at);
+  complete.push(pictures);
   await page.close();
 }
-console.log(`navigation to the game's first frame: ${times.map((t) => t.toFixed(0)).join(', ')} ms`);
+console.log(`navigation to the game's first frame: ${times.map((t) => t.toFixed(0)).join(', ')} ms; ` +
+            `to the title with all its pictures: ${complete.map((t) => t.toFixed(0)).join(', ')} ms`);
 if (bare) {
   const b = await serve(bare);
   const bt = [];
@@ -81,10 +122,11 @@ if (bare) {
   const t1 = await metric('TaskDuration'), c1 = cpuOfBrowser(), w1 = Date.now();
   const wall = (w1 - w0) / 1000;
   console.log(`still title: page main thread ${((100 * (t1 - t0)) / wall).toFixed(1)}% of a core, ` +
-              `all browser processes ${((100 * (c1 - c0)) / wall).toFixed(0)}% (ps, 1 s resolution)`);
+              `all browser processes ${((100 * (c1 - c0)) / wall).toFixed(0)}% of a core`);
   const heap = await metric('JSHeapUsedSize');
   const wasm = await page.evaluate(() => Module.HEAPU8.length);
-  console.log(`still title memory: wasm memory ${(wasm / 1048576).toFixed(0)} MiB, JS heap ${(heap / 1048576).toFixed(1)} MiB`);
+  console.log(`still title memory: wasm memory ${(wasm / 1048576).toFixed(0)} MiB, JS heap ${(heap / 1048576).toFixed(1)} MiB, ` +
+              `all browser processes ${rssOfBrowser().toFixed(0)} MiB resident`);
   await page.close();
 }
 
@@ -112,7 +154,8 @@ if (bare) {
               `95th ${q(0.95)} ms, 99th ${q(0.99)} ms, longest ${ft[ft.length - 1].toFixed(1)} ms`);
   const heap = (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'JSHeapUsedSize').value;
   const wasm = await page.evaluate(() => Module.HEAPU8.length);
-  console.log(`memory while playing: wasm memory ${(wasm / 1048576).toFixed(0)} MiB, JS heap ${(heap / 1048576).toFixed(1)} MiB`);
+  console.log(`memory while playing: wasm memory ${(wasm / 1048576).toFixed(0)} MiB, JS heap ${(heap / 1048576).toFixed(1)} MiB, ` +
+              `all browser processes ${rssOfBrowser().toFixed(0)} MiB resident`);
   await page.close();
 }
 

@@ -1,7 +1,7 @@
 // The browser build's tests, in Debian's Chromium: `node run.mjs [BUILD_WEB [NATIVE_BINARY]]`.
 // Each test prints one line; the exit code is the number that failed.
 import {serve, launch, openPage, dump, waitFor} from './browser.mjs';
-import {touchTests} from './touch.mjs';
+import {touchTests, soundTest} from './touch.mjs';
 import {pictureTests} from './picture.mjs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -78,6 +78,7 @@ for (const b of browsers) {
 }
 
 await touchTests(test, browser, base);
+await soundTest(test, base);
 await pictureTests(test, browser, base, native);
 
 await browser.close();
