@@ -3,13 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <type_traits>
 
 namespace {
-bool toLong(const std::string& s, long lo, long hi, long& out) {
+// 64 bits wide even where long is 32 (the browser build), so that every seed parses.
+bool toLong(const std::string& s, long long lo, long long hi, long long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
+    long long v = std::strtoll(s.c_str(), &end, 10);
     if (errno || *end || v < lo || v > hi) return false;
     out = v;
     return true;
@@ -47,7 +49,6 @@ const char* usageText() {
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
     CommandLine c;
-    static const std::set<std::string> dishes{"burger", "noodles", "sushi", "croissant"};
     static const std::set<std::string> adModes{"ok", "nofill", "fail", "slow"};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -64,16 +65,18 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             }
             return true;
         };
-        auto number = [&](long lo, long hi, long& out) {
+        auto number = [&](long long lo, long long hi, auto& out) {
             std::string v;
+            long long parsed = 0;
             if (!value(v)) return false;
-            if (!toLong(v, lo, hi, out)) {
+            if (!toLong(v, lo, hi, parsed)) {
                 error = a + ": '" + v + "' is not a number from " + std::to_string(lo) + " to " + std::to_string(hi);
                 return false;
             }
+            out = static_cast<std::remove_reference_t<decltype(out)>>(parsed);
             return true;
         };
-        long n = 0;
+        long long n = 0;
         std::string v;
         if (a == "--headless") c.headless = true;
         else if (a == "--trace") c.trace = true;
@@ -85,7 +88,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         else if (a == "--version") c.version = true;
         else if (a == "--frames") { if (!number(1, 1000000000, c.frames)) return {}; }
         else if (a == "--scene") { if (!number(0, 16, n)) return {}; c.scene = static_cast<int>(n); }
-        else if (a == "--dish") { if (!number(0, 3, n)) return {}; c.dish = static_cast<int>(n);
+        else if (a == "--dish") { if (!number(0, 3, n)) return {}; c.dish = static_cast<Dish>(n);
         } else if (a == "--monkey") {
             if (!number(1, 1000000000, c.monkey)) return {};
         } else if (a == "--dump-every") {
@@ -93,7 +96,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         } else if (a == "--at-frame") {
             if (!number(1, 1000000000, c.atFrame)) return {};
         } else if (a == "--seed") {
-            if (!number(0, 4294967295L, n)) return {};
+            if (!number(0, 4294967295LL, n)) return {};
             c.seed = static_cast<unsigned>(n);
         } else if (a == "--input") {
             if (!value(c.input)) return {};
@@ -107,14 +110,14 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             if (!value(c.content)) return {};
         } else if (a == "--autoplay") {
             if (!value(c.autoplay)) return {};
-            if (!dishes.count(c.autoplay)) { error = "--autoplay: '" + c.autoplay + "' is not burger, noodles, sushi or croissant"; return {}; }
+            if (!DishRoad::fromName(c.autoplay)) { error = "--autoplay: '" + c.autoplay + "' is not burger, noodles, sushi or croissant"; return {}; }
         } else if (a == "--ads") {
             if (!value(c.ads)) return {};
             if (!adModes.count(c.ads)) { error = "--ads: '" + c.ads + "' is not ok, nofill, fail or slow"; return {}; }
         } else if (a == "--size") {
             if (!value(v)) return {};
             auto x = v.find('x');
-            long w = 0, h = 0;
+            long long w = 0, h = 0;
             if (x == std::string::npos || !toLong(v.substr(0, x), 64, 16384, w) || !toLong(v.substr(x + 1), 64, 16384, h)) {
                 error = "--size: '" + v + "' is not WIDTHxHEIGHT (64 to 16384 pixels each)";
                 return {};

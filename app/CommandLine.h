@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "shell/DishRoad.h"
+
 struct CommandLine {
     bool headless = false;
     long frames = -1;
     int scene = -1;
-    int dish = 0;
+    Dish dish = Dish::Burger;
     std::string autoplay;
     long monkey = 0;  // frames of random input before the built-in player takes over
     bool trace = false;

@@ -96,7 +96,42 @@ bool writable(const std::string& flag, const std::string& path, std::string& err
 }
 }  // namespace
 
-int runGame(const CommandLine& c) {
+struct GameRun::State {
+    explicit State(const CommandLine& cl) : c(cl) {}
+    CommandLine c;
+    std::string catalogues;
+    InputScript script;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Player> player;
+    std::unique_ptr<Monkey> monkey;
+    Inputs inputs;
+    bool written = true;
+    int code = 0;
+    float longestFrame = 0;
+    long workFrames = 0, overFrame = 0, overTwo = 0;  // of the game's own work, as below
+    // The game's own work in a frame (stepping, drawing, presenting) without the pacing sleep:
+    // the busiest such frame of each scene, and each scene change's frame.
+    struct Busiest {
+        std::string scene;
+        double ms = 0, cpuMs = 0;  // wall time, and the CPU time of this thread within it
+        long frame = 0;
+    } busiest;
+    void reportBusiest() const {
+        if (busiest.scene.empty()) return;
+        char ms[64];
+        std::snprintf(ms, sizeof ms, "%.1f ms (frame %ld, %.1f ms on the CPU)", busiest.ms, busiest.frame,
+                      busiest.cpuMs);
+        Log::debug("busiest frame in " + busiest.scene + ": " + ms);
+    }
+};
+
+GameRun::GameRun(const CommandLine& c) : s_(std::make_unique<State>(c)) {}
+GameRun::~GameRun() = default;
+Engine& GameRun::engine() { return *s_->engine; }
+
+int GameRun::start() {
+    State& s = *s_;
+    const CommandLine& c = s.c;
     catchStopSignals();
     EngineOptions o;
     o.headless = c.headless;
@@ -120,8 +155,8 @@ int runGame(const CommandLine& c) {
     o.firstScene = SceneCatalogue::name(c.scene >= 0 ? c.scene : 0);
     o.icon = o.contentDir + "/assets/icon/com.cookaboo.kitchen.svg";
 
-    const std::string catalogues = InstallPaths::localeDir();
-    Messages::useSystemLanguage(catalogues);
+    s.catalogues = InstallPaths::localeDir();
+    Messages::useSystemLanguage(s.catalogues);
     // In a window a child is taken back to the title; a headless run stops with the file's name,
     // and so does the built-in player, which would otherwise play back to the refused scene for
     // ever.
@@ -134,16 +169,16 @@ int runGame(const CommandLine& c) {
         return 2;
     }
 
-    InputScript script;
     if (!c.input.empty()) {
         std::string err;
-        if (!script.load(c.input, err)) {
+        if (!s.script.load(c.input, err)) {
             std::fprintf(stderr, "cookaboo: %s\n", err.c_str());
             return 2;
         }
     }
 
-    Engine engine(o);
+    s.engine = std::make_unique<Engine>(o);
+    Engine& engine = *s.engine;
     if (std::string why = engine.video()->startError(); !why.empty()) {
         std::fprintf(stderr,
                      "cookaboo: %s\ncookaboo: the game needs a display to play in; --headless runs without "
@@ -153,139 +188,119 @@ int runGame(const CommandLine& c) {
     }
     registration::registerAll(engine);
     Log::debug("content: " + o.contentDir);
-    Log::debug("messages: " + (catalogues.empty() ? std::string("the system's") : catalogues));
-    std::unique_ptr<Player> player;
-    if (!c.autoplay.empty()) player = std::make_unique<Player>(c.autoplay);
-    std::unique_ptr<Monkey> monkey;
-    if (c.monkey > 0) monkey = std::make_unique<Monkey>(c.seed, c.monkey);
-    Inputs inputs;
-    inputs.monkey = monkey.get();
-    inputs.script = c.input.empty() ? nullptr : &script;
-    inputs.player = player.get();
-    engine.setInputSource(&inputs);
-    engine.onSceneStarted = [&](const std::string& name) {
-        if (c.trace) std::fprintf(stderr, "scene: %s\n", name.c_str());
-        if (player) player->sceneStarted(name);
+    Log::debug("messages: " + (s.catalogues.empty() ? std::string("the system's") : s.catalogues));
+    if (!c.autoplay.empty()) s.player = std::make_unique<Player>(c.autoplay);
+    if (c.monkey > 0) s.monkey = std::make_unique<Monkey>(c.seed, c.monkey);
+    s.inputs.monkey = s.monkey.get();
+    s.inputs.script = c.input.empty() ? nullptr : &s.script;
+    s.inputs.player = s.player.get();
+    engine.setInputSource(&s.inputs);
+    engine.onSceneStarted = [&s](const std::string& name) {
+        if (s.c.trace) std::fprintf(stderr, "scene: %s\n", name.c_str());
+        if (s.player) s.player->sceneStarted(name);
     };
 
-    int start = c.scene >= 0 ? c.scene : 0;
+    int first = c.scene >= 0 ? c.scene : 0;
     if (c.scene >= 0) SelectFood::choice = c.dish;
     std::string error;
-    if (!engine.startScene(SceneCatalogue::name(start), error)) {
+    if (!engine.startScene(SceneCatalogue::name(first), error)) {
         std::fprintf(stderr, "cookaboo: %s\n", error.c_str());
         return 2;
     }
 
-    bool written = true;
     if (c.dumpEvery > 0) {
         std::string why;
-        written = Files::replace(c.dump, "", why);  // fresh for this run
+        s.written = Files::replace(c.dump, "", why);  // fresh for this run
     }
-    int code = 0;
-    float longestFrame = 0;
-    long workFrames = 0, overFrame = 0, overTwo = 0;  // of the game's own work, as below
-    // The game's own work in a frame (stepping, drawing, presenting) without the pacing sleep:
-    // the busiest such frame of each scene, and each scene change's frame.
-    struct Busiest {
-        std::string scene;
-        double ms = 0, cpuMs = 0;  // wall time, and the CPU time of this thread within it
-        long frame = 0;
-    } busiest;
-    auto reportBusiest = [&busiest] {
-        if (busiest.scene.empty()) return;
-        char ms[64];
-        std::snprintf(ms, sizeof ms, "%.1f ms (frame %ld, %.1f ms on the CPU)", busiest.ms, busiest.frame,
-                      busiest.cpuMs);
-        Log::debug("busiest frame in " + busiest.scene + ": " + ms);
-    };
-    auto frameStart = std::chrono::steady_clock::now();
-    const auto framePeriod = std::chrono::microseconds(16667);
-    for (;;) {
-        if (gStopSignal) {
-            Log::debug(std::string("stopped by ") + (gStopSignal == SIGTERM ? "SIGTERM" : "SIGINT"));
-            code = 128 + gStopSignal;  // what a shell reports for a program a signal ended
-            break;
-        }
-        // The monkey answers the exit question Yes now and then; a test run carries on.
-        if (engine.quitRequested() && monkey && monkey->active(engine.frame()) && !engine.loadFailed()) {
-            Log::debug("the monkey asked to quit at frame " + std::to_string(engine.frame()) +
-                       "; carrying on");
-            engine.cancelQuit();
-        }
-        if (engine.quitRequested()) break;
-        long next = engine.frame() + 1;
-        if (!c.screenshot.empty() && next == c.atFrame) engine.requestScreenshot(c.screenshot);
-        float dt = kHeadlessFrame;
-        if (!c.headless) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - frameStart).count();
-            if (engine.frame() > 1) longestFrame = std::max(longestFrame, dt);
-            if (engine.frame() > 1 && dt > 0.05f)
-                Log::debug("slow frame " + std::to_string(engine.frame()) + " in " + engine.sceneName() +
-                           ": " + std::to_string(static_cast<int>(dt * 1000.0f)) + " ms");
-            dt = std::min(std::max(dt, 0.0f), 0.1f);  // a stall never jumps the game ahead
-            frameStart = now;
-        }
-        auto workStart = std::chrono::steady_clock::now();
-        double cpuStart = c.headless ? 0 : threadCpuMs();
-        engine.step(dt);
-        if (!c.headless && engine.frame() > 1) {
-            double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - workStart)
-                    .count();
-            double cpuMs = threadCpuMs() - cpuStart;
-            ++workFrames;
-            overFrame += ms > 16.7;
-            overTwo += ms > 33.3;
-            if (engine.sceneName() != busiest.scene) {
-                reportBusiest();
-                busiest = {engine.sceneName(), 0, 0, 0};
-                Log::debug("scene change to " + busiest.scene + ": " + std::to_string(int(ms)) + " ms");
-            } else if (ms > busiest.ms) {
-                busiest.ms = ms, busiest.cpuMs = cpuMs, busiest.frame = engine.frame();
-            }
-        }
-        if (engine.frame() == 1 && !c.headless)  // timings stay out of headless dumps, which repeat exactly
-            Log::debug("first frame presented after " +
-                       std::to_string(static_cast<int>(secondsSinceExec() * 1000.0)) + " ms");
-        if (c.dumpEvery > 0 && engine.frame() % c.dumpEvery == 0)
-            written = writeFile(c.dump, engine.dumpJson(), true) && written;
-        if (player && player->finished()) break;
-        if (c.frames > 0 && engine.frame() >= c.frames) {
-            // The player promised the table: stopping short of it is not a success.
-            if (player) {
-                std::fprintf(stderr, "cookaboo: --frames %ld ended the run before the table, in %s\n",
-                             c.frames, player->where().c_str());
-                code = 1;
-            }
-            break;
-        }
-        // A headless run asked for a picture and no end of its own ends with the picture.
-        if (c.headless && !c.screenshot.empty() && c.frames < 0 && !player && engine.frame() >= c.atFrame)
-            break;
-        if (player && player->stuck()) {
-            std::fprintf(stderr, "cookaboo: the player got stuck in %s\n", player->where().c_str());
-            code = 1;
-            break;
-        }
-        if (!c.headless) {
-            // vsync paces the frames where the driver has it; this caps them where it does not.
-            auto until = frameStart + framePeriod;
-            if (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
-        }
+    return 0;
+}
+
+bool GameRun::frame(float realDt) {
+    State& s = *s_;
+    const CommandLine& c = s.c;
+    Engine& engine = *s.engine;
+    if (gStopSignal) {
+        Log::debug(std::string("stopped by ") + (gStopSignal == SIGTERM ? "SIGTERM" : "SIGINT"));
+        s.code = 128 + gStopSignal;  // what a shell reports for a program a signal ended
+        return false;
     }
-    reportBusiest();
+    // The monkey answers the exit question Yes now and then; a test run carries on.
+    if (engine.quitRequested() && s.monkey && s.monkey->active(engine.frame()) && !engine.loadFailed()) {
+        Log::debug("the monkey asked to quit at frame " + std::to_string(engine.frame()) + "; carrying on");
+        engine.cancelQuit();
+    }
+    if (engine.quitRequested()) return false;
+    long next = engine.frame() + 1;
+    if (!c.screenshot.empty() && next == c.atFrame) engine.requestScreenshot(c.screenshot);
+    float dt = kHeadlessFrame;
     if (!c.headless) {
-        Log::debug("longest frame: " + std::to_string(static_cast<int>(longestFrame * 1000.0f)) + " ms");
-        Log::debug("frames over 16.7 ms: " + std::to_string(overFrame) +
-                   ", over 33 ms: " + std::to_string(overTwo) + " of " + std::to_string(workFrames));
+        dt = realDt;
+        if (engine.frame() > 1) s.longestFrame = std::max(s.longestFrame, dt);
+        if (engine.frame() > 1 && dt > 0.05f)
+            Log::debug("slow frame " + std::to_string(engine.frame()) + " in " + engine.sceneName() + ": " +
+                       std::to_string(static_cast<int>(dt * 1000.0f)) + " ms");
+        dt = std::min(std::max(dt, 0.0f), 0.1f);  // a stall never jumps the game ahead
     }
-    if (!c.dump.empty() && c.dumpEvery == 0) written = writeFile(c.dump, engine.dumpJson(), false);
+    auto workStart = std::chrono::steady_clock::now();
+    double cpuStart = c.headless ? 0 : threadCpuMs();
+    engine.step(dt);
+    if (!c.headless && engine.frame() > 1) {
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - workStart).count();
+        double cpuMs = threadCpuMs() - cpuStart;
+        ++s.workFrames;
+        s.overFrame += ms > 16.7;
+        s.overTwo += ms > 33.3;
+        if (engine.sceneName() != s.busiest.scene) {
+            s.reportBusiest();
+            s.busiest = {engine.sceneName(), 0, 0, 0};
+            Log::debug("scene change to " + s.busiest.scene + ": " + std::to_string(int(ms)) + " ms");
+        } else if (ms > s.busiest.ms) {
+            s.busiest.ms = ms, s.busiest.cpuMs = cpuMs, s.busiest.frame = engine.frame();
+        }
+    }
+    if (engine.frame() == 1 && !c.headless)  // timings stay out of headless dumps, which repeat exactly
+        Log::debug("first frame presented after " +
+                   std::to_string(static_cast<int>(secondsSinceExec() * 1000.0)) + " ms");
+    if (c.dumpEvery > 0 && engine.frame() % c.dumpEvery == 0)
+        s.written = writeFile(c.dump, engine.dumpJson(), true) && s.written;
+    if (s.player && s.player->finished()) return false;
+    if (c.frames > 0 && engine.frame() >= c.frames) {
+        // The player promised the table: stopping short of it is not a success.
+        if (s.player) {
+            std::fprintf(stderr, "cookaboo: --frames %ld ended the run before the table, in %s\n", c.frames,
+                         s.player->where().c_str());
+            s.code = 1;
+        }
+        return false;
+    }
+    // A headless run asked for a picture and no end of its own ends with the picture.
+    if (c.headless && !c.screenshot.empty() && c.frames < 0 && !s.player && engine.frame() >= c.atFrame)
+        return false;
+    if (s.player && s.player->stuck()) {
+        std::fprintf(stderr, "cookaboo: the player got stuck in %s\n", s.player->where().c_str());
+        s.code = 1;
+        return false;
+    }
+    return true;
+}
+
+int GameRun::finish() {
+    State& s = *s_;
+    const CommandLine& c = s.c;
+    Engine& engine = *s.engine;
+    s.reportBusiest();
+    if (!c.headless) {
+        Log::debug("longest frame: " + std::to_string(static_cast<int>(s.longestFrame * 1000.0f)) + " ms");
+        Log::debug("frames over 16.7 ms: " + std::to_string(s.overFrame) +
+                   ", over 33 ms: " + std::to_string(s.overTwo) + " of " + std::to_string(s.workFrames));
+    }
+    if (!c.dump.empty() && c.dumpEvery == 0) s.written = writeFile(c.dump, engine.dumpJson(), false);
     if (engine.loadFailed()) {
         std::fprintf(stderr, "cookaboo: %s\n", engine.lastLoadError.c_str());
         return 2;
     }
-    if (!written) {
+    if (!s.written) {
         std::fprintf(stderr, "cookaboo: --dump %s: could not be written\n", c.dump.c_str());
         return 2;
     }
@@ -298,5 +313,24 @@ int runGame(const CommandLine& c) {
                          engine.frame(), c.atFrame);
         return 2;
     }
-    return code;
+    return s.code;
+}
+
+int runGame(const CommandLine& c) {
+    GameRun run(c);
+    if (int code = run.start()) return code;
+    auto frameStart = std::chrono::steady_clock::now();
+    const auto framePeriod = std::chrono::microseconds(16667);
+    for (;;) {
+        auto now = std::chrono::steady_clock::now();
+        float dt = std::chrono::duration<float>(now - frameStart).count();
+        frameStart = now;
+        if (!run.frame(dt)) break;
+        if (!c.headless) {
+            // vsync paces the frames where the driver has it; this caps them where it does not.
+            auto until = frameStart + framePeriod;
+            if (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
+        }
+    }
+    return run.finish();
 }

@@ -112,7 +112,7 @@ std::unique_ptr<Engine> makeSceneEngine(int scene, const std::string& dataDir, b
     auto e = std::make_unique<Engine>(o);
     registration::registerAll(*e);
     e->resetStatics();
-    SelectFood::choice = 0;
+    SelectFood::choice = Dish::Burger;
     std::string error;
     if (!e->startScene(o.firstScene, error)) return nullptr;
     // Every sprite shown is rasterised by then; a window makes them on its worker meanwhile.

@@ -201,10 +201,6 @@ void FryingBunsAndPatties::hintTool() {
     showGesture(Indicator3, Gesture::Drag, spriteCentre(tool), to);
 }
 
-void FryingBunsAndPatties::animate(const SceneObject& o, bool on) {
-    if (auto a = o.get<AnimationPlayer>()) a->enabled = on;
-}
-
 Tween FryingBunsAndPatties::jiggle(SceneObject food) {
     Vec3 at = oil.position();
     return Tween::move(food, {at.x + 0.04f, at.y, 0}, 0.5f).setLoops(-1);

@@ -78,7 +78,6 @@ private:
     Vec3 panSpot() const;
     // The four 0.5 s plate moves, one after the other, then `then`.
     Sequence slidePlates();
-    static void animate(const SceneObject& o, bool on);
 
     Tween bunJiggle_, pattyJiggle_;
     Vec3 pressedAt_{};  // where the pitcher was touched: a tap on it pours too

@@ -13,6 +13,10 @@ namespace {
 // How far the knife's set-down x (and with it the cut mark) moves per cut: one piece's width.
 constexpr float kCucumberStep = 0.374f;
 constexpr float kOnionStep = 0.18f;
+// A piece cut off lies on the board as a slice this big; the cut end is this wide for its height.
+constexpr float kSliceSize = 0.5f;
+constexpr float kFaceWidth = 0.16f;
+constexpr float kSkinOverlap = 0.05f;
 
 }  // namespace
 
@@ -30,6 +34,11 @@ void VegetableCutting::fields(Fields& f) {
     f.field("vegeObj", vegeObj);
     f.field("vegeTopObj", vegeTopObj);
     f.field("vegeBottomObj", vegeBottomObj);
+    f.field("sliceObj", sliceObj);
+    f.field("faceObj", faceObj);
+    f.field("cutFace", cutFace);
+    f.field("cutsLeft", cutsLeft);
+    f.field("fourCutsLeft", fourCutsLeft);
     f.field("cucumberSlices", cucumberSlices);
     f.field("avacadoSlices", avacadoSlices);
     f.field("onionSlices", onionSlices);
@@ -85,6 +94,8 @@ void VegetableCutting::fields(Fields& f) {
     f.atLeast("vegeObj", vegeObj, 3);
     f.atLeast("vegeTopObj", vegeTopObj, 3);
     f.atLeast("vegeBottomObj", vegeBottomObj, 3);
+    f.atLeast("sliceObj", sliceObj, 3);
+    f.atLeast("faceObj", faceObj, 3);
     f.set("vegeObject", vegeObject);
     f.set("vege1Object", vege1Object);
     f.set("vegeTopObject", vegeTopObject);
@@ -104,8 +115,8 @@ void VegetableCutting::fields(Fields& f) {
                   "holds " + std::to_string(spots) + " spots for " + std::to_string(draggable) +
                       " draggable pieces");
     };
-    enough("CucumberSlices", CucumberSlices.size(), cucumberSlices.size(), 2);
-    enough("OnionSlices", OnionSlices.size(), onionSlices.size(), 2);
+    enough("CucumberSlices", CucumberSlices.size(), cucumberSlices.size(), 1);
+    enough("OnionSlices", OnionSlices.size(), onionSlices.size(), 1);
     enough("AvacadoSlices", AvacadoSlices.size(), avacadoSlices.size(), 0);
 }
 
@@ -123,13 +134,14 @@ void VegetableCutting::start() {
     cucumberCut = avacadoCut = onionCut = false;
     Indicator1c = Indicator1;
     Indicator2c = Indicator2;
+    if (auto img = cutsLeft ? cutsLeft.get<UiImage>() : Ref<UiImage>()) fiveCutsLeft_ = img->sprite;
     knifeGrip_ = Indicator3 ? Indicator3.position() - knife.position() : Vec3{0, 1.35f, 0};
 
     auto sprite = [](SceneObject o, const Sprite& s) {
         if (auto v = o.get<SpriteView>()) v->sprite = s;
     };
     switch (SelectFood::choice) {
-        case 0:
+        case Dish::Burger:
             sprite(vegeObject, vegeObj[0]);
             sprite(vegeTopObject, vegeTopObj[0]);
             sprite(vegeBottomObject, vegeBottomObj[0]);
@@ -140,7 +152,7 @@ void VegetableCutting::start() {
             maxY = -0.6f;
             dist = 1;
             break;
-        case 1:
+        case Dish::Noodles:
             sprite(vegeObject, vegeObj[2]);
             vegeObject.setActive(true);
             vegeObject.setName("onion");
@@ -149,7 +161,7 @@ void VegetableCutting::start() {
             maxY = -0.6f;
             dist = 0.8f;
             break;
-        case 2:
+        case Dish::Sushi:
             sprite(vegeObject, vegeObj[1]);
             sprite(vege1Object, vegeObj[1]);
             sprite(vegeTopObject, vegeTopObj[1]);
@@ -180,6 +192,7 @@ void VegetableCutting::boardHint(const SceneObject& item) {
 }
 
 void VegetableCutting::knifeHint() {
+    showCutsLeft();
     if (!Indicator3) return;
     showGesture(Indicator3, Gesture::Drag, knife.position() + knifeGrip_, Vec3{a, b, 0});
 }
@@ -201,6 +214,25 @@ void VegetableCutting::piecesHint() {
         return;
     }
     hide(Indicator7);
+}
+
+// One dot a cut still to make, shown while the knife is out over the vegetable on the board.
+void VegetableCutting::showCutsLeft() {
+    auto img = cutsLeft ? cutsLeft.get<UiImage>() : Ref<UiImage>();
+    if (!img) return;
+    std::string vegetable = vegeObject ? vegeObject.name() : std::string();
+    std::vector<SceneObject>* pieces = piecesOf(vegetable);
+    bool avocado = vegetable == "avocado";
+    int total = pieces ? static_cast<int>(pieces->size()) - 1 : 0;
+    int left = total - index;
+    bool on = active && pieces && (!avocado || cutInHalf) && total > 0 && left > 0;
+    if (on) {
+        bool four = avocado && fourCutsLeft;
+        img->sprite = four ? fourCutsLeft : fiveCutsLeft_;
+        img->size.x = img->size.y * (four ? 4.0f : 5.0f);  // round dots whichever the count
+        img->setFill(static_cast<float>(left) / static_cast<float>(total));
+    }
+    if (cutsLeft.ownActive() != on) cutsLeft.setActive(on);
 }
 
 std::vector<SceneObject>* VegetableCutting::piecesOf(const std::string& vegetable) {
@@ -229,14 +261,12 @@ void VegetableCutting::OnTouchBegin() {
         showIf(Indicator2, true);
     }
 
-    if (knife && active && pointInShape(knife, location)) {
-        if (!cut) {
-            showIf(Indicator3, false);
-            pickUp(knife);
-            showIf(Indicator4, true);
-        } else if (tap) {
-            chopNow();
-        }
+    // The knife chops as it lands on its mark, so a press while it is down finds nothing to tap;
+    // the onion lets go of it at once and it can be taken again mid-chop.
+    if (knife && active && !cut && pointInShape(knife, location)) {
+        showIf(Indicator3, false);
+        pickUp(knife);
+        showIf(Indicator4, true);
     }
 
     if (vegeTopObject && active1) {
@@ -248,7 +278,7 @@ void VegetableCutting::OnTouchBegin() {
         }
     }
 
-    // Pieces: the ends of a cucumber or an onion stay on the board; every avocado piece moves.
+    // Pieces: what is left of a cucumber or an onion stays on the board; every slice moves.
     auto liftPieces = [this](std::vector<SceneObject>& pieces, size_t from, size_t toExclusive,
                              size_t animFrom) {
         for (size_t i = from; i < toExclusive && i < pieces.size(); ++i) {
@@ -261,9 +291,9 @@ void VegetableCutting::OnTouchBegin() {
             pickUp(pieces[i]);
         }
     };
-    if (!cucumberSlices.empty() && cucumberCut) liftPieces(cucumberSlices, 1, cucumberSlices.size() - 1, 1);
+    if (!cucumberSlices.empty() && cucumberCut) liftPieces(cucumberSlices, 0, cucumberSlices.size() - 1, 0);
     if (!avacadoSlices.empty() && avacadoCut) liftPieces(avacadoSlices, 0, avacadoSlices.size(), 1);
-    if (!onionSlices.empty() && onionCut) liftPieces(onionSlices, 1, onionSlices.size() - 1, 1);
+    if (!onionSlices.empty() && onionCut) liftPieces(onionSlices, 0, onionSlices.size() - 1, 0);
 }
 
 // The knife comes down: it chops as soon as it is set on its mark, so the one gesture a child
@@ -307,6 +337,12 @@ void VegetableCutting::chopDone(const std::string& vegetable, bool halving) {
         Vec3 p = piece.position();
         piece.setPosition({p.x + dist, p.y, 0});
         if (auto shape = piece.get<HitShape>()) shape->destroy();
+        if (vegetable != "avocado") showInside(piece, vegetable);
+        // Every chop shows: a burst where the knife came down, and one dot fewer.
+        if (flowerPS) {
+            flowerPS->object().setPosition({x, p.y, 0});
+            flowerPS->play();
+        }
     }
     dist -= 0.1f;
     index += 1;
@@ -324,10 +360,30 @@ void VegetableCutting::chopDone(const std::string& vegetable, bool halving) {
         showIf(vegeBottomObject, false);
         knife.setActive(false);
         (vegetable == "cucumber" ? cucumberCut : onionCut) = true;
-        setAnimations(*pieces, 1, pieces->size() - 1, true);
+        setAnimations(*pieces, 0, pieces->size() - 1, true);
     }
+    showCutsLeft();
     piecesHint();
     stop = false;
+}
+
+// What was cut shows its inside: the piece cut off lies flat as a slice (rings, seeds), and the
+// rest of the vegetable shows its cut end where the knife came down.
+void VegetableCutting::showInside(SceneObject piece, const std::string& vegetable) {
+    size_t k = vegetable == "cucumber" ? 0 : 2;
+    auto view = piece.get<SpriteView>();
+    float height = view ? view->size.y : 1.0f;
+    if (view && sliceObj[k]) {
+        view->sprite = sliceObj[k];
+        view->size = {kSliceSize, kSliceSize};
+    }
+    if (auto face = cutFace ? cutFace.get<SpriteView>() : Ref<SpriteView>(); face && faceObj[k]) {
+        face->sprite = faceObj[k];
+        face->size = {kFaceWidth * height, height};
+        // Over the cut line and the sliver of skin the piece beside it drew there.
+        cutFace.setPosition({x + kSkinOverlap - 0.5f * kFaceWidth * height, piece.position().y, 0});
+        show(cutFace);
+    }
 }
 
 Routine VegetableCutting::switching() {
@@ -520,13 +576,14 @@ bool VegetableCutting::pieceOnSpot() {
             if (k.avocado)
                 setAnimations(*k.pieces, 1, n, true);
             else
-                setAnimations(*k.pieces, 1, n > 0 ? n - 1 : 0, true);
+                setAnimations(*k.pieces, 0, n > 0 ? n - 1 : 0, true);
             if (k.spots->empty()) {
                 if (k.avocado) {
                     avacadoCut = false;
                 } else {
                     showAll(*k.pieces, false);
                     showIf(board, false);
+                    showIf(cutFace, false);
                     (k.pieces == &cucumberSlices ? cucumberCut : onionCut) = false;
                 }
                 startRoutine(nextVegetable());
@@ -548,9 +605,9 @@ void VegetableCutting::OnTouchEnded() {
     showIf(Indicator2, false);
     if (active) showIf(Indicator4, false);
     if (cucumberCut && !cucumberSlices.empty())
-        setAnimations(cucumberSlices, 1, cucumberSlices.size() - 1, true);
+        setAnimations(cucumberSlices, 0, cucumberSlices.size() - 1, true);
     if (avacadoCut) setAnimations(avacadoSlices, 0, avacadoSlices.size(), true);
-    if (onionCut && !onionSlices.empty()) setAnimations(onionSlices, 1, onionSlices.size() - 1, true);
+    if (onionCut && !onionSlices.empty()) setAnimations(onionSlices, 0, onionSlices.size() - 1, true);
     showIf(Indicator6, false);
     snapBack(true);
     // The hands come back where the knife and the pieces now lie again.
@@ -562,7 +619,7 @@ Routine VegetableCutting::nextVegetable() {
     if (flower1PS) flower1PS->play();
     play(completionSound);
     co_await wait(0.5f);
-    if (SelectFood::choice == 2) {
+    if (SelectFood::choice == Dish::Sushi) {
         counter += 1;
         if (counter != maxCount) {
             // The avocado is done; a cucumber follows on the same board.
@@ -595,19 +652,8 @@ void VegetableCutting::OnButtonClick() { startRoutine(moveOn()); }
 
 Routine VegetableCutting::moveOn() {
     co_await wait(1.0f);
-    switch (SelectFood::choice) {
-        case 2:
-            LoadingScene::LoadScene(SceneCatalogue::kFishCatching);
-            break;
-        case 1:
-            LoadingScene::LoadScene(SceneCatalogue::kNoodleMachine);
-            break;
-        case 0:
-            LoadingScene::LoadScene(SceneCatalogue::kFrying);
-            break;
-        default:
-            break;  // the croissant never comes here
-    }
+    int next = DishRoad::next(SelectFood::choice, SceneCatalogue::kCutting);
+    if (next >= 0) LoadingScene::LoadScene(next);  // the croissant never comes here
 }
 
 COOKABOO_CONTROLLER(VegetableCutting);

@@ -1,6 +1,7 @@
 // The chopping board shared by the burger, noodle and sushi dishes: drag the vegetable onto the
-// board, set the knife on each cut mark and tap it, then carry the pieces to their spots. The
-// sushi dish halves an avocado first and then cuts a cucumber in the same visit.
+// board, set the knife on each cut mark (it chops as it lands), then carry the pieces to their
+// spots; each piece cut off shows its inside. The sushi dish halves an avocado first and then
+// cuts a cucumber in the same visit.
 #pragma once
 
 #include "platform/Tween.h"
@@ -14,6 +15,12 @@ public:
     SceneObject vege1TopObject, vege1BottomObject;
     std::vector<SceneObject> OnionSlices, CucumberSlices, AvacadoSlices, AvacadoSlicesR;
     std::vector<Sprite> vegeObj, vegeTopObj, vegeBottomObj;  // 0 cucumber, 1 avocado, 2 onion
+    // The same order: a piece cut off as a slice, and the cut end of what is left.
+    std::vector<Sprite> sliceObj, faceObj;
+    SceneObject cutFace;
+    // Dots of the cuts still to make (the scene's sprite has five; the avocado takes four).
+    SceneObject cutsLeft;
+    Sprite fourCutsLeft;
     std::vector<SceneObject> cucumberSlices, avacadoSlices, onionSlices;
     SceneObject Indicator1, Indicator2, Indicator3, Indicator4, Indicator5, Indicator6;
     SceneObject Indicator7;  // the drag from a cut piece to the plate, once the pieces are ready
@@ -55,9 +62,12 @@ private:
     bool knifeOnMark();
     bool pieceOnSpot();
     void chopNow();
+    void showInside(SceneObject piece, const std::string& vegetable);
     void boardHint(const SceneObject& item);
     void knifeHint();
     void piecesHint();
+    void showCutsLeft();
+    Sprite fiveCutsLeft_;
     void firstCut(float knifeX, float markY);
     Vec3 knifeGrip_;  // where the knife's handle is taken, from where it lies
     static void setAnimations(std::vector<SceneObject>& pieces, size_t from, size_t toExclusive, bool on);

@@ -134,15 +134,24 @@ void CrossiantBaking::bake() {
     if (SoundManager::instance) play(SoundManager::instance->buttonClick);
     loop(microwaveSound);
     showIf(ovenLight, true);
+    startRoutine(baking());
+}
+
+// The raw croissants fade into baked ones, side by side; as each fade ends the hum stops, the
+// light goes out and the bell rings, so every croissant rings once, all in the one frame.
+Routine CrossiantBaking::baking() {
+    std::vector<Tween> baked;
     for (size_t i = 0; i < crossiants.size(); ++i) {
         Tween::fade(crossiants[i].get<SpriteView>(), 0.0f, kBakeSeconds);
-        Tween::fade(cookedCrossiants[i].get<SpriteView>(), 1.0f, kBakeSeconds).onComplete([this] {
-            stopLoop();
-            play(ding);
-            showIf(ovenLight, false);
-            if (closeDoor) showGesture(indicator1, Gesture::Tap, spriteCentre(closeDoor));
-            doorOpened2 = true;
-        });
+        baked.push_back(Tween::fade(cookedCrossiants[i].get<SpriteView>(), 1.0f, kBakeSeconds));
+    }
+    for (auto& t : baked) {
+        co_await t;
+        stopLoop();
+        play(ding);
+        showIf(ovenLight, false);
+        if (closeDoor) showGesture(indicator1, Gesture::Tap, spriteCentre(closeDoor));
+        doorOpened2 = true;
     }
 }
 

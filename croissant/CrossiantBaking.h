@@ -45,4 +45,5 @@ public:
 private:
     bool trayIn_ = false;
     void bake();
+    Routine baking();
 };

@@ -91,19 +91,19 @@ void Decoration::start() {
         if (o) o.setActive(true);
     };
     switch (SelectFood::choice) {
-        case 0:
+        case Dish::Burger:
             show(burger);
             show(fries);
             show(ketchupLiquid);
             show(salad);
             break;
-        case 1:
+        case Dish::Noodles:
             show(noodle);
             break;
-        case 2:
+        case Dish::Sushi:
             show(sushi);
             break;
-        case 3:
+        case Dish::Croissant:
             // A croissant takes no ketchup: that category counts as done.
             ketchupButton.setActive(false);
             show(crossiant);

@@ -3,6 +3,11 @@
 // cut into strips, the strips coated with chocolate and rolled up, curved on the tray by taps,
 // and glazed with whisked egg. Each step opens one kind of object to the pointer through one
 // flag; the next button leads to the oven.
+//
+// One class, one source file per stage: DoughMaking.cpp holds what every step shares (the
+// fields, the hints, the pointer dispatch); DoughMixing.cpp the spoonfuls, the pours and the
+// beating; DoughRolling.cpp the fridge, rolling and cutting; DoughShaping.cpp the chocolate,
+// the rolls, the tray and the glaze. A step that animates is a routine that awaits its tweens.
 #pragma once
 
 #include <optional>
@@ -102,16 +107,32 @@ public:
     void SelectItem(int i);
 
 private:
+    // The authored fields of each stage, with the limits its steps rely on.
+    void mixingFields(Fields& f);
+    void rollingFields(Fields& f);
+    void shapingFields(Fields& f);
+    static void needShape(Fields& f, const char* name, const SceneObject& o);
+    static void needSprite(Fields& f, const char* name, const SceneObject& o);
+
     Routine Appear();
+    Routine liftingLid();
+    Routine scoop(bool sugarHeap);
+    Routine tipSpoon(bool sugarSpoonful);
+    Routine milkAside();
+    Routine pourIngredient();
     Routine done();
     Routine beating();
     Routine next();
     Routine ExitPopUp();
     Routine showcutdough();
+    Routine firstStroke(const SceneObject& knife, Vec3 end, Vec3 home);
+    Routine secondStroke(const SceneObject& knife, Vec3 end, bool pairEnd, bool first);
     Routine ShowSlices();
     Routine nextPhase();
     Routine nextPlace();
-    Routine brushAnim();
+    Routine crackEgg(const SceneObject& held);
+    Routine dipBrush();
+    Routine brushAnim(int which, Vec3 over);
 
     // Pointer-down tests, one per step; true when the press was used.
     bool pickSpoon();
@@ -154,13 +175,22 @@ private:
     // A drop target's hint stays until the finger lifts, so the child sees where the drop went.
     void letGo(const SceneObject& hint, std::optional<Vec3> moveTo = std::nullopt);
     void showRollHint(const SceneObject& hint);
+    void sparkleAt(const SceneObject& mark);
     void showGuides();
-    // The heap's box as drawn at full size: scooping does not make the target smaller.
+    // The heap's box as drawn when the scene starts: scooping does not make the target smaller.
     static Aabb fullBox(const SceneObject& heap);
     Vec3 glazeSpot(const SceneObject& croissant) const;
     void bendLook(const SceneObject& place);
 
-    static void animate(const SceneObject& o, bool on);
+    // A roll follows the finger below the strip's top and is rolled up when it reaches the tip.
+    static constexpr float kRollMoves = -1.13f;
+    static constexpr float kRollDone = -2.45f;
+    // Stirring and whisking keep the tool inside its bowl.
+    static Vec3 clampSpoon(Vec3 p);
+    static Vec3 clampWhisk(Vec3 p);
+    static Vec3 uniform(float s) { return {s, s, s}; }
+    void offTheBowl(const SceneObject& tool);
+
     static void setAlpha(const SceneObject& o, float alpha);
     static float alphaOf(const SceneObject& o);
     static Vec3 at(const SceneObject& o, float dx = 0, float dy = 0);
@@ -171,5 +201,6 @@ private:
     bool invited_ = false;
     Invitation shown_;
     std::vector<std::pair<SceneObject, std::optional<Vec3>>> hideOnRelease_;
-    std::vector<SceneObject> places_;  // the tray's places in the scene's order, for their dots
+    std::vector<SceneObject> places_;
+    Aabb sugarBox_, saltBox_;  // the tray's places in the scene's order, for their dots
 };

@@ -125,10 +125,6 @@ Routine MicrowaveFix::Appear() {
     stop = false;
 }
 
-void MicrowaveFix::animate(const SceneObject& o, bool on) {
-    if (auto a = o ? o.get<AnimationPlayer>() : Ref<AnimationPlayer>()) a->enabled = on;
-}
-
 void MicrowaveFix::setInteractable(const SceneObject& o, bool on) {
     if (auto b = o ? o.get<UiButton>() : Ref<UiButton>()) b->interactable = on;
 }
@@ -252,7 +248,7 @@ void MicrowaveFix::touchPopUp() {
         for (auto& piece : tapePiece) {
             if (!pointInSprite(piece, location)) continue;
             showIf(indicator3, true);
-            for (auto& p : tapePiece) animate(p, false);
+            animateAll(tapePiece, false);
             pickUpInstead(piece);
         }
     }
@@ -284,17 +280,21 @@ bool MicrowaveFix::solder() {
         showIf(indicator2, false);
         selectedItem = {};
         animate(soldering, false);
-        SceneObject done = spot;
-        Tween::localMove(soldering, weld->ironAt, kIronMove).onComplete([this, done, weld] {
-            play(weldingSound);
-            burst(this->*(weld->sparks));
-            erase(Area, done);
-            show(done);  // the soldered spot shows its weld
-            startRoutine(Reverse());
-        });
+        startRoutine(Weld(spot, weld->ironAt, this->*(weld->sparks)));
         return true;
     }
     return false;
+}
+
+// The iron glides onto its resting place, and the spot is soldered with sparks and its sound.
+Routine MicrowaveFix::Weld(const SceneObject& spotRef, Vec3 ironAt, const Ref<ParticleEffect>& sparks) {
+    SceneObject spot = spotRef;
+    co_await Tween::localMove(soldering, ironAt, kIronMove);
+    play(weldingSound);
+    burst(sparks);
+    erase(Area, spot);
+    show(spot);  // the soldered spot shows its weld
+    startRoutine(Reverse());
 }
 
 // The iron stays on the drag layer; it is hidden once both spots are done.
@@ -342,7 +342,7 @@ bool MicrowaveFix::stick() {
             }
         }
         stop = false;
-        for (auto& p : tapePiece) animate(p, true);
+        animateAll(tapePiece, true);
         return true;
     }
     return false;
@@ -364,8 +364,7 @@ Routine MicrowaveFix::BackToMain() {
 void MicrowaveFix::OnTouchEnded() {
     if (!selectedItem) return;
     if (solderingActive) animate(soldering, true);
-    if (tapePieceActive)
-        for (auto& p : tapePiece) animate(p, true);
+    if (tapePieceActive) animateAll(tapePiece, true);
     showIf(indicator2, false);
     snapBack();
 }

@@ -56,6 +56,7 @@ public:
 
     Routine Appear();
     Routine ShowPopUp();
+    Routine Weld(const SceneObject& spot, Vec3 ironAt, const Ref<ParticleEffect>& sparks);
     Routine Reverse();
     Routine BackToMain();
 
@@ -66,6 +67,5 @@ private:
     void touchPopUp();
     bool solder();
     bool stick();
-    static void animate(const SceneObject& o, bool on);
     static void setInteractable(const SceneObject& o, bool on);
 };

@@ -7,19 +7,7 @@
 namespace {
 Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
 
-// Where each pour tips the item, for the kitchen as the scene lays it out.
-constexpr Vec3 kOverThePot{2.5f, 1.0f, 0};
-constexpr Vec3 kOilOverThePan{0.39f, 1.02f, 0};
-constexpr Vec3 kVegetablesOverThePan{-0.08f, 0.38f, 0};
-constexpr Vec3 kNoodlesOverThePan{-0.28f, 0.35f, 0};
-constexpr Vec3 kPanOverTheBowl{2.5f, 1.0f, 0};
-constexpr Vec3 kServed{0, -1.0f, 0};
-constexpr float kTipIn = 100.0f;
-constexpr float kTipPan = -60.0f;
 constexpr float kBottleTilt = -135.0f;
-constexpr float kBoilSeconds = 5.0f;
-constexpr float kSqueezeStep = 0.01f;
-constexpr int kStirSwaps = 50;
 }  // namespace
 
 void NoodleMaking::fields(Fields& f) {
@@ -213,11 +201,6 @@ Tween NoodleMaking::fade(const SceneObject& o, float alpha, float seconds) {
     return Tween::fade(o.get<SpriteView>(), alpha, seconds);
 }
 
-void NoodleMaking::animate(const SceneObject& o, bool on) {
-    if (!o) return;
-    if (auto a = o.get<AnimationPlayer>()) a->enabled = on;
-}
-
 void NoodleMaking::setButton(const SceneObject& b, bool interactable, bool animated) {
     if (!b) return;
     if (auto ui = b.get<UiButton>()) ui->interactable = interactable;
@@ -291,284 +274,66 @@ void NoodleMaking::OnTouchMoved() {
     SceneObject item = selectedItem;
     const std::string& name = item.name();
     if (name == noodleBowl.name()) {
-        if (onTarget(item, water, pot)) return runPour(item, pourFor(item));
+        if (onTarget(item, water, pot)) return startRoutine(noodlesIntoThePot());
     } else if (name == noodleFork.name()) {
         if (forkRule()) return;
     } else if (name == oilPitcher.name()) {
-        if (onTarget(item, fryingPanCollider, fryingPan)) return runPour(item, pourFor(item));
+        if (onTarget(item, fryingPanCollider, fryingPan)) return startRoutine(oilIntoThePan());
     } else if (name == vegeBowl.name()) {
-        if (onTarget(item, panOil, fryingPan)) return runPour(item, pourFor(item));
+        if (onTarget(item, panOil, fryingPan)) return startRoutine(vegetablesIntoThePan());
     } else if (name == noodleBowl2.name()) {
-        if (onTarget(item, fryingPanCollider, fryingPan)) return runPour(item, pourFor(item));
+        if (onTarget(item, fryingPanCollider, fryingPan)) return startRoutine(noodlesIntoThePan());
     } else if (name == sauceBottle.name()) {
         if (sauceRule()) return;
     } else if (name == spachula.name()) {
         if (stirRule()) return;
     } else if (name == fryingPan.name()) {
         if (shapesOverlap(noodleBowl3, fryingPanCollider) || pointInSprite(noodleBowl3, location))
-            return runPour(item, pourFor(item));
+            return startRoutine(panIntoTheBowl());
     }
     missed();
 }
 
-// The chain: to the spot, tilt, transfer, feedback, untilt, home, finish; `stop` holds throughout.
-void NoodleMaking::runPour(SceneObject item, const Pour& p) {
+// ---------------------------------------------------------------------------------------------
+// What the pours share. Each pour is a routine of its stage that awaits these in turn.
+
+Vec3 NoodleMaking::letGo(const SceneObject& dropHint) {
+    showIf(dropHint, false);
     selectedItem = {};
-    Vec3 home = previousPosition;
-    Tween::move(item, p.point, 0.5f).onComplete([item, p, home] {
-        if (p.beforeTilt) p.beforeTilt();
-        Tween::rotate(item, {0, 0, p.tilt}, 0.5f, RotateMode::WorldAxisAdd).onComplete([item, p, home] {
-            p.transfer([item, p, home] {
-                p.feedback();
-                // Back through the same angle it tipped by, never a shorter way round.
-                Tween untilt = p.untiltToZero
-                                   ? Tween::rotate(item, {0, 0, 0}, 0.5f, RotateMode::Beyond360)
-                                   : Tween::rotate(item, {0, 0, -p.tilt}, 0.5f, RotateMode::WorldAxisAdd);
-                untilt.onComplete([item, p, home] {
-                    if (p.beforeHome) p.beforeHome();
-                    Tween::move(item, home, 0.8f).onComplete(p.finish);
-                });
-            });
-        });
-    });
+    return previousPosition;
 }
 
-NoodleMaking::Pour NoodleMaking::pourFor(const SceneObject& item) {
-    Pour p{};
-    if (item == noodleBowl) {
-        setLayer(item, "Drag_Layer");
-        showIf(Indicator2, false);
-        retire(Indicator1);
-        boiling = true;
-        // Into the pot it dips behind the pot's rim, and comes out above it again.
-        p = {kOverThePot,
-             kTipIn,
-             true,
-             [this] { setLayer(noodleBowl, "Default_Layer"); },
-             [this] { setLayer(noodleBowl, "Drag_Layer"); },
-             [this](std::function<void()> then) {
-                 Tween::move(noodle1, potNoodle.position(), 1.0f).onComplete([this, then] {
-                     fade(noodle1, 0, 1.0f);
-                     fade(potNoodle, 1, 1.0f).onComplete(then);
-                 });
-             },
-             [this] { burst(completePS), play(completeSound); },
-             [this] {
-                 setLayer(noodleBowl, "Default_Layer");
-                 hide(noodleBowl);
-                 loop(waterBoilingSound);
-                 burst(steamPS);
-                 startRoutine(cook());
-             }};
-    } else if (item == oilPitcher) {
-        showIf(Indicator8, false);
-        retire(Indicator7);
-        p = {kOilOverThePan,
-             kTipIn,
-             true,
-             {},
-             {},
-             [this](std::function<void()> then) {
-                 fade(oilInPitcher, 0, 0.1f);
-                 fade(pouringOil, 1, 0.1f).onComplete([this, then] {
-                     burst(oilPS);
-                     fade(panOil, 1, 2.0f).onComplete([this, then] {
-                         hide(pouringOil);
-                         then();
-                     });
-                 });
-             },
-             [this] { burst(completePS2), quiet(oilPS), play(completeSound); },
-             [this] {
-                 hide(oilPitcher);
-                 loop(oilSound);
-                 oilActive = false;
-                 oilPut = true;
-                 show(vegeBowl);
-                 stop = false;
-                 pickHint(Indicator9);
-             }};
-    } else if (item == vegeBowl) {
-        showIf(Indicator10, false);
-        retire(Indicator9);
-        p = {kVegetablesOverThePan,
-             kTipIn,
-             true,
-             {},
-             {},
-             [this](std::function<void()> then) {
-                 for (auto& v : veges) fade(v, 0, 1.0f);
-                 Tween last;
-                 for (auto& v : vegeObject) last = fade(v, 1, 1.0f);
-                 last.onComplete(then);  // the fades end together; the chain goes on once
-             },
-             [this] {
-                 if (once1) return;
-                 once1 = true;
-                 burst(completePS2), play(completeSound);
-             },
-             [this] {
-                 hide(vegeBowl);
-                 vegePut = true;
-                 oilPut = false;
-                 burst(steamPS2);
-                 pickHint(Indicator11);
-                 stop = false;
-             }};
-    } else if (item == noodleBowl2) {
-        showIf(Indicator12, false);
-        retire(Indicator11);
-        p = {kNoodlesOverThePan,
-             kTipIn,
-             true,
-             {},
-             {},
-             [this](std::function<void()> then) {
-                 Tween::move(noodle2, fryingPanCollider.position(), 1.0f).onComplete([this, then] {
-                     fade(noodle2, 0, 1.0f);
-                     fade(noodle3, 1, 1.0f).onComplete(then);
-                 });
-             },
-             [this] { burst(completePS2), play(completeSound); },
-             [this] {
-                 hide(noodleBowl2);
-                 vegePut = false;
-                 for (auto& b : sauceButton) setButton(b, true, true);
-                 // Any sauce will do; the hand taps the middle one.
-                 if (Indicator17 && !sauceButton.empty())
-                     showGesture(Indicator17, Gesture::Tap,
-                                 flat(sauceButton[sauceButton.size() / 2].position()));
-                 stop = false;
-             }};
-    } else {  // the frying pan
-        showIf(Indicator16, false);
-        p = {kPanOverTheBowl,
-             kTipPan,
-             false,
-             {},
-             {},
-             [this](std::function<void()> then) {
-                 Tween::scale(cookedNoodles, {0.5f, 0.5f, 0.5f}, 1.0f);
-                 Tween::move(cookedNoodles, noodle4.position(), 1.0f).onComplete([this, then] {
-                     fade(cookedNoodles, 0, 1.0f);
-                     fade(noodle4, 1, 1.0f).onComplete(then);
-                 });
-             },
-             [this] { burst(completePS), play(completeSound); },
-             // The last step: `stop` stays set for good.
-             [this] {
-                 hide(fryingPan);
-                 hide(stove);
-                 Tween::move(noodleBowl3, kServed, 1.0f).onComplete([this] {
-                     TaskComplete();
-                     startRoutine(nextScene());
-                 });
-             }};
-    }
-    return p;
+Vec3 NoodleMaking::letGo(SceneObject& pickHint, const SceneObject& dropHint) {
+    retire(pickHint);
+    return letGo(dropHint);
 }
 
-// Step 2: the empty fork takes the noodles from the pot; the loaded fork gives them to the bowl.
-bool NoodleMaking::forkRule() {
-    if (!forkUsed && spriteOverShape(cookedNoodle, forkCollider)) {
-        showIf(Indicator4, false);
-        showIf(Indicator5, true);
-        cookedNoodle.setPosition(forkCollider.position());
-        cookedNoodle.setParent(forkCollider);
-        setLayer(noodleFork, "Drag_Layer");
-        forkUsed = true;
-        return false;  // the drag goes on
-    }
-    if (!forkUsed || !spriteOverShape(noodleBowl2, forkCollider)) return false;
-    showIf(Indicator5, false);
-    retire(Indicator3);
-    hide(cookedNoodle);
-    show(noodle2);
-    selectedItem = {};
-    noodleFork.setPosition(previousPosition);
-    cooker = forkUsed = false;
-    setLayer(noodleFork, "Default_Layer");
-    burst(completePS1);
-    play(completeSound);
-    setButton(oilButton, true, true);
-    stop = false;
-    hide(pot);
-    hide(noodleFork);
-    return true;
+Tween NoodleMaking::tilt(const SceneObject& item, float degrees) {
+    return Tween::rotate(item, {0, 0, degrees}, kTipSeconds, RotateMode::WorldAxisAdd);
 }
 
-SceneObject NoodleMaking::sauceTarget() const {
-    return choice == 2 ? pinkSauce : choice == 1 ? brownSauce : redSauce;
+Tween NoodleMaking::upright(const SceneObject& item) {
+    return Tween::rotate(item, {0, 0, 0}, kTipSeconds, RotateMode::Beyond360);
 }
 
-// Step 6: every moved frame over the pan shows a little more sauce.
-bool NoodleMaking::sauceRule() {
-    SceneObject target = sauceTarget();
-    if (!spriteOverShape(target, sauceBottle)) return false;
-    showIf(Indicator12, false);
-    loop(bottleSqueezeSound);  // again on each frame, from its start
-    auto v = target.get<SpriteView>();
-    v->color.a += kSqueezeStep;
-    if (v->color.a < 1.0f) return false;
-    stopLoop();
-    if (choice >= 0 && choice < static_cast<int>(sauceButton.size()))
-        if (auto b = sauceButton[static_cast<size_t>(choice)].get<UiButton>()) b->interactable = false;
-    selectedItem = {};
-    sauceBottle.setPosition(previousPosition);
-    sauceBottle.setRotation({0, 0, 0});
-    hide(sauceBottle);
-    show(spachula);
-    useSpactula = true;
-    pickHint(Indicator14);
-    bottleActive = false;
-    stop = false;
-    return true;
+Tween NoodleMaking::goHome(const SceneObject& item, Vec3 home) {
+    return Tween::move(item, home, kHomeSeconds);
 }
 
-// Step 7: the first frame over the pan mixes everything into one picture; then each frame swaps
-// the two pictures, and the fiftieth swap ends the stirring.
-bool NoodleMaking::stirRule() {
-    if (!shapesOverlap(panOil, spachulaCollider)) return false;
-    showIf(Indicator12, false);
-    retire(Indicator14);
-    if (!once) {
-        showAll(vegeObject, false);
-        for (const SceneObject& s : {brownSauce, redSauce, pinkSauce})
-            s.get<SpriteView>()->color = {0, 0, 0, 0};
-        hide(noodle3);
-        for (auto& b : sauceButton) setButton(b, false, false);
-        hide(panel);
-        hide(panOil);
-        show(leftVegeObject);
-        once = true;
-        return false;
-    }
-    if (!next) {
-        show(rightVegeObject);
-        hide(leftVegeObject);
-        next = true;
-        ++counter;
-        return false;
-    }
-    show(leftVegeObject);
-    hide(rightVegeObject);
-    next = false;
-    if (counter++ != kStirSwaps - 1) return false;
-    selectedItem = {};
-    spachula.setPosition(previousPosition);
-    hide(spachula);
-    counter = 0;
-    quiet(steamPS2);
-    hide(stovefire1);
-    vegePut = useSpactula = false;
-    noodleCooked = true;
-    hide(rightVegeObject);
-    hide(leftVegeObject);
-    show(cookedNoodles);
-    stop = false;
-    show(noodleBowl3);
-    pickHint(Indicator15);
-    return true;
+Sequence NoodleMaking::slide(const SceneObject& food, Vec3 to, const SceneObject& there) {
+    return Sequence::on(food)
+        .then(Tween::move(food, to, kSlideSeconds))
+        .then(fade(food, 0, kSlideSeconds))
+        .with(fade(there, 1, kSlideSeconds));
+}
+
+void NoodleMaking::vanish(const SceneObject& item) {
+    for (auto& view : item.allBelow<SpriteView>()) Tween::fade(view, 0, kTipSeconds);
+}
+
+Sequence NoodleMaking::putAway(const SceneObject& item, Vec3 home) {
+    vanish(item);
+    return Sequence::on(item).then(upright(item)).then(goHome(item, home)).call([o = item] { hide(o); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -589,48 +354,6 @@ void NoodleMaking::OnTouchEnded() {
     // The hands come back where the items now lie again.
     for (auto& [on, hint] : open)
         if (on) pickHint(hint);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Buttons and the boiling.
-
-void NoodleMaking::chooseOption(int i) {
-    if (i >= 0 && i <= 2) {
-        size_t k = static_cast<size_t>(i);
-        sauceBottle.get<SpriteView>()->sprite = sauce[k];
-        show(sauceBottle);
-        bottleActive = true;
-        animate(sauceButton[k], false);
-        showIf(Indicator17, false);
-        choice = i;
-        pickHint(Indicator13);
-    } else if (i == 3) {
-        if (boiling) return;
-        animate(button1, false);
-        show(oilPitcher);
-        if (auto b = oilButton.get<UiButton>()) b->interactable = false;
-        retire(Indicator6);
-        oilActive = true;
-        pickHint(Indicator7);
-    }
-}
-
-Routine NoodleMaking::cook() {
-    co_await wait(kBoilSeconds);
-    fade(potNoodle, 0, 1.0f);
-    fade(cookedNoodle, 1, 1.0f).onComplete([this] {
-        water.get<SpriteView>()->color = {0, 0, 0, 0};
-        quiet(steamPS);
-        stopLoop();
-        burst(completePS);
-        play(completeSound);
-        hide(stovefire);
-        show(noodleBowl2);
-        cooked = cooker = true;
-        pickHint(Indicator3);
-        boiling = false;
-        stop = false;
-    });
 }
 
 COOKABOO_CONTROLLER(NoodleMaking);

@@ -1,7 +1,8 @@
 // Scene 10, the wok: boil the noodles, fish them out with the fork, oil the pan, tip in the
 // vegetables and the noodles, squeeze a sauce, stir, and tip it all into the serving bowl. One
-// step is open at a time; its flag is its gate. Each pour is one chain of tweens (to the spot,
-// tilt, the transfer, feedback, untilt, home, finish) that holds all input until it ends.
+// step is open at a time; its flag is its gate. Each pour is one routine (to the spot, tilt, the
+// transfer, feedback, untilt, home, finish) that holds all input until it ends. The steps at the
+// pot are in NoodleMakingPot.cpp, those at the wok in NoodleMakingWok.cpp.
 #pragma once
 
 #include <functional>
@@ -46,18 +47,6 @@ public:
     void OnTouchEnded() override;
     void chooseOption(int i);
     Routine Appear();
-    Routine cook();
-
-    // One pour: where the item tips, by how much, and what each end of the chain does.
-    struct Pour {
-        Vec3 point;
-        float tilt;
-        bool untiltToZero;                                    // else back by the same angle, added
-        std::function<void()> beforeTilt, beforeHome;         // may be empty
-        std::function<void(std::function<void()>)> transfer;  // calls its argument when done
-        std::function<void()> feedback;
-        std::function<void()> finish;
-    };
 
 private:
     // A pick-up candidate of one of the two groups.
@@ -72,12 +61,40 @@ private:
     std::vector<Candidate> groupB();
     bool tryGroup(const std::vector<Candidate>& group, bool instead);
 
-    void runPour(SceneObject item, const Pour& p);
-    Pour pourFor(const SceneObject& item);
+    static constexpr float kTipSeconds = 0.5f, kHomeSeconds = 0.8f, kSlideSeconds = 1.0f;
+    static constexpr float kTipIn = 100.0f;  // degrees a bowl or jug tips in by
+
+    // A pour begins: its drop hint goes, the item is let go where it is (it stays on the drag
+    // layer) and `stop` holds until the pour's routine ends; answers where the item goes back to.
+    Vec3 letGo(const SceneObject& dropHint);
+    // The same, and the step's pick hint is retired.
+    Vec3 letGo(SceneObject& pickHint, const SceneObject& dropHint);
+    static Tween tilt(const SceneObject& item, float degrees);
+    // The food moves to `to`, then fades out as its picture `there` fades in.
+    static Sequence slide(const SceneObject& food, Vec3 to, const SceneObject& there);
+    // An emptied bowl or jug fades away as it tips back, instead of hanging in the air empty.
+    static void vanish(const SceneObject& item);
+    // Back through the same angle it tipped by, never a shorter way round.
+    static Tween upright(const SceneObject& item);
+    // Vanishing, upright again, home, and hidden there.
+    static Sequence putAway(const SceneObject& item, Vec3 home);
+    static Tween goHome(const SceneObject& item, Vec3 home);
+
+    // NoodleMakingPot.cpp: the noodles into the pot, the boiling, and the fork.
+    Routine noodlesIntoThePot();
+    Routine cook();
     bool forkRule();
+
+    // NoodleMakingWok.cpp: the oil, the vegetables, the noodles, the sauce, the stirring and the
+    // serving.
+    Routine oilIntoThePan();
+    Routine vegetablesIntoThePan();
+    Routine noodlesIntoThePan();
     bool sauceRule();
     bool stirRule();
+    Routine panIntoTheBowl();
     SceneObject sauceTarget() const;
+
     // A step's pick hint, showing the drag from where the item is held to where it goes.
     void pickHint(const SceneObject& hint);
     // A drop on the drawn target: the held item over its hit area, or the finger on the picture.
@@ -89,6 +106,5 @@ private:
         hint = {};
     }
     static void setButton(const SceneObject& b, bool interactable, bool animated);
-    static void animate(const SceneObject& o, bool on);
     static Tween fade(const SceneObject& o, float alpha, float seconds);
 };

@@ -1,5 +1,7 @@
 #include "NoodleMiniGame.h"
 
+#include <cmath>
+
 #include "handleRotation.h"
 #include "platform/Log.h"
 #include "platform/Registration.h"
@@ -61,6 +63,8 @@ void NoodleMiniGame::start() {
     stop = true;
     anticlockwise = true;
     hintOffset_ = indicator1.position() - dough.front().position();
+    if (SceneObject hand = indicator3 ? indicator3.findChild("Hand") : SceneObject{})
+        crankReach_ = std::hypot(hand.localPosition().x, hand.localPosition().y);
     // The crank answers only while a ball is in the machine.
     if (auto shape = handle.get<HitShape>()) shape->enabled = false;
     startRoutine(Appear());
@@ -74,8 +78,21 @@ Routine NoodleMiniGame::Appear() {
 }
 
 void NoodleMiniGame::showDoughHint() {
-    if (!dough.empty()) indicator1.setPosition(dough.front().position() + hintOffset_);
-    show(indicator1);
+    if (dough.empty()) return show(indicator1);
+    // The hand carries the ball up into the funnel.
+    Vec3 at = dough.front().position() + hintOffset_;
+    showGesture(indicator1, Gesture::Drag, at, spriteCentre(rod) + hintOffset_);
+}
+
+// The crank's hand goes round the crank's pivot anticlockwise, through the knob wherever the
+// knob now stands, as the finger must.
+void NoodleMiniGame::crankHint() {
+    show(indicator3);
+    SceneObject hand = indicator3 ? indicator3.findChild("Hand") : SceneObject{};
+    if (!hand) return;
+    Vec3 pivot = handle.position();
+    indicator3.setPosition(pivot);
+    showGesture(hand, Gesture::Circle, {pivot.x, pivot.y, 0}, {pivot.x + crankReach_, pivot.y, 0});
 }
 
 // The first ball under the press is taken; none while another is in the machine.
@@ -102,7 +119,7 @@ void NoodleMiniGame::OnTouchMoved() {
 
 void NoodleMiniGame::feed(SceneObject ball) {
     showIf(indicator2, false);
-    showIf(indicator3, true);
+    crankHint();
     hide(ball);
     selectedItem = {};
     show(plater);

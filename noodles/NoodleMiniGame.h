@@ -40,5 +40,7 @@ private:
     void feed(SceneObject ball);
     // The dough hint follows the first ball left, so it always marks one that can be taken.
     void showDoughHint();
+    void crankHint();
     Vec3 hintOffset_;
+    float crankReach_ = 1.1f;  // from the crank's pivot to its knob, where the finger turns it
 };

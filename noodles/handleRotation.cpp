@@ -1,5 +1,7 @@
 #include "handleRotation.h"
 
+#include <algorithm>
+
 #include "NoodleMiniGame.h"
 #include "platform/Log.h"
 #include "platform/Registration.h"
@@ -9,6 +11,8 @@
 namespace {
 // One counted step turns this much dough into strands.
 constexpr float kStep = 0.01f;
+// Fifty steps to a full turn: the 101 steps of a ball are two turns of the crank.
+constexpr float kDegreesPerStep = 7.2f;
 
 void setFill(const SceneObject& o, float amount) {
     if (!o) return;
@@ -40,16 +44,25 @@ void handleRotation::onPointerDrag() {
     SceneObject crank = object();
     float target = pointerAngle() - baseAngle;
     // Only a turn counter-clockwise of where the crank stands counts; clockwise does nothing.
-    if (math::deltaAngle(crank.rotation().z, target) > 0.0f && NoodleMiniGame::anticlockwise) {
-        ++count;
+    float turned = math::deltaAngle(crank.rotation().z, target);
+    if (turned > 0.0f && NoodleMiniGame::anticlockwise) {
         crank.setRotation({0, 0, target});
         if (SoundManager::instance) SoundManager::instance->PlayEffect(machineSound);
-        NoodleMiniGame::change -= kStep;
-        NoodleMiniGame::change1 += kStep;
-        setFill(plater, NoodleMiniGame::change);
-        for (auto& n : noodle) setFill(n, NoodleMiniGame::change1);
-        // 1 - 0.01 a hundred times stays just above 0 in floats: a ball takes 101 steps.
-        if (NoodleMiniGame::change <= 0.0f) used();
+        // A frame of forward turning is one step, and a wide sweep one step for each
+        // kDegreesPerStep it covers: however fast a child turns, a ball takes two turns at most.
+        int steps = std::max(1, static_cast<int>(turned / kDegreesPerStep + 1e-3f));
+        for (int i = 0; i < steps; ++i) {
+            ++count;
+            NoodleMiniGame::change -= kStep;
+            NoodleMiniGame::change1 += kStep;
+            setFill(plater, NoodleMiniGame::change);
+            for (auto& n : noodle) setFill(n, NoodleMiniGame::change1);
+            // 1 - 0.01 a hundred times stays just above 0 in floats: a ball takes 101 steps.
+            if (NoodleMiniGame::change <= 0.0f) {
+                used();
+                break;
+            }
+        }
     }
     ActionMoveEvent.raise();
 }

@@ -1,7 +1,7 @@
 // The noodle machine's crank. Added to the handle while a ball is in the machine, it follows the
 // pointer around the handle's pivot (press, drag and release on the handle's own hit shape) and
-// counts each frame that turns it counter-clockwise: the dough shrinks and the strands grow by
-// one hundredth per counted step. When the dough is used up it removes itself, switches the hit
+// counts each frame that turns it counter-clockwise (a wide sweep counting a step per 7.2
+// degrees): the dough shrinks and the strands grow by one hundredth per counted step. When the dough is used up it removes itself, switches the hit
 // shape off, and tells the station.
 #pragma once
 

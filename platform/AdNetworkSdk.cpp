@@ -25,10 +25,10 @@ constexpr float kBannerMaxOfHeight = 0.12f;
 constexpr float kCardMargin = 0.04f;       // of the view height, on every side
 constexpr float kCloseFx = 1.0f - 0.085f;  // close button centre
 constexpr float kCloseFy = 0.12f;
-constexpr float kCloseDiameter = 0.10f;  // of the view height
-constexpr float kCloseHitSlack = 1.2f;   // small fingers miss a little
-constexpr float kCountdownSide = 0.16f;  // of the view height
-constexpr float kCountdownText = 0.11f;
+constexpr float kCloseDiameter = 0.10f;   // of the view height
+constexpr float kCloseHitSlack = 1.2f;    // small fingers miss a little
+constexpr float kCountdownSide = 0.16f;   // of the view height
+constexpr float kCountdownText = 0.075f;  // the digits on the stopwatch face
 
 enum class What { Init, Loaded, FailedToLoad, FailedToShow };
 
@@ -127,6 +127,11 @@ void addText(RenderList& list, std::string text, float x, float y, float height,
     c.text.color = color;
     c.text.align = TextAlign::Center;
     list.commands.push_back(std::move(c));
+}
+
+PixelRect countdownRect(const PixelRect& v) {
+    float m = kCardMargin * v.h, side = kCountdownSide * v.h;
+    return {v.x + m, v.y + m, side, side};
 }
 
 float bannerHeight(const PixelRect& v) {
@@ -396,6 +401,7 @@ std::vector<std::pair<std::string, std::pair<int, int>>> sprites(const PixelRect
     return {{sprite(spritesDir, "ad_banner.svg"), size(v.w, bannerHeight(v))},
             {sprite(spritesDir, "ad_card.svg"), size(card.w, card.h)},
             {sprite(spritesDir, "button_close.svg"), size(close.w, close.h)},
+            {sprite(spritesDir, "ad_countdown.svg"), size(countdownRect(v).w, countdownRect(v).h)},
             {sprite(spritesDir, "ad_video.svg"), size(v.w * kVideoRaster, v.h * kVideoRaster)}};
 }
 
@@ -417,14 +423,17 @@ void draw(RenderList& list, const std::string& spritesDir) {
         addSprite(list, sprite(spritesDir, "ad_card.svg"), cardRect(v));
     } else {
         addSprite(list, sprite(spritesDir, "ad_video.svg"), v, kVideoRaster);
-        float m = kCardMargin * v.h, side = kCountdownSide * v.h;
-        PixelRect disc{v.x + m, v.y + m, side, side};
-        addRect(list, disc, {0.12f, 0.42f, 0.9f, 1});
-        double left = kRewardSeconds - s.rewardElapsed;
-        std::string label = s.rewardEarned ? "OK!" : std::to_string(static_cast<int>(std::ceil(left - kEps)));
-        // Two digits fill the disc; the three letters of "OK!" are set smaller to stay inside it.
-        float textH = kCountdownText * v.h * std::min(1.0f, 2.0f / static_cast<float>(label.size()));
-        addText(list, label, disc.x + side * 0.5f, disc.y + side * 0.5f, textH, {1, 1, 1, 1});
+        // A stopwatch counts the seconds down; once the video has earned its reward it goes, and
+        // the close button is all that is left to press.
+        if (!s.rewardEarned) {
+            PixelRect watch = countdownRect(v);
+            addSprite(list, sprite(spritesDir, "ad_countdown.svg"), watch);
+            double left = kRewardSeconds - s.rewardElapsed;
+            std::string label = std::to_string(static_cast<int>(std::ceil(left - kEps)));
+            float textH = kCountdownText * v.h * std::min(1.0f, 2.0f / static_cast<float>(label.size()));
+            addText(list, label, watch.x + watch.w * 0.5f, watch.y + watch.h * 0.55f, textH,
+                    {0.12f, 0.23f, 0.35f, 1});
+        }
     }
     addSprite(list, sprite(spritesDir, "button_close.svg"), closeRect(v));
 }

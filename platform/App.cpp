@@ -1,8 +1,13 @@
 // Application services that reach outside the game: opening a web or store address and the
 // reachability check. Neither sends anything: the address goes to the desktop's opener as one
-// argument (never through a shell), and reachability only reads the routing table.
+// argument (never through a shell), and reachability only reads the routing table. In a browser
+// the address opens in a new tab and reachability is the browser's online state.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +19,9 @@
 #include "Log.h"
 #include "Services.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace {
 // Only two shapes of address reach the opener: a store page, market://details?id=PACKAGE with a
@@ -52,6 +59,18 @@ bool allowedUrl(const std::string& url) {
            });
 }
 
+#ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(int, openInNewTab, (const char* url), {
+    // Opened without "noopener", which would hide whether it opened; the new tab is cut off after.
+    const w = window.open(UTF8ToString(url), "_blank");
+    if (!w) return 0;
+    w.opener = null;
+    return 1;
+});
+EM_JS(int, browserOnline, (), { return navigator.onLine ? 1 : 0; });
+// clang-format on
+#else
 // A default route on an interface that is up: the machine could reach the internet.
 bool hasDefaultRoute() {
     std::ifstream in("/proc/net/route");
@@ -66,6 +85,7 @@ bool hasDefaultRoute() {
     }
     return false;
 }
+#endif
 }  // namespace
 
 namespace App {
@@ -84,6 +104,11 @@ UrlAnswer openUrlWatched(const std::string& url) {
         answer->store(e.options().noUrlOpener ? UrlOpening::Failed : UrlOpening::Opened);
         return answer;
     }
+#ifdef __EMSCRIPTEN__
+    // A blocked pop-up is a failure the game can tell the grown-up about.
+    answer->store(openInNewTab(url.c_str()) ? UrlOpening::Opened : UrlOpening::Failed);
+    return answer;
+#else
     pid_t pid = 0;
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -100,12 +125,17 @@ UrlAnswer openUrlWatched(const std::string& url) {
         answer->store(ok ? UrlOpening::Opened : UrlOpening::Failed);
     }).detach();
     return answer;
+#endif
 }
 
 bool internetReachable() {
     Engine& e = Engine::get();
     if (e.options().offline) return false;
     if (!e.windowed()) return true;
+#ifdef __EMSCRIPTEN__
+    return browserOnline() != 0;
+#else
     return hasDefaultRoute();
+#endif
 }
 }  // namespace App

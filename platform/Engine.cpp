@@ -20,6 +20,11 @@ Engine* gEngine = nullptr;
 constexpr float kEpsilon = 1e-5f;
 // Headless scene changes complete after this many frames, so that runs repeat exactly.
 constexpr int kHeadlessLoadFrames = 3;
+#ifdef __EMSCRIPTEN__
+constexpr bool kOneThread = true;
+#else
+constexpr bool kOneThread = false;
+#endif
 }  // namespace
 
 static void markDestroyed(Node* n);
@@ -147,6 +152,13 @@ void Engine::requestScene(const std::string& name) {
     std::string dir = opt_.contentDir;
     if (opt_.headless) {
         p->result.scene = parseSceneFile(dir, name);
+        p->parsedReady = true;
+    } else if (kOneThread) {
+        // A browser page has one thread: the file is read now; its pictures are still made
+        // between frames.
+        p->result.scene = parseSceneFile(dir, name);
+        if (p->result.scene.error.empty())
+            p->result.sprites = spritesOf(p->result.scene, currentViewRect().ppu, dir);
         p->parsedReady = true;
     } else {
         float ppu = currentViewRect().ppu;

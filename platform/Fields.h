@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Math.h"
@@ -64,7 +65,8 @@ public:
         Node* n = o.node();
         if (!n) return {};
         for (auto& p : n->parts)
-            if (auto t = std::dynamic_pointer_cast<T>(p); t && !p->destroyed() && index-- == 0) return Ref<T>(t);
+            if (auto t = std::dynamic_pointer_cast<T>(p); t && !p->destroyed() && index-- == 0)
+                return Ref<T>(t);
         return {};
     }
     template <class T>
@@ -86,6 +88,14 @@ public:
                 return static_cast<bool>(list[i]);
             },
             [&list](size_t i) { return list[i] ? list[i]->object() : SceneObject(); });
+    }
+    // An enumeration is bound, dumped and restored as its stored number.
+    template <class E>
+    requires std::is_enum_v<E> && std::is_same_v < std::underlying_type_t<E>,
+    int > void field(const char* name, E& v) {
+        int n = static_cast<int>(v);
+        field(name, n);
+        v = static_cast<E>(n);
     }
     // "every list that a controller indexes by a fixed number holds at least that many entries"
     template <class L>

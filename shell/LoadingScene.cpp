@@ -1,5 +1,6 @@
 #include "LoadingScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "GameManager.h"
@@ -34,6 +35,7 @@ void LoadingScene::fields(Fields& f) {
     f.field("iconToMove", iconToMove);
     f.field("startingPosition", startingPosition);
     f.field("endingPosition", endingPosition);
+    f.field("fillEnd", fillEnd);
     f.set("LoadingBar", LoadingBar ? LoadingBar->object() : SceneObject());
     f.set("percentageText", percentageText ? percentageText->object() : SceneObject());
     f.set("adsText", adsText);
@@ -91,8 +93,24 @@ void LoadingScene::update() {
         Vec3 p = iconToMove.localPosition();
         iconToMove.setLocalPosition({startingPosition + fill * (endingPosition - startingPosition), p.y, 0});
     }
+    placeFillEnd(fill);
     percentageText->text =
         Messages::withNumber("Loading: {n}%", "Loading: {n}%", static_cast<long>(std::lround(fill * 100.0f)));
+}
+
+void LoadingScene::placeFillEnd(float fill) {
+    if (!fillEnd) return;
+    auto end = fillEnd.get<UiImage>();
+    if (!end || fill <= 0) {
+        fillEnd.setActive(false);
+        return;
+    }
+    Aabb bar = LoadingBar->worldBox(), disc = end->worldBox();
+    float d = disc.max.x - disc.min.x;
+    float cut = bar.min.x + fill * (bar.max.x - bar.min.x);
+    Vec3 p = fillEnd.position();
+    fillEnd.setPosition({std::clamp(cut, bar.min.x + d * 0.5f, bar.max.x - d * 0.5f), p.y, p.z});
+    fillEnd.setActive(true);
 }
 
 COOKABOO_CONTROLLER(LoadingScene);

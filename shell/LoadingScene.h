@@ -18,6 +18,9 @@ public:
     bool interstitialLoaded = false;
     SceneObject iconToMove;
     float startingPosition = 0, endingPosition = 0;
+    // The fill's round end, a disc as high as the bar, centred on the fill's cut edge (and kept
+    // inside the bar at its two ends): the fill never shows a square cut.
+    SceneObject fillEnd;
 
     // Stores the target and loads the loading screen; the current scene runs on meanwhile.
     static void LoadScene(int sceneNumber);
@@ -26,4 +29,7 @@ public:
     void fields(Fields& f) override;
     void start() override;
     void update() override;
+
+private:
+    void placeFillEnd(float fill);
 };

@@ -7,9 +7,11 @@
 #include "LoadingScene.h"
 #include "MobAdsNetwork.h"
 #include "SceneCatalogue.h"
+#include "SoundManager.h"
 #include "platform/Log.h"
 #include "platform/Registration.h"
 #include "platform/Services.h"
+#include "platform/Tween.h"
 
 void SelectFood::fields(Fields& f) {
     f.field("button", button);
@@ -20,6 +22,7 @@ void SelectFood::fields(Fields& f) {
     f.field("RewardedVideoNotAvailablePopUp", RewardedVideoNotAvailablePopUp);
     f.field("BtnCount", BtnCount);
     f.field("dishHint", dishHint);
+    f.field("unlockSound", unlockSound);
     f.atLeast("button", button, 4);
     f.set("FirstVideoBtn", FirstVideoBtn);
     f.set("SecondVideoBtn", SecondVideoBtn);
@@ -39,8 +42,10 @@ void SelectFood::methods(Methods& m) {
 
 void SelectFood::start() {
     ViewCamera::setAspect(1.5f);
-    choice = 0;
+    choice = Dish::Burger;
     GameManager::showAds = true;
+    if (dishHint && !button.empty() && button[0])
+        hintOffset_ = dishHint.position() - button[0]->object().position();
     refresh(false);
 }
 
@@ -75,7 +80,8 @@ void SelectFood::refresh(bool enableDishes) {
 void SelectFood::DisableButton(int i) {
     if (i >= 0 && i < static_cast<int>(button.size()) && button[static_cast<size_t>(i)])
         button[static_cast<size_t>(i)]->interactable = false;
-    choice = i;
+    // A button wired to no dish leaves the choice as it was.
+    choice = DishRoad::fromNumber(i).value_or(choice);
     if (dishHint) dishHint.setActive(false);
     for (auto& b : button)
         if (b)
@@ -129,6 +135,28 @@ void SelectFood::RewardSuccessfull() {
     if (BtnCount == 1) Settings::setInt("Video1", 1);
     if (BtnCount == 2) Settings::setInt("Video2", 1);
     refresh(true);
+    if (Ref<UiButton> dish = dishUnder(BtnCount == 1 ? FirstVideoBtn : SecondVideoBtn))
+        startRoutine(Unlocked(dish));
+}
+
+Ref<UiButton> SelectFood::dishUnder(const SceneObject& cover) const {
+    Vec3 c = cover ? cover.position() : Vec3{};
+    for (auto& b : button)
+        if (cover && b && b->worldBox().contains({c.x, c.y, 0})) return b;
+    return {};
+}
+
+// The cover has gone; the dish itself celebrates, and the hand moves onto it: this is the dish
+// the child just opened.
+Routine SelectFood::Unlocked(Ref<UiButton> dish) {
+    co_await waitUntil([] { return !MobAdsNetwork::coversScene(); });  // seen, not under the video
+    if (!dish) co_return;
+    SceneObject o = dish->object();
+    if (auto stars = o.get<ParticleEffect>()) stars->play();
+    if (SoundManager::instance) SoundManager::instance->PlayEffect(unlockSound);
+    if (dishHint) dishHint.setPosition(o.position() + hintOffset_);
+    co_await Tween::scale(o, {1.15f, 1.15f, 1}, 0.25f);
+    co_await Tween::scale(o, {1, 1, 1}, 0.3f);
 }
 
 void SelectFood::RewardFailed() {

@@ -1,14 +1,15 @@
-// The dish selection scene. `choice` is the dish every later scene reads: 0 burger,
-// 1 noodles, 2 sushi, 3 croissant. Two dishes wait under video buttons until a rewarded video
-// has been watched; the unlocks are kept in "Video1" and "Video2".
+// The dish selection scene. `choice` is the dish every later scene reads. Two dishes wait under
+// video buttons until a rewarded video has been watched; the unlocks are kept in "Video1" and
+// "Video2".
 #pragma once
 
+#include "DishRoad.h"
 #include "platform/Parts.h"
 
 class SelectFood : public BehaviourOf<SelectFood> {
 public:
     static constexpr const char* kTypeName = "SelectFood";
-    static inline int choice = 0;
+    static inline Dish choice = Dish::Burger;
 
     std::vector<Ref<UiButton>> button;  // the four dish buttons, in `choice` order
     SceneObject FirstVideoBtn, SecondVideoBtn;
@@ -17,6 +18,8 @@ public:
     SceneObject RewardedVideoNotAvailablePopUp;
     // The hand on a dish, shown while the dishes wait for a choice.
     SceneObject dishHint;
+    // Played when a video has unlocked a dish, with the dish's own stars and a little jump.
+    SoundClip unlockSound;
     int BtnCount = 0;
 
     void fields(Fields& f) override;
@@ -35,5 +38,9 @@ public:
 
 private:
     void refresh(bool enableDishes);
+    // The dish button under a video button, or none.
+    Ref<UiButton> dishUnder(const SceneObject& cover) const;
+    Routine Unlocked(Ref<UiButton> dish);
+    Vec3 hintOffset_;  // from a dish button to the hand's fingertip on it
     void setDishes(bool on);
 };

@@ -64,6 +64,12 @@ void Station::showGesture(const SceneObject& hint, Gesture g, Vec3 at, Vec3 to) 
     h.setActive(true);
 }
 
+Sequence Station::tipOver(const SceneObject& item, Vec3 spot, float degrees) {
+    return Sequence::on(item)
+        .then(Tween::move(item, spot, 0.5f))
+        .then(Tween::rotate(item, {0, 0, degrees}, 0.5f, RotateMode::WorldAxisAdd));
+}
+
 void Station::pickUp(SceneObject item) {
     selectedItem = item;
     stop = true;
@@ -156,6 +162,14 @@ bool Station::spriteOverShape(const SceneObject& sprite, const SceneObject& shap
     auto v = sprite.get<SpriteView>();
     auto s = shape.get<HitShape>();
     return v && s && s->enabled && v->worldBox().intersects(s->worldBox());
+}
+
+void Station::animate(const SceneObject& o, bool on) {
+    if (auto a = o.get<AnimationPlayer>()) a->enabled = on;
+}
+
+void Station::animateAll(const std::vector<SceneObject>& list, bool on) {
+    for (auto& o : list) animate(o, on);
 }
 
 bool Station::holds(const std::vector<SceneObject>& list, const SceneObject& o) {

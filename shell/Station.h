@@ -6,6 +6,7 @@
 
 #include "platform/Parts.h"
 #include "platform/Services.h"
+#include "platform/Tween.h"
 
 class Station : public Behaviour {
 public:
@@ -50,6 +51,9 @@ public:
     // Every SpriteView in the object and below it, inactive ones included.
     static void setLayer(SceneObject o, const std::string& layer);
 
+    // A pour's first half: the held thing carried over the spot, then tipped by `degrees` about
+    // the world axis, half a second each.
+    static Sequence tipOver(const SceneObject& item, Vec3 spot, float degrees);
     // Sub-step feedback: move the burst to the spot, play it and the step sound.
     void stepDone(Vec3 spot, Ref<ParticleEffect> ps = {});
     void stepDone(Vec3 spot, Ref<ParticleEffect> ps, const SoundClip& sound);
@@ -76,6 +80,10 @@ public:
     static void showAll(const std::vector<SceneObject>& list, bool on) {
         for (auto& o : list) showIf(o, on);
     }
+    // Starts or stops the idle animation (the wiggle of a thing to take) of an object, and of
+    // every object of a list; one the scene leaves out, or without an animation, is skipped.
+    static void animate(const SceneObject& o, bool on);
+    static void animateAll(const std::vector<SceneObject>& list, bool on);
     // Shows a hint with its fingertip on `spot`; a hint the scene leaves out is skipped.
     static void pointAt(const SceneObject& hint, Vec3 spot) {
         if (!hint) return;

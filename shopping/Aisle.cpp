@@ -70,6 +70,10 @@ void Aisle::dropInCart(SceneObject item, float scale, const char* layer, int& hi
     highestOrder += 1;
 }
 
+bool Aisle::overCart(const SceneObject& item) const {
+    return shapesOverlap(Cart, item) || pointInSprite(Cart, location);
+}
+
 float Aisle::cartScale(const SceneObject& item, float scale) {
     auto view = item.get<SpriteView>();
     float longest = view ? std::max(view->size.x, view->size.y) : 0.0f;

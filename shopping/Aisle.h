@@ -39,6 +39,8 @@ protected:
     // the cart's floor), drawn above the one before at the cart's size; it is bought and never
     // pickable or hinted again.
     void dropInCart(SceneObject item, float scale, const char* layer, int& highestOrder);
+    // The held item is over the cart, or the finger anywhere on the drawn cart.
+    bool overCart(const SceneObject& item) const;
     // Counts the item and crosses its entry off the dish's list.
     void crossOff(const ShoppingList& list, const std::vector<SceneObject>& entries, const std::string& name);
     // After a drop: a second item touched together with this one had its hint hidden too; it

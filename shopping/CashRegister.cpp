@@ -35,7 +35,7 @@ const Vec3 kRimOffset{0.25f, -0.25f, 0};
 // A coin of each value has its own metal: silver $2, copper $3, gold $5 and more.
 size_t lookOf(int value) { return value <= 2 ? 0 : value == 3 ? 1 : 2; }
 
-int chosenSet() { return dishRow(SelectFood::choice) + 1; }
+int chosenSet() { return DishRoad::number(SelectFood::choice) + 1; }
 }  // namespace
 
 std::vector<SceneObject>& CashRegister::bags(int set) {
@@ -322,10 +322,10 @@ void CashRegister::pay() {
         putCoin1 = false;
 
     // The coin lying in the till is the one just paid.
-    SceneObject lying = SelectFood::choice <= 2 && coinCount == 2 ? coin3 : coin2;
+    SceneObject lying = SelectFood::choice != Dish::Croissant && coinCount == 2 ? coin3 : coin2;
     if (auto v = lying ? lying.get<SpriteView>() : Ref<SpriteView>())
         if (auto paid = tmp.get<SpriteView>()) v->sprite = paid->sprite;
-    if (SelectFood::choice <= 2) {
+    if (SelectFood::choice != Dish::Croissant) {
         if (coinCount == 2) {
             show(coin3);
             coinCount = 0;
@@ -358,7 +358,7 @@ void CashRegister::OnTouchEnded() {
 }
 
 void CashRegister::ButtonClick() {
-    startRoutine(nextScene(SelectFood::choice > 2 ? SceneCatalogue::kDoughMaking : SceneCatalogue::kCutting));
+    startRoutine(nextScene(DishRoad::next(SelectFood::choice, SceneCatalogue::kTill)));
 }
 
 Routine CashRegister::nextScene(int num) {

@@ -25,7 +25,7 @@ const ShoppingList kLists[4] = {
      -1},
 };
 
-const ShoppingList& dishList() { return kLists[dishRow(SelectFood::choice)]; }
+const ShoppingList& dishList() { return kLists[DishRoad::number(SelectFood::choice)]; }
 }  // namespace
 
 Shopping1::Shopping1() : AisleOf(kCartHint, true) {}
@@ -104,9 +104,9 @@ Routine Shopping1::Appear() {
     stop = false;
 }
 
-const std::vector<SceneObject>& Shopping1::entries(int choice) const {
+const std::vector<SceneObject>& Shopping1::entries(Dish dish) const {
     const std::vector<SceneObject>* lists[4] = {&selection1, &selection2, &selection3, &selection4};
-    return *lists[dishRow(choice)];
+    return *lists[DishRoad::number(dish)];
 }
 
 void Shopping1::OnTouchBegin() {
@@ -117,7 +117,7 @@ void Shopping1::OnTouchBegin() {
 
 void Shopping1::OnTouchMoved() {
     if (!selectedItem) return;
-    if (followPointer() && shapesOverlap(Cart, selectedItem))
+    if (followPointer() && overCart(selectedItem))
         intoCart(selectedItem);
     else
         missed();
@@ -141,7 +141,7 @@ void Shopping1::OnTouchEnded() {
 }
 
 void Shopping1::OnPressed() {
-    startRoutine(nextScene(SelectFood::choice > 2 ? SceneCatalogue::kTill : SceneCatalogue::kAisle));
+    startRoutine(nextScene(DishRoad::next(SelectFood::choice, SceneCatalogue::kShelf)));
 }
 
 Routine Shopping1::nextScene(int num) {

@@ -38,7 +38,7 @@ public:
     Routine nextScene(int num);
 
     // The shopping-list entries of a dish.
-    const std::vector<SceneObject>& entries(int choice) const;
+    const std::vector<SceneObject>& entries(Dish dish) const;
 
 private:
     SceneObject handedItem(size_t i) const override;

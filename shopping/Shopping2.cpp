@@ -20,7 +20,7 @@ const ShoppingList kLists[4] = {
     {{}, 0, {}, -1},
 };
 
-const ShoppingList& dishList() { return kLists[dishRow(SelectFood::choice)]; }
+const ShoppingList& dishList() { return kLists[DishRoad::number(SelectFood::choice)]; }
 }  // namespace
 
 void Shopping2::fields(Fields& f) {
@@ -93,10 +93,10 @@ Routine Shopping2::Appear() {
     stop = false;
 }
 
-const std::vector<SceneObject>& Shopping2::entries(int choice) const {
+const std::vector<SceneObject>& Shopping2::entries(Dish dish) const {
     static const std::vector<SceneObject> none;
     const std::vector<SceneObject>* lists[4] = {&selection1, &selection2, &selection3, &none};
-    return *lists[dishRow(choice)];
+    return *lists[DishRoad::number(dish)];
 }
 
 Shopping2::Shopping2() : AisleOf(kCartHint, false) {}
@@ -117,7 +117,7 @@ void Shopping2::OnTouchMoved() {
     bool moved = followPointer();
     bool vegetable =
         std::find(arrayOfItems2.begin(), arrayOfItems2.end(), selectedItem) != arrayOfItems2.end();
-    if (moved && vegetable && shapesOverlap(Cart, selectedItem))
+    if (moved && vegetable && overCart(selectedItem))
         intoCart(selectedItem);
     else
         missed();

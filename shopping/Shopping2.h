@@ -28,7 +28,7 @@ public:
     void OnTouchEnded() override;
 
     Routine Appear();
-    const std::vector<SceneObject>& entries(int choice) const;
+    const std::vector<SceneObject>& entries(Dish dish) const;
 
 private:
     SceneObject handedItem(size_t i) const override;

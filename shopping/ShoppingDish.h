@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/DishRoad.h"
+
 struct ShoppingList {
     std::vector<int> hints;  // indices of the items (and their hints) the dish needs
     int maxCount = 0;
@@ -17,6 +19,3 @@ struct ShoppingList {
         return other;
     }
 };
-
-// The row of a dish table: a choice above 2 is the croissant.
-inline int dishRow(int choice) { return choice > 2 ? 3 : choice < 0 ? 0 : choice; }

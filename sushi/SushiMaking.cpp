@@ -2,45 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/Log.h"
 #include "platform/Registration.h"
-#include "shell/SoundManager.h"
 
 namespace {
-// Where each pour tips its item, and by how much (degrees, added about the world z axis).
-constexpr Vec3 kJugSpot{0.21f, 0.89f, 0};
-constexpr float kJugTilt = -100.0f;
-constexpr Vec3 kRiceBowlSpot{2.25f, 0.79f, 0};
-constexpr float kRiceBowlTilt = 60.0f;
-constexpr Vec3 kPotSpot{-2.34f, -0.08f, 0};
-constexpr float kPotTilt = 60.0f;
-constexpr Vec3 kShakerSpot{-0.45f, 0.26f, 0};  // sugar and salt
-constexpr Vec3 kBottleSpot{0.16f, -0.03f, 0};  // any other seasoning
-constexpr float kSeasoningTilt = 100.0f;
-constexpr Vec3 kNoriPourSpot{0.7f, -0.37f, 0};
-constexpr float kNoriPourTilt = 60.0f;
-
-constexpr float kBoilSeconds = 5.0f;
-
-// Where the mixing bowl stands for the seasonings, and where it waits while the mat comes in.
-constexpr Vec3 kBowlForSeasoning{-1.41f, -1.56f, 0};
-constexpr Vec3 kBowlAside{-3.4f, -1.56f, 0};
-constexpr Vec3 kMatIn{3.05f, -1.06f, 0};
-constexpr Vec3 kNoriIn{3.1f, -1.06f, 0};
 // Once the spoon is in the bowl it stirs inside this box.
 constexpr float kSpoonMinX = -1.37f, kSpoonMaxX = -0.51f;
 constexpr float kSpoonMinY = -1.16f, kSpoonMaxY = -0.96f;
 constexpr float kRollX = 0.04f;
-
-// The knife comes down on the place to cut from here to there.
-constexpr float kKnifeSetY = -1.55f;
 // Where the hand shows the knife held over the roll.
 constexpr float kKnifeOnRollY = -1.95f;
-constexpr float kKnifeDownY = -3.39f;
-// The two cuts that push a piece aside, and where that piece goes on the board.
-constexpr Vec3 kFirstCutPushes{1.47f, -0.029f, 0};    // entry 0, by the place "Area"
-constexpr Vec3 kSecondCutPushes{-1.33f, -0.029f, 0};  // entry 2, by the place "Area (1)"
-constexpr Vec3 kTrayServed{0, -2.0f, 0};
 }  // namespace
 
 void SushiMaking::fields(Fields& f) {
@@ -65,6 +35,8 @@ void SushiMaking::fields(Fields& f) {
     f.field("itemPiles", itemPiles);
     f.field("spoon", spoon);
     f.field("spoonCollider", spoonCollider);
+    f.field("mixMeter", mixMeter);
+    f.field("mixFill", mixFill);
     f.field("mat1", mat1);
     f.field("nori1", nori1);
     f.field("mat", mat);
@@ -110,6 +82,8 @@ void SushiMaking::fields(Fields& f) {
     f.field("saltSprinkle", saltSprinkle);
     f.field("riceSound", riceSound);
     f.field("knifeSound", knifeSound);
+    f.field("tapSound", tapSound);
+    f.field("tapPS", tapPS);
     f.field("waterPS", waterPS);
     f.field("ricePS", ricePS);
     f.field("rice1PS", rice1PS);
@@ -276,14 +250,6 @@ Routine SushiMaking::Appear() {
     stop = false;
 }
 
-void SushiMaking::animate(const SceneObject& o, bool on) {
-    if (auto a = o.get<AnimationPlayer>()) a->enabled = on;
-}
-
-void SushiMaking::animateAll(const std::vector<SceneObject>& list, bool on) {
-    for (auto& o : list) animate(o, on);
-}
-
 Tween SushiMaking::fadeTo(const SceneObject& o, float alpha, float seconds) {
     return Tween::fade(o.get<SpriteView>(), alpha, seconds);
 }
@@ -308,7 +274,7 @@ SushiMaking::StepHint SushiMaking::waitingStep() const {
     auto drag = [](const SceneObject& hint, Vec3 at, Vec3 to) {
         return StepHint{hint, Gesture::Drag, at, to};
     };
-    auto firstOf = [](const std::vector<SceneObject>& pieces, const std::vector<SceneObject>& places) {
+    auto bothLeft = [](const std::vector<SceneObject>& pieces, const std::vector<SceneObject>& places) {
         return !pieces.empty() && !places.empty();
     };
     if (!jugUsed) return drag(Indicator1, spriteCentre(jug), shapeCentre(water));
@@ -327,7 +293,7 @@ SushiMaking::StepHint SushiMaking::waitingStep() const {
     for (auto [gate, pieces, places] : {std::tuple{riceSpread, &fish, &fishArea},
                                         {fishSpread, &cucumber, &cucumberArea},
                                         {cucumberSpread, &avacado, &avacadoArea}})
-        if (gate && firstOf(*pieces, *places))
+        if (gate && bothLeft(*pieces, *places))
             return drag(Indicator4, spriteCentre(pieces->front()), spriteCentre(places->front()));
     if (avacadoSpread) {
         Vec3 grip = shapeCentre(mat);
@@ -335,7 +301,7 @@ SushiMaking::StepHint SushiMaking::waitingStep() const {
     }
     if (knifeActive && !Area.empty())
         return drag(Indicator6, shapeCentre(knife), {Area.front().position().x, kKnifeOnRollY, 0});
-    if (placeSushi && firstOf(sushiCut, sushi))
+    if (placeSushi && bothLeft(sushiCut, sushi))
         return drag(Indicator7, spriteCentre(sushiCut.front()), spriteCentre(sushi.front()));
     return {};
 }
@@ -390,60 +356,6 @@ void SushiMaking::grab(bool gate, SceneObject item, Box box, const SceneObject& 
     animate(item, false);
 }
 
-// Every seasoning under the press is picked in turn; the last one stays in the hand.
-void SushiMaking::grabSeasoning() {
-    for (auto& item : items) {
-        if (!pointInSprite(item, location)) continue;
-        pickUpInstead(item);
-        showIf(Indicator2a, true);
-        animateAll(items, false);
-    }
-}
-
-// A tap, not a pick-up: the first ball under the pointer goes, and the last one opens the
-// fillings.
-void SushiMaking::tapRiceBall() {
-    for (auto it = riceBall.begin(); it != riceBall.end(); ++it) {
-        if (!pointInSprite(*it, location)) continue;
-        click = true;
-        Log::debug("here");
-        hide(*it);
-        riceBall.erase(it);
-        if (!riceBall.empty()) return;
-        burst(completePS3);
-        play(completeSound);
-        once1 = true;
-        riceOnNori = false;
-        riceSpread = true;
-        click = false;
-        show(plate);
-        show(plate1);
-        animateAll(fish, true);
-        return;
-    }
-}
-
-void SushiMaking::grabFilling(std::vector<SceneObject>& pieces) {
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (!pointInSprite(pieces[i], location)) continue;
-        index = static_cast<int>(i);
-        pickUpInstead(pieces[i]);
-        showIf(Indicator4, true);
-        animateAll(pieces, false);
-        return;
-    }
-}
-
-// Pieces overlapping under the press are picked in turn; the last one stays in the hand, and
-// they all keep wiggling.
-void SushiMaking::grabServing() {
-    for (auto& piece : sushiCut) {
-        if (!pointInSprite(piece, location)) continue;
-        pickUpInstead(piece);
-        animateAll(sushiCut, true);
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Pointer held: the held item moves by its own rule, and once it has moved its step is tested.
 
@@ -475,10 +387,14 @@ bool SushiMaking::stepRule(SceneObject item) {
         return hit;
     };
     const std::string& name = item.name();
-    if (name == jug.name()) return when(spriteOverShape(item, water), [&] { pourWater(); });
-    if (name == riceBowl.name()) return when(spriteOverShape(item, water), [&] { pourRice(); });
-    if (name == pot.name()) return when(spriteOverShape(riceBowl2, water), [&] { pourPot(); });
-    if (holds(items, item)) return when(spriteOverShape(item, riceBowl2), [&] { pourSeasoning(item); });
+    if (name == jug.name()) return when(spriteOverShape(item, water), [&] { startRoutine(pourWater()); });
+    if (name == riceBowl.name()) return when(spriteOverShape(item, water), [&] { startRoutine(pourRice()); });
+    if (name == pot.name()) return when(spriteOverShape(riceBowl2, water), [&] { startRoutine(pourPot()); });
+    if (holds(items, item))
+        return when(spriteOverShape(item, riceBowl2), [&] {
+            pouring_ = item;
+            startRoutine(pourSeasoning());
+        });
     // Mixing frames end the call without moving lastPosition, so a still spoon counts too.
     if (name == spoon.name()) return when(shapesOverlap(riceBowl2, spoonCollider), [&] { mix(); });
     if (name == mat1.name()) {
@@ -499,7 +415,8 @@ bool SushiMaking::stepRule(SceneObject item) {
             selectedItem = {};
         });
     }
-    if (name == riceBowl2.name()) return when(spritesOverlap(nori, item), [&] { riceOntoNori(); });
+    if (name == riceBowl2.name())
+        return when(spritesOverlap(nori, item), [&] { startRoutine(riceOntoNori()); });
     if (holds(fish, item) || holds(cucumber, item) || holds(avacado, item)) return placeFilling(item);
     if (name == roll.name()) return when(item.position().y <= kRolledAt, [&] { rolled(); });
     if (name == knife.name()) {
@@ -512,402 +429,16 @@ bool SushiMaking::stepRule(SceneObject item) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The pours. The item stays on the drag layer and `stop` holds from the drop to the finish.
+// The pours: the item stays on the drag layer, and `stop` holds from the drop to the end of the
+// pour's routine.
 
-void SushiMaking::pour(SceneObject item, Pour p) {
+Vec3 SushiMaking::letGo() {
     selectedItem = {};
-    Vec3 home = previousPosition;
-    auto back = [item, home, p] {
-        if (p.beforeBack) p.beforeBack();
-        Tween::move(item, home, 0.8f).onComplete(p.finish);
-    };
-    auto untilt = [item, p, back] {
-        if (p.untiltByAdding)
-            Tween::rotate(item, {0, 0, -p.tilt}, 0.5f, RotateMode::WorldAxisAdd).onComplete(back);
-        else
-            Tween::rotate(item, {0, 0, 0}, 0.5f).onComplete(back);
-    };
-    Tween::move(item, p.spot, 0.5f).onComplete([item, p, untilt] {
-        Tween::rotate(item, {0, 0, p.tilt}, 0.5f, RotateMode::WorldAxisAdd).onComplete([p, untilt] {
-            p.transfer(untilt);
-        });
-    });
+    return previousPosition;
 }
 
-void SushiMaking::pourWater() {
-    showIf(Indicator1, false);
-    Pour p{kJugSpot, kJugTilt, true, {}, {}, {}};
-    p.transfer = [this](std::function<void()> next) {
-        if (auto v = jugWater.get<SpriteView>()) v->color = {1, 1, 1, 0};
-        if (auto v = jugWater1.get<SpriteView>()) v->color = {1, 1, 1, 1};
-        burst(waterPS);
-        play(waterPouringSound);
-        fadeTo(jugWater1, 0, 0.5f);
-        fadeTo(water, 0.5f, 1.0f).onComplete([this, next] {
-            quiet(waterPS);
-            burst(completePS);
-            play(completeSound);
-            next();
-        });
-    };
-    p.finish = [this] {
-        hide(jug);
-        waterPoured = jugUsed = true;
-        stop = false;
-        animate(riceBowl, true);
-    };
-    pour(jug, p);
-}
-
-// The rice boils in the pot from here on; `stop` holds until it is cooked.
-void SushiMaking::pourRice() {
-    showIf(Indicator1, false);
-    Pour p{kRiceBowlSpot, kRiceBowlTilt, false, {}, {}, {}};
-    p.transfer = [this](std::function<void()> next) {
-        moveRice(ricePS, rice, potRice, 1.0f, &once, completePS, next);
-    };
-    p.finish = [this] {
-        hide(riceBowl);
-        waterPoured = false;
-        riceAdded = true;
-        loop(waterBoilingSound);
-        burst(steamPS);
-        startRoutine(cook());
-    };
-    pour(riceBowl, p);
-}
-
-// The rice leaves one picture for others: the grains fall, the source fades out as the targets
-// fade in, and when they end (together, so the chain goes on once) the sparkle plays, once only
-// where a guard is given.
-void SushiMaking::moveRice(const Ref<ParticleEffect>& grains, const std::vector<SceneObject>& from,
-                           const std::vector<SceneObject>& to, float seconds, bool* once,
-                           const Ref<ParticleEffect>& sparkle, std::function<void()> next) {
-    burst(grains);
-    play(riceSound);
-    for (auto& o : from) fadeTo(o, 0, seconds);
-    Tween last;
-    for (auto& o : to) last = fadeTo(o, 1, seconds);
-    last.onComplete([this, grains, once, sparkle, next] {
-        quiet(grains);
-        if (!once || !*once) {
-            burst(sparkle);
-            play(completeSound);
-            if (once) *once = true;
-        }
-        next();
-    });
-}
-
-Routine SushiMaking::cook() {
-    co_await wait(kBoilSeconds);
-    for (auto& r : potRice) fadeTo(r, 0, 1.0f);
-    fadeTo(cookedRice, 1, 1.0f).onComplete([this] {
-        if (auto v = water.get<SpriteView>()) v->color = {0, 0, 0, 0};
-        quiet(steamPS);
-        stopLoop();
-        if (!once2) {
-            burst(completePS);
-            play(completeSound);
-            once2 = true;
-        }
-        hide(stovefire);
-        show(riceBowl2);
-        stop = false;
-        cooked = true;
-        animate(pot, true);
-    });
-}
-
-void SushiMaking::pourPot() {
-    showIf(Indicator2, false);
-    Pour p{kPotSpot, kPotTilt, false, {}, {}, {}};
-    p.transfer = [this](std::function<void()> next) {
-        moveRice(rice1PS, {cookedRice}, {rice2}, 1.0f, nullptr, completePS1, next);
-    };
-    p.finish = [this] {
-        hide(pot);
-        waterPoured = riceAdded = false;
-        hide(stove);
-        riceCooked = true;
-        Tween::move(riceBowl2, kBowlForSeasoning, 1.0f).onComplete([this] {
-            for (auto& item : items) {
-                show(item);
-                animate(item, true);
-            }
-            stop = false;
-        });
-    };
-    pour(pot, p);
-}
-
-// Sugar and salt are shaken from above the bowl, anything else is dripped in from nearer.
-void SushiMaking::pourSeasoning(SceneObject item) {
-    showIf(Indicator2a, false);
-    const std::string& name = item.name();
-    Pour p{name == "sugar" || name == "salt" ? kShakerSpot : kBottleSpot, kSeasoningTilt, false, {}, {}, {}};
-    p.transfer = [this, item](std::function<void()> next) {
-        const std::string& kind = item.name();
-        if (kind == "sugar") {
-            burst(sugarPS);
-            play(sugarSprinkle);
-        } else if (kind == "salt") {
-            burst(saltPS);
-            play(saltSprinkle);
-        } else {
-            burst(dropletPS);
-            play(dropletSound);
-        }
-        for (auto& [seasoning, pile] : pileOf_)
-            if (seasoning == item)
-                if (auto v = bowlItems.front().get<SpriteView>()) v->sprite = pile;
-        Tween grow = Tween::scale(bowlItems.front(), {1, 1, 1}, 1.0f);
-        temp = item;
-        startRoutine(done());
-        grow.onComplete(next);
-    };
-    p.beforeBack = [item] { setLayer(item, "Default_Layer"); };
-    p.finish = [this, item] {
-        hide(item);
-        itemsR.push_back(item);
-        erase(items, item);
-        animateAll(items, true);
-        if (!bowlItems.empty()) bowlItems.erase(bowlItems.begin());
-        if (items.empty()) {
-            spoonUsed = true;
-            show(spoon);
-            animate(spoon, true);
-            riceCooked = false;
-        }
-        stop = false;
-    };
-    pour(item, p);
-}
-
-Routine SushiMaking::done() {
-    co_await wait(1.0f);
-    burst(completePS4);
-    play(completeSound);
-}
-
-// One counted frame per call while the spoon's head is in the bowl; the call after the last
-// counted one finishes the rice and brings the mat.
-void SushiMaking::mix() {
-    showIf(Indicator2a, false);
-    setLayer(spoon, "Default_Layer");
-    inBowl = true;
-    if (counter < kMixFrames) {
-        if (counter % 2 == 1) {
-            hide(left);
-            show(right);
-        } else {
-            hide(rice2);
-            show(left);
-        }
-        ++counter;
-        return;
-    }
-    inBowl = false;
-    burst(completePS4);
-    play(completeSound);
-    selectedItem = {};
-    spoon.setPosition(previousPosition);
-    hide(spoon);
-    hide(left);
-    hide(right);
-    show(rice2);
-    showAll(itemsR, false);
-    spoonUsed = false;
-    Tween::move(riceBowl2, kBowlAside, 1.0f).onComplete([this] {
-        Tween::move(mat1, kMatIn, 1.0f).onComplete([this] {
-            placeMat = true;
-            animate(mat1, true);
-            stop = false;
-        });
-    });
-}
-
-// ---------------------------------------------------------------------------------------------
-// Rolling.
-
-// The loose mat or sheet is replaced by the one lying in its place.
-void SushiMaking::lay(const SceneObject& loose, const SceneObject& placed) {
-    hide(loose);
-    showIf(Indicator2b, false);
-    show(placed);
-    burst(completePS3);
-    play(completeSound);
-}
-
-Routine SushiMaking::delay() {
-    co_await wait(1.0f);
-    Tween::move(nori1, kNoriIn, 1.0f).onComplete([this] {
-        placeNori = true;
-        animate(nori1, true);
-        stop = false;
-    });
-}
-
-void SushiMaking::riceOntoNori() {
-    showIf(Indicator3, false);
-    Pour p{kNoriPourSpot, kNoriPourTilt, false, {}, {}, {}};
-    p.transfer = [this](std::function<void()> next) {
-        moveRice(rice2PS, {rice2}, riceBall, 0.5f, &once1, completePS3, next);
-    };
-    p.finish = [this] {
-        hide(riceBowl2);
-        riceOnNori = true;
-        noriPlaced = false;
-        show(riceLayer);
-        stop = false;
-        animateAll(riceBall, true);
-    };
-    pour(riceBowl2, p);
-}
-
-// The first free place of the piece's kind that it overlaps takes it; a piece held anywhere
-// else on the rice goes to the free place of its kind nearest to it, so that a child need not
-// find the row the roll wants. When the kind is used up the next kind may be taken.
-bool SushiMaking::placeFilling(SceneObject piece) {
-    bool isFish = holds(fish, piece), isCucumber = holds(cucumber, piece);
-    std::vector<SceneObject>& pieces = isFish ? fish : isCucumber ? cucumber : avacado;
-    std::vector<SceneObject>& places = isFish ? fishArea : isCucumber ? cucumberArea : avacadoArea;
-    bool isAvocado = &pieces == &avacado;
-    auto it = std::find_if(places.begin(), places.end(),
-                           [&](const SceneObject& p) { return spritesOverlap(p, piece); });
-    if (it == places.end() && pointInSprite(riceLayer, piece.position())) {
-        auto nearer = [&](const SceneObject& a, const SceneObject& b) {
-            return Vec3::distance(a.position(), piece.position()) <
-                   Vec3::distance(b.position(), piece.position());
-        };
-        it = std::min_element(places.begin(), places.end(), nearer);
-    }
-    if (it != places.end()) {
-        SceneObject place = *it;
-        hide(piece);
-        size_t picked = static_cast<size_t>(index);
-        if (isAvocado && picked < aSprite.size())
-            if (auto v = place.get<SpriteView>()) v->sprite = aSprite[picked];
-        show(place);
-        showIf(Indicator4, false);
-        burst(completePS3);
-        play(completeSound);
-        if (completePS) completePS->object().setPosition(place.position());
-        erase(pieces, piece);
-        if (isAvocado && picked < aSprite.size()) aSprite.erase(aSprite.begin() + static_cast<long>(picked));
-        selectedItem = {};
-        places.erase(it);
-        animateAll(pieces, true);
-        if (pieces.empty()) {
-            if (isFish) {
-                fishSpread = true;
-                hide(plate);
-                animateAll(cucumber, true);
-            } else if (isCucumber) {
-                cucumberSpread = true;
-                animateAll(avacado, true);
-            } else {
-                hide(plate1);
-                avacadoSpread = true;
-                showIf(Indicator5, true);
-            }
-        }
-        stop = false;
-        return true;
-    }
-    return false;
-}
-
-// The roll is cut where it is marked, in order, wherever on it the knife comes down.
-bool SushiMaking::bladeOnRoll() const {
-    return std::any_of(sushiCut.begin(), sushiCut.end(),
-                       [this](const SceneObject& piece) { return spriteOverShape(piece, blade); });
-}
-
-void SushiMaking::rolled() {
-    selectedItem = {};
-    hide(mat);
-    hide(roll);
-    show(roll1);
-    burst(completePS3);
-    play(completeSound);
-    startRoutine(CutSushi());
-}
-
-// ---------------------------------------------------------------------------------------------
-// Cutting and serving.
-
-Routine SushiMaking::CutSushi() {
-    co_await wait(1.0f);
-    hide(roll1);
-    show(tray);
-    show(knife);
-    showAll(Area, true);  // a mark for every cut to make
-    knifeActive = true;
-    avacadoSpread = false;
-    animate(knife, true);
-    stop = false;
-}
-
-// The knife is set on the place and comes down through the roll; only then is the place cut.
-void SushiMaking::cut(SceneObject area) {
-    showIf(Indicator6, false);
-    selectedItem = {};
-    float x = area.position().x;
-    knife.setPosition({x, kKnifeSetY, 0});
-    if (completePS3) completePS3->object().setPosition(area.position());
-    Tween::move(knife, {x, kKnifeDownY, 0}, 0.5f).onComplete([this, area] {
-        if (area.name() == "Area")
-            sushiCut[0].setLocalPosition(kFirstCutPushes);
-        else if (area.name() == "Area (1)")
-            sushiCut[2].setLocalPosition(kSecondCutPushes);
-        play(knifeSound);
-        knife.setPosition(previousPosition);
-        if (Area.size() > 1 && Indicator6) {
-            Vec3 at = Indicator6.position();
-            Indicator6.setPosition({Area[static_cast<size_t>(num) + 1].position().x, at.y, 0});
-        }
-        erase(Area, area);
-        hide(area);  // its mark goes: the marks left are the cuts left
-        burst(completePS3);
-        play(completeSound);
-        animate(knife, true);
-        if (Area.empty()) {
-            knifeActive = false;
-            hide(knife);
-            placeSushi = true;
-            animateAll(sushiCut, true);
-            show(tray1);
-        }
-        stop = false;
-    });
-}
-
-// Any piece fits any free place; the last place brings the tray forward and ends the station.
-bool SushiMaking::serve(SceneObject piece) {
-    for (auto it = sushi.begin(); it != sushi.end(); ++it) {
-        SceneObject place = *it;
-        if (!spritesOverlap(place, piece)) continue;
-        show(place);
-        hide(piece);
-        showIf(Indicator7, false);
-        if (completePS5) completePS5->object().setPosition(place.position());
-        play(completeSound);
-        sushi.erase(it);
-        erase(sushiCut, piece);
-        selectedItem = {};
-        if (sushi.empty()) {
-            hide(tray);
-            placeSushi = false;
-            Tween::move(tray1, kTrayServed, 1.0f).onComplete([this] {
-                TaskComplete();
-                startRoutine(nextScene());
-            });
-        }
-        stop = false;
-        return true;
-    }
-    return false;
+Sequence SushiMaking::tipBack(const SceneObject& item, Vec3 home) {
+    return Sequence::on(item).then(Tween::rotate(item, {0, 0, 0}, 0.5f)).then(Tween::move(item, home, 0.8f));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,13 +3,14 @@
 // on the nori, the taps that spread it, the fillings kind by kind and the roll; then the cuts
 // and serving the pieces on the tray.
 //
-// Where it differs from the other stations: the pick-up hint is the object's own idle animation
-// and the hint objects mark the targets; the pick-up blocks run independently, a later one
-// replacing an earlier pick of the same press; while the rice is being tapped, frames without
-// any press also test the pointer's last place.
+// Where it differs from the other stations: the thing to take wiggles, and one hand at a time
+// shows the step that waits with its gesture (a drag from the thing to its target, a tap on a
+// rice ball), chosen in one place from the step flags; the pick-up blocks run independently, a
+// later one replacing an earlier pick of the same press; while the rice is being tapped, frames
+// without any press also test the pointer's last place.
 #pragma once
 
-#include <functional>
+#include <span>
 #include <tuple>
 
 #include "platform/Tween.h"
@@ -31,6 +32,8 @@ public:
     // the seasoning just added, whichever heap grows.
     std::vector<Sprite> itemPiles;
     SceneObject spoon, spoonCollider;
+    // How much stirring is left: a meter under the bowl that fills with the mixing frames.
+    SceneObject mixMeter, mixFill;
     // Rolling.
     SceneObject mat1, nori1, mat, nori, matCollider, noriCollider, riceLayer, plate, plate1, roll;
     std::vector<SceneObject> riceBall, fish, fishArea, cucumber, cucumberArea, avacado, avacadoArea;
@@ -46,6 +49,8 @@ public:
     SceneObject riceHint;  // the tapping hand on the rice balls
     SoundClip fireSound, waterBoilingSound, waterPouringSound, dropletSound, sugarSprinkle, saltSprinkle,
         riceSound, knifeSound;
+    SoundClip tapSound;         // each rice ball patted flat
+    Ref<ParticleEffect> tapPS;  // a puff of grains where it was
     Ref<ParticleEffect> waterPS, ricePS, rice1PS, rice2PS, steamPS, dropletPS, sugarPS, saltPS;
     Ref<ParticleEffect> completePS1, completePS3, completePS4, completePS5;
 
@@ -91,52 +96,55 @@ public:
     Routine CutSushi();
 
 private:
+    // SushiMaking.cpp: the pointer dispatch, the step hands and what the stages share.
     enum class Box { Sprite, Shape };
     // One pick-up block of a single object: taken while `gate` holds and the box contains the
     // press; its hint shows the target and its idle animation stops.
     void grab(bool gate, SceneObject item, Box box, const SceneObject& hint);
-    void grabSeasoning();
-    void tapRiceBall();
-    void grabFilling(std::vector<SceneObject>& pieces);
-    void grabServing();
-
     // Where the held item goes this drag frame.
     void follow();
     // The step rule of the held item; true when the step took it (the drag ends there).
     bool stepRule(SceneObject item);
-
-    // A pour: move to the spot, tilt, the transfer (which calls its continuation when it ends),
-    // untilt, move back, finish.
-    struct Pour {
-        Vec3 spot;
-        float tilt;
-        bool untiltByAdding;  // the jug turns back by adding; the others to an absolute 0
-        std::function<void(std::function<void()>)> transfer;
-        std::function<void()> beforeBack;
-        std::function<void()> finish;
-    };
-    void pour(SceneObject item, Pour p);
-    void moveRice(const Ref<ParticleEffect>& grains, const std::vector<SceneObject>& from,
-                  const std::vector<SceneObject>& to, float seconds, bool* once,
-                  const Ref<ParticleEffect>& sparkle, std::function<void()> next);
-    void pourWater();
-    void pourRice();
-    void pourPot();
-    void pourSeasoning(SceneObject item);
-    void mix();
-    void lay(const SceneObject& loose, const SceneObject& placed);
-    void riceOntoNori();
-    bool placeFilling(SceneObject piece);
-    bool bladeOnRoll() const;
     void showStepHint();
-    void rolled();
-    void cut(SceneObject area);
-    bool serve(SceneObject piece);
-
-    static void animate(const SceneObject& o, bool on);
-    static void animateAll(const std::vector<SceneObject>& list, bool on);
+    // A pour begins: the item is let go where it is (it stays on the drag layer) and `stop`
+    // holds until the pour's routine ends; answers where the item goes back to.
+    Vec3 letGo();
+    // Upright again, then home.
+    Sequence tipBack(const SceneObject& item, Vec3 home);
     static Tween fadeTo(const SceneObject& o, float alpha, float seconds);
+
+    // SushiMakingRice.cpp: the pot, the seasonings and the mixing.
+    void grabSeasoning();
+    Routine pourWater();
+    Routine pourRice();
+    Routine pourPot();
+    Routine pourSeasoning();
+    // The rice leaves one picture for others; ends once the targets are in.
+    Sequence moveRice(const Ref<ParticleEffect>& grains, std::span<const SceneObject> from,
+                      std::span<const SceneObject> to, float seconds, bool* once,
+                      const Ref<ParticleEffect>& sparkle);
+    void mix();
+    Routine bringMat();
+
+    // SushiMakingRolling.cpp: the mat, the nori, the rice on it, the fillings and the roll.
+    void lay(const SceneObject& loose, const SceneObject& placed);
+    Routine riceOntoNori();
+    void tapRiceBall();
+    void grabFilling(std::vector<SceneObject>& pieces);
+    bool placeFilling(SceneObject piece);
+    void rolled();
+
+    // SushiMakingCutting.cpp: the cuts and the serving.
+    bool bladeOnRoll() const;
+    void cut(SceneObject area);
+    Routine knifeDown();
+    void grabServing();
+    bool serve(SceneObject piece);
+    Routine served();
 
     std::vector<std::pair<SceneObject, Sprite>> pileOf_;
     SceneObject shownHint_;  // the step hand now shown, to hide it when the step moves on
+    // What a routine works on, kept here rather than passed in (GCC 12 destroys a by-value
+    // SceneObject parameter of a coroutine twice): the seasoning being poured, the place cut.
+    SceneObject pouring_, cutting_;
 };

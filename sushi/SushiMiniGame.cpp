@@ -73,6 +73,7 @@ void SushiMiniGame::fields(Fields& f) {
         f.set(name, *arrow);
         f.require(name, !*arrow || arrow->get<SpriteView>(), "needs a sprite (its box is the arrow)");
     }
+    f.field("pad", pad);
     f.set("hook", hook);
     f.require("hookCol", hookCol && hookCol.get<HitShape>(), "must name an object with a hit shape");
     f.require("fillBar", fillBar && fillBar.get<UiImage>(), "must name an object with an image");
@@ -99,6 +100,9 @@ void SushiMiniGame::update() {
     pointerStep();
     spawnStep();
     catchStep();
+    // A child who has stopped steering is shown the arrows again.
+    idle_ = stop || pressed ? 0 : idle_ + Time::deltaTime();
+    if (idle_ >= kIdleHint) showIf(Indicator1, true);
 }
 
 // The held state is tracked, not the moment of the press: a held pointer steers every frame.
@@ -255,6 +259,9 @@ void SushiMiniGame::landed(SceneObject creature, bool isFish) {
     fillBar.get<UiImage>()->setFill(amount);
     if (amount >= 1.0f) {
         barfull = true;
+        // The pad goes before the next button comes: nothing is left to steer, and the button
+        // must not sit over the arrows.
+        showAll({pad, up, down, left, right, Indicator1}, false);
         TaskComplete();
         startRoutine(nextScene());
         Tween::move(hook, kHookUp, kHookTravel);  // the line is wound in: nothing more is caught
@@ -284,7 +291,7 @@ void SushiMiniGame::shakeBar() {
 
 void SushiMiniGame::lowerHook() {
     if (descent_.isActive()) return;
-    descent_ = Tween::move(hook, kHookReady, kHookTravel).onComplete([this] {
+    descent_ = Sequence::on(hook).then(Tween::move(hook, kHookReady, kHookTravel)).call([this] {
         stop = false;
         position = hook.position();
         occupied = false;

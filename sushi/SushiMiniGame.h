@@ -1,6 +1,8 @@
-// Scene 11: the fishing game. Fish and jellyfish swim across the sea in pairs; the child holds
-// one of four arrows to steer the hook, and whatever the hook touches rides up with it: a fish
-// fills the bar by a fifth, a jellyfish takes a fifth away. Five fish end the game.
+// Scene 11: the fishing game. Fish and jellyfish swim across the sea in pairs, a few at a time;
+// the child holds one of four arrows to steer the hook, and whatever the hook touches rides up
+// with it and hangs in view: a fish then goes into the bucket and fills the bar by a fifth, a
+// jellyfish drops back into the sea and the bar shakes as it loses a fifth. Five fish end the
+// game.
 // The station keeps its own pointer state instead of the common dispatch: a held pointer steers
 // in every frame it lies on an arrow, so sliding onto an arrow steers at once; nothing is
 // dragged and nothing snaps back.
@@ -18,7 +20,7 @@ public:
     static constexpr float kHookTravel = 1.0f;     // seconds, each way
     // A catch is lifted just clear of the water, where the child sees what is on the hook, and
     // held there a moment before it goes to the bucket (a fish) or back into the sea.
-    static constexpr float kHookShowY = 2.35f;
+    static constexpr float kHookShowY = 2.15f;
     static constexpr float kLiftSeconds = 0.8f;
     static constexpr float kShowSeconds = 0.35f;
     static constexpr float kToBucketSeconds = 0.6f;
@@ -37,6 +39,7 @@ public:
     std::vector<SceneObject> instantiatedFish;
     std::vector<SceneObject> instantiatedJellyFish;
     SceneObject up, down, left, right;
+    SceneObject pad;  // the disc behind the arrows; it goes with them when the bar is full
     SceneObject hook;
     SceneObject hookCol;  // its shape catches, switched on by steering and off by a release
     SoundClip wrongSound;
@@ -48,7 +51,8 @@ public:
     SceneObject fillBar;
     SceneObject barFrame;    // shakes with the bar at a loss
     SceneObject bucket;      // where the fish go
-    SceneObject Indicator1;  // on the arrows until the child first steers
+    SceneObject Indicator1;  // beside an arrow until the child steers, and again after a while idle
+    static constexpr float kIdleHint = 6.0f;  // seconds without steering before the hand comes back
     float amount = 0;
     float speed = 0;
     float minX = 0, maxX = 0, minY = 0, maxY = 0;  // where the arrows drive the hook
@@ -80,5 +84,6 @@ private:
     Routine splash();
     void setHookShape(bool on);
 
-    Tween descent_;  // one descent serves every catch of a frame
+    Sequence descent_;  // one descent serves every catch of a frame
+    float idle_ = 0;    // seconds the hook has waited for the child
 };

@@ -35,7 +35,7 @@ Harness::Harness(HarnessOptions o) {
     engine_ = std::make_unique<Engine>(eo);
     registration::registerAll(*engine_);
     engine_->resetStatics();
-    SelectFood::choice = o.dish;
+    SelectFood::choice = DishRoad::fromNumber(o.dish).value();
     engine_->setInputSource(this);
 }
 

@@ -15,7 +15,7 @@ struct HarnessOptions {
     bool noUrlOpener = false;  // a machine where no address opens (no browser, no store)
     std::string ads = "ok";
     unsigned seed = 1;
-    int dish = 0;
+    int dish = 0;               // the stored number, as --dish takes it
     std::string contentDir;     // empty = the source tree
     bool retained = false;      // draw every frame into a retained picture, as a window does
     std::string fallbackScene;  // where a refused scene leads during play; empty = the run stops

@@ -26,6 +26,8 @@ GameRun run(const std::string& cmd) {
 
 GameRun runGame(const std::string& args) { return run(std::string(COOKABOO_BINARY) + " " + args + " 2>&1"); }
 
+GameRun runShell(const std::string& command) { return run(command + " 2>&1"); }
+
 GameRun runGameWithin(int seconds, const std::string& args) {
     return run("timeout -k 10 " + std::to_string(seconds) + " " + COOKABOO_BINARY + " " + args + " 2>&1");
 }

@@ -14,6 +14,9 @@ GameRun runGame(const std::string& args);
 // The same, stopped after `seconds` of wall time (code 124): a hang fails instead of blocking.
 GameRun runGameWithin(int seconds, const std::string& args);
 
+// Runs a shell command line (the game's path is COOKABOO_BINARY), stdout and stderr together.
+GameRun runShell(const std::string& command);
+
 // The scene names of the `scene: NAME` lines of a --trace run, in order.
 std::vector<std::string> tracedScenes(const std::string& output);
 // What such a run traces along a road of catalogue scenes: each reached through the loading screen.

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev librsvg2-dev libfontconfig-dev nlohmann-json3-dev
   fonts-comic-neue fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth x11-utils
   # icons, message catalogues, the menu entry's and software-centre page's validators, the package
   librsvg2-bin gettext desktop-file-utils appstream dpkg-dev lintian
 )

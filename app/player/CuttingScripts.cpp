@@ -27,7 +27,7 @@ Routine cutVegetables(Player& p) {
     VegetableCutting* vc = nullptr;
     p.step("wait for the board");
     co_await waitUntil([&] { return (vc = station()) != nullptr && !vc->stop; });
-    int vegetables = p.dishNumber() == 2 ? 2 : 1;
+    int vegetables = p.chosenDish() == Dish::Sushi ? 2 : 1;
     for (int v = 0; v < vegetables; ++v) {
         // The next vegetable, or the first one already on the board when the player takes over
         // from someone else's hands (later, `used` still tells of the vegetable before).

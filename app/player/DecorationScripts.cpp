@@ -23,7 +23,7 @@ Routine decorate(Player& p) {
         co_await p.tap(at);
         co_await waitFrames(20);
         // A different choice per dish, so that every choice gets played somewhere.
-        size_t k = static_cast<size_t>(i + p.dishNumber()) % d->buttons.size();
+        size_t k = static_cast<size_t>(i + DishRoad::number(p.chosenDish())) % d->buttons.size();
         Vec3 choice;
         if (Player::clickableButton(d->buttons[k], choice)) co_await p.tap(choice);
         co_await waitFrames(20);

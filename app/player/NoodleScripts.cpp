@@ -113,7 +113,8 @@ Routine noodleMaking(Player& p) {
         co_await p.drag(Station::spriteCentre(st->noodleBowl2), flat(st->fryingPanCollider.position()), 24);
 
     p.step("choose a sauce");
-    SceneObject sauceButton = st->sauceButton[static_cast<size_t>(p.dishNumber()) % st->sauceButton.size()];
+    SceneObject sauceButton =
+        st->sauceButton[static_cast<size_t>(DishRoad::number(p.chosenDish())) % st->sauceButton.size()];
     co_await waitUntil([&] { return Player::clickableButton(sauceButton, at) && ready(); });
     co_await p.tap(at);
     co_await waitUntil([=] { return st->bottleActive; });

@@ -73,15 +73,10 @@ Player::~Player() {
     if (task_) task_.destroy();
 }
 
-int Player::ownDishNumber() const {
-    static const char* names[] = {"burger", "noodles", "sushi", "croissant"};
-    for (int i = 0; i < 4; ++i)
-        if (dish_ == names[i]) return i;
-    return 0;
-}
+Dish Player::ownDish() const { return DishRoad::fromName(dish_).value_or(Dish::Burger); }
 
 // Once a dish is chosen the stations play the game's choice, whoever made it.
-int Player::dishNumber() const { return SelectFood::choice; }
+Dish Player::chosenDish() const { return SelectFood::choice; }
 
 void Player::sceneStarted(const std::string& name) {
     frame_ = Time::frameCount();  // what the script queues now is due from this frame on
@@ -98,7 +93,7 @@ void Player::sceneStarted(const std::string& name) {
         script = it->second;
     else if (name == SceneCatalogue::kLoadingScene)
         script = idle;
-    else if (name == SceneCatalogue::name(SceneCatalogue::kDecoration))
+    else if (name == SceneCatalogue::name(DishRoad::road(chosenDish()).back()))
         script = lastScene;
     else
         script = pressNextButton;

@@ -11,6 +11,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Routine.h"
+#include "shell/DishRoad.h"
 
 class Player;
 using SceneScript = std::function<Routine(Player&)>;
@@ -24,8 +25,8 @@ public:
     static std::map<std::string, SceneScript>& scripts();
 
     const std::string& dish() const { return dish_; }
-    int ownDishNumber() const;  // the dish it was asked to play, pressed on the selection scene
-    int dishNumber() const;     // the dish the game has chosen
+    Dish ownDish() const;     // the dish it was asked to play, pressed on the selection scene
+    Dish chosenDish() const;  // the dish the game has chosen
     void feed(long frame, std::vector<InputEvent>& out) override;
     void sceneStarted(const std::string& name);
 

@@ -47,7 +47,7 @@ SceneObject videoButtonOver(const SceneObject& dish) {
 }
 
 Routine chooseDish(Player& p) {
-    SceneObject dish = Player::find("Dishes/Dish" + std::to_string(p.ownDishNumber()));
+    SceneObject dish = Player::find("Dishes/Dish" + std::to_string(DishRoad::number(p.ownDish())));
     Vec3 at;
     // A video that cannot be shown is offered again a few times; after that the player stops
     // acting, and a dish that stays locked is reported as stuck.

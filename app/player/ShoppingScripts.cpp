@@ -69,7 +69,7 @@ Routine till(Player& p) {
     p.step("wait for the bags");
     CashRegister* s = station<CashRegister>("CashRegister");
     if (!s) co_return;
-    int set = p.dishNumber() + 1;
+    int set = DishRoad::number(p.chosenDish()) + 1;
     auto bagHint = [&]() -> int {
         if (set == 4) return s->Indicator4 && shown(s->Indicator4) ? 0 : -1;
         const std::vector<SceneObject>* lists[3] = {&s->Indicator1, &s->Indicator2, &s->Indicator3};

@@ -1,6 +1,8 @@
 #include "SdlText.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <strings.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "FontLibraries.h"
 
 namespace {
+#ifndef __EMSCRIPTEN__
 // A match for the pattern, but only if fontconfig found that family: it otherwise substitutes
 // whatever it has, and a substitute for the game's font should be our chosen fallback instead.
 std::string matchFamily(const char* pattern, const char* family) {
@@ -35,6 +38,9 @@ std::string matchFamily(const char* pattern, const char* family) {
     FcPatternDestroy(pat);
     return file;
 }
+#else
+std::string matchFamily(const char*, const char*) { return {}; }  // a page has no system fonts
+#endif
 
 constexpr int kProbeSize = 64;  // large enough for line heights to compare to the per cent
 
@@ -154,6 +160,10 @@ std::string askedLanguage() {
 // A font file of the system that has every one of these characters, preferring the language's
 // own fonts and a bold face; empty when none has them all.
 std::string fontCovering(const std::u32string& text, const std::string& language) {
+#ifdef __EMSCRIPTEN__
+    (void)text, (void)language;
+    return {};  // a page carries its one font and has no system fonts to look through
+#else
     FcCharSet* need = FcCharSetCreate();
     for (char32_t c : text)
         if (drawn(c) && c != U' ') FcCharSetAddChar(need, FcChar32(c));
@@ -180,15 +190,20 @@ std::string fontCovering(const std::u32string& text, const std::string& language
     }
     FcCharSetDestroy(need);
     return file;
+#endif
 }
 }  // namespace
 
 std::string findFontFile() {
+#ifdef __EMSCRIPTEN__
+    return "/fonts/ComicNeue-Bold.otf";  // packed with the page's content
+#else
     std::lock_guard<std::mutex> lock(fontLibrariesMutex());
     if (!FcInit()) return {};
     std::string file = matchFamily("Comic Neue:bold", "Comic Neue");
     if (file.empty()) file = matchFamily("DejaVu Sans:bold", "DejaVu Sans");
     return file;
+#endif
 }
 
 int SdlText::quantiseSize(float pixelHeight) {
@@ -260,11 +275,20 @@ int SdlText::faceFor(const std::u32string& text) {
     while (!fallbackFamilies_.empty()) {
         std::string family = fallbackFamilies_.front();
         fallbackFamilies_.erase(fallbackFamilies_.begin());
-        std::string file = matchFamily((family + ":bold").c_str(), family.c_str());
+        std::string file;
+        {
+            std::lock_guard<std::mutex> lock(fontLibrariesMutex());
+            file = matchFamily((family + ":bold").c_str(), family.c_str());
+        }
         int face = file.empty() ? -1 : addFace(file);
         if (face >= 0 && missingIn(face, text) == 0) return face;
     }
-    if (std::string file = fontCovering(text, language_); !file.empty()) {
+    std::string covering;
+    {
+        std::lock_guard<std::mutex> lock(fontLibrariesMutex());
+        covering = fontCovering(text, language_);
+    }
+    if (const std::string& file = covering; !file.empty()) {
         int face = addFace(file);
         if (face >= 0) {
             Log::debug("font for " + (language_.empty() ? std::string("these texts") : language_) + ": " +

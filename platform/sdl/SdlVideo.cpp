@@ -127,6 +127,16 @@ public:
                 return;
             }
             videoStarted_ = true;
+            // With no display SDL falls back to drivers that show nothing: a game nobody can see is
+            // a failure, unless those drivers were asked for by name.
+            const char* driver = SDL_GetCurrentVideoDriver();
+            const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+            if (driver && (!asked || !*asked) &&
+                (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+                startError_ = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+                Log::error(startError_);
+                return;
+            }
             Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
             if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
             window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -66,6 +66,12 @@ TEST(VegetableCutting, CucumberAndOnionTakeOneCutFewerThanPiecesWithFixedKnifeSt
             Vec3 to = b.vc->Indicator3.position() + anim->path;
             EXPECT_NEAR(to.x, mark, 1e-4);
             EXPECT_TRUE(b.vc->knife.get<HitShape>()->worldBox().contains(b.vc->Indicator3.position()));
+            // The dots show the cuts still to make.
+            auto dots = b.vc->cutsLeft.get<UiImage>();
+            ASSERT_TRUE(b.vc->cutsLeft.effectiveActive());
+            EXPECT_FLOAT_EQ(dots->fillAmount,
+                            static_cast<float>(pieces.size() - 1 - static_cast<size_t>(cuts)) /
+                                static_cast<float>(pieces.size() - 1));
             b.setKnife();
             // Set down on the line, it chops at once: no tap, no tap hand.
             EXPECT_FLOAT_EQ(b.vc->x, knifeX);
@@ -87,7 +93,9 @@ TEST(VegetableCutting, CucumberAndOnionTakeOneCutFewerThanPiecesWithFixedKnifeSt
         EXPECT_EQ(cuts, static_cast<int>(pieces.size()) - 1);
         EXPECT_FALSE(b.vc->knife.ownActive());
         EXPECT_FALSE(b.vc->active);
-        EXPECT_FALSE(pieces.front().get<AnimationPlayer>()->enabled);  // the ends stay on the board
+        EXPECT_FALSE(b.vc->cutsLeft.effectiveActive());
+        // Every slice cut off wiggles to be carried; what is left of the vegetable stays.
+        EXPECT_TRUE(pieces.front().get<AnimationPlayer>()->enabled);
         EXPECT_TRUE(pieces[1].get<AnimationPlayer>()->enabled);
         EXPECT_FALSE(pieces.back().get<AnimationPlayer>()->enabled);
         // Then a hand carries the first loose piece to the first free spot.
@@ -98,10 +106,13 @@ TEST(VegetableCutting, CucumberAndOnionTakeOneCutFewerThanPiecesWithFixedKnifeSt
         Vec3 dropAt = b.vc->Indicator7.position() + b.vc->Indicator7.get<AnimationPlayer>()->path;
         EXPECT_NEAR(dropAt.x, Station::spriteCentre(freeSpots.front()).x, 1e-4);
 
-        // The ends can't be carried; the middle pieces fill the spots and finish the station.
-        b.carry(pieces.front(), (c.dish == 0 ? b.vc->CucumberSlices : b.vc->OnionSlices).front());
-        EXPECT_EQ(pieces.size(), static_cast<size_t>(cuts + 1));
+        // What is left can't be carried; the first slice cut off can, and the slices fill the
+        // spots and finish the station.
         auto& spots = c.dish == 0 ? b.vc->CucumberSlices : b.vc->OnionSlices;
+        b.carry(pieces.back(), spots.front());
+        EXPECT_EQ(pieces.size(), static_cast<size_t>(cuts + 1));
+        b.carry(pieces.front(), spots.front());
+        EXPECT_EQ(pieces.size(), static_cast<size_t>(cuts));
         while (!spots.empty()) b.carry(pieces[1], spots.front());
         EXPECT_FALSE(b.vc->board.ownActive());
         EXPECT_FALSE(done);

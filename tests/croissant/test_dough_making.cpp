@@ -9,7 +9,18 @@
 namespace {
 
 Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
+// Nine points spread over a drawn box, shrunk by a tenth: where a child may aim at it.
+std::vector<Vec3> over(const Aabb& box) {
+    std::vector<Vec3> pts;
+    Vec3 c = box.center(), half = box.size() * 0.45f;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            pts.push_back({c.x + half.x * static_cast<float>(i), c.y + half.y * static_cast<float>(j), 0});
+    return pts;
+}
+Aabb drawn(const SceneObject& o) { return o.get<SpriteView>()->worldBox(); }
 float alpha(const SceneObject& o) { return o.get<SpriteView>()->color.a; }
+const std::string& layer(const SceneObject& o) { return o.get<SpriteView>()->sortingLayer; }
 // Where to hold a tool so that its working part lies on `spot`.
 Vec3 holdFor(const SceneObject& tool, const SceneObject& part, Vec3 spot) {
     return flat(spot - (Station::shapeCentre(part) - tool.position()));
@@ -17,7 +28,8 @@ Vec3 holdFor(const SceneObject& tool, const SceneObject& part, Vec3 spot) {
 
 class Dough : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { restart(); }
+    void restart() {
         ASSERT_TRUE(h.load(13));
         d = h.controller<DoughMaking>();
         ASSERT_NE(d, nullptr);
@@ -51,11 +63,18 @@ protected:
         spoonTo(d->milkBowl);
         waitReady();
     }
+    void fourSpoonfuls() {
+        spoonful(true);
+        spoonful(true);
+        spoonful(false);
+        spoonful(false);
+    }
     void stirToTheEnd() {
-        spoonful(true);
-        spoonful(true);
-        spoonful(false);
-        spoonful(false);
+        fourSpoonfuls();
+        stir();
+    }
+    // Round and round in the milk until it is stirred, and the ingredients come out.
+    void stir() {
         spoonTo(d->milkBowl, true);
         for (int i = 0; i < 120 && d->selectedItem; ++i) {
             h.moveTo({i % 2 ? -1.7f : -1.0f, -0.9f, 0});
@@ -68,7 +87,7 @@ protected:
     void pourAll() {
         h.tap(Station::spriteCentre(d->lid));
         ASSERT_TRUE(h.runUntil([&] { return d->lidOff && ready(); }, 200));
-        while (!d->items.empty()) {
+        for (int i = 0; i < 6 && !d->items.empty(); ++i) {
             glide(Station::spriteCentre(d->items.front()), Station::shapeCentre(d->bowl), 16);
             waitReady();
         }
@@ -95,9 +114,10 @@ protected:
         h.release();
         h.step();
     }
-    void cutStroke(const SceneObject& mark) {
+    void cutStroke(const SceneObject& mark) { cutAt(Station::shapeCentre(mark)); }
+    void cutAt(Vec3 spot) {
         SceneObject knife = d->buttonItem.front();
-        glide(Station::spriteCentre(knife), holdFor(knife, d->knifeCollider, Station::shapeCentre(mark)), 12);
+        glide(Station::spriteCentre(knife), holdFor(knife, d->knifeCollider, spot), 12);
     }
     void cutAll() {
         ASSERT_TRUE(h.click("Panel/KnifeButton"));
@@ -106,7 +126,7 @@ protected:
             waitReady(300);
         }
         ASSERT_TRUE(h.runUntil([&] { return d->cutted && ready(); }, 400));
-        while (d->knifeActive) {
+        for (int i = 0; i < 14 && d->knifeActive; ++i) {
             cutStroke(d->slicesArea[static_cast<size_t>(d->num)]);
             waitReady(300);
         }
@@ -123,7 +143,7 @@ protected:
         }
         h.release();
         h.step();
-        while (!d->threeSlicesR.empty()) {
+        for (int i = 0; i < 6 && !d->threeSlicesR.empty(); ++i) {
             waitReady();
             Vec3 top = Station::shapeCentre(d->threeSlicesR.front()) + Vec3{0, 0.5f, 0};
             glide(top, {top.x, -2.6f, 0}, 20);
@@ -132,7 +152,7 @@ protected:
             [&] { return !d->crossiants1.empty() && d->crossiants1.front().ownActive() && ready(); }, 200));
     }
     void placeOnTray() {
-        while (!d->crossiants1.empty()) {
+        for (int i = 0; i < 6 && !d->crossiants1.empty(); ++i) {
             glide(Station::spriteCentre(d->crossiants1.front()),
                   Station::spriteCentre(d->straightCros.front()), 12);
             waitReady();
@@ -147,9 +167,10 @@ protected:
     }
     void toTheEggs() {
         toTheTray();
-        while (!d->crossiantsR.empty()) h.tap(Station::shapeCentre(d->crossiantsR.front()));
+        for (int i = 0; i < 60 && !d->crossiantsR.empty(); ++i)
+            h.tap(Station::shapeCentre(d->crossiantsR.front()));
         ASSERT_TRUE(h.runUntil([&] { return d->eggActive; }, 200));
-        while (!d->eggs.empty()) {
+        for (int i = 0; i < 4 && !d->eggs.empty(); ++i) {
             glide(Station::spriteCentre(d->eggs.front()), Station::shapeCentre(d->eggbowl), 12);
             waitReady();
         }
@@ -171,6 +192,8 @@ protected:
               holdFor(d->brush, d->brushCollider, Station::shapeCentre(d->eggbowl)), 12);
         ASSERT_TRUE(h.runUntil([&] { return d->glaze && ready(); }, 200));
     }
+    // The brush is held by its bristles: the finger goes where the glaze should.
+    void brushTo(Vec3 spot, bool hold = false) { glide(d->brush.position(), spot, 12, hold); }
     int sounds(const std::string& clip) const { return h.played(clip); }
 
     Harness h;
@@ -179,12 +202,39 @@ protected:
 
 }  // namespace
 
+// A tool is held by the part that acts: wherever the child takes it, the spoon's bowl and
+// the whisk's head come under the finger, and stay there while it moves.
+TEST_F(Dough, EachToolIsHeldByThePartThatActs) {
+    auto underFinger = [&](const SceneObject& tool, const SceneObject& part, Vec3 takeAt, Vec3 to) {
+        glide(takeAt, to, 12, true);
+        ASSERT_EQ(d->selectedItem, tool) << tool.name();
+        EXPECT_LT(Vec3::distance(flat(Station::shapeCentre(part)), flat(to)), 0.05f) << tool.name();
+        h.release();
+        h.step();
+    };
+    // The spoon taken by its handle, moved over the empty plate between the heaps and the milk.
+    Aabb spoonBox = d->spoon.get<SpriteView>()->worldBox();
+    Vec3 handle{spoonBox.min.x + 0.2f * (spoonBox.max.x - spoonBox.min.x), spoonBox.center().y, 0};
+    underFinger(d->spoon, d->spoonCollider, handle, handle + Vec3{0, 0.6f, 0});
+    waitReady();
+
+    restart();
+    toTheEggs();
+    Aabb whiskBox = d->whisk.get<SpriteView>()->worldBox();
+    Vec3 whiskHandle{whiskBox.center().x, whiskBox.max.y - 0.2f, 0};
+    underFinger(d->whisk, d->whisk, whiskHandle, whiskHandle + Vec3{-0.3f, 0.3f, 0});
+}
+
 TEST_F(Dough, ALoadedSpoonCannotLoadAgainUntilItHasPoured) {
     spoonTo(d->sugar);
+    long scooped = h.frame();
     waitReady();
+    // In, tilt, fill, back: four half-second moves, begun a few frames before the release.
+    EXPECT_EQ(h.frame() - scooped, 115);
     EXPECT_TRUE(d->picked && d->sugarPicked);
     EXPECT_FLOAT_EQ(d->sugarSpoon.localScale().x, 1.0f);
     EXPECT_NEAR(d->spoon.rotation().z, 330.0f, 0.05f);  // it keeps its tilt until it pours
+    EXPECT_EQ(layer(d->spoon), "Default_Layer");
 
     // Over the sugar and over the salt again: nothing loads, neither heap shrinks.
     spoonTo(d->sugar);
@@ -196,7 +246,9 @@ TEST_F(Dough, ALoadedSpoonCannotLoadAgainUntilItHasPoured) {
     EXPECT_FLOAT_EQ(d->saltSpoon.localScale().x, 0.0f);
 
     spoonTo(d->milkBowl);
+    long poured = h.frame();
     waitReady();
+    EXPECT_EQ(h.frame() - poured, 115);
     EXPECT_EQ(d->sugarCount, 1);
     EXPECT_FALSE(d->picked);
     EXPECT_FLOAT_EQ(d->sugarSpoon.localScale().x, 0.0f);
@@ -222,11 +274,13 @@ TEST_F(Dough, TheHeapsShrinkAndTheMilkFillsByTheirSteps) {
         EXPECT_NEAR(heap.localScale().x, s.heap, 1e-6f);
         EXPECT_NEAR(s.sugar ? d->sub : d->sab, s.inMilk, 1e-6f);
         EXPECT_NEAR(inMilk.localScale().x, s.inMilk, 1e-6f);
+        EXPECT_EQ(layer(d->spoon), "Default_Layer");  // a poured spoon lies on the table again
     }
     EXPECT_EQ(d->sugarCount, 2);
     EXPECT_EQ(d->saltCount, 2);
     EXPECT_FALSE(d->plate.ownActive());
-    EXPECT_GE(sounds("dough_grains_loop"), 4);  // sugar and salt fall as grains, with their rustle
+    EXPECT_EQ(sounds("dough_grains_loop"), 4);  // sugar and salt fall as grains, with their rustle
+    EXPECT_EQ(h.stopped("dough_grains_loop"), 4);
 
     // Stirring: one moved frame per 0.01 of the milk's missing alpha; a still frame counts nothing.
     spoonTo(d->milkBowl, true);
@@ -237,10 +291,47 @@ TEST_F(Dough, TheHeapsShrinkAndTheMilkFillsByTheirSteps) {
     h.step();
     EXPECT_TRUE(d->inBowl);  // taken again, the spoon is held inside the bowl from its first frame
     spoonTo(d->milkBowl, true);
-    EXPECT_GE(d->spoon.position().x, -1.81f);
-    EXPECT_LE(d->spoon.position().x, -0.88f);
+    EXPECT_GE(d->spoon.position().x, -1.21f);
+    EXPECT_LE(d->spoon.position().x, -0.28f);
     h.release();
     h.step();
+}
+
+// A heap that has given its two spoonfuls gives no third: a third spoonful in the milk would
+// leave the counts past two, and the milk could never be stirred.
+TEST_F(Dough, AHeapGivesNoThirdSpoonfulAndTheMilkCanStillBeStirred) {
+    fourSpoonfuls();
+    for (bool sugar : {true, false}) {
+        spoonTo(sugar ? d->sugar : d->salt);
+        h.step(150);  // longer than a scoop takes
+        EXPECT_FALSE(d->picked) << (sugar ? "sugar" : "salt");
+        EXPECT_FALSE(sugar ? d->sugarPicked : d->saltPicked);
+        EXPECT_NEAR(sugar ? d->su : d->sa, sugar ? 0.4f : 0.2f, 1e-6f);  // as two spoonfuls left it
+        EXPECT_FLOAT_EQ((sugar ? d->sugarSpoon : d->saltSpoon).localScale().x, 0.0f);
+    }
+    EXPECT_EQ(d->sugarCount, 2);
+    EXPECT_EQ(d->saltCount, 2);
+    stir();
+}
+
+// The beater hums from its first touch of the bowl until the dough is made, and not after: a
+// dough ball dropped beside its bowl has no sound to stop.
+TEST_F(Dough, TheBeaterHumsUntilTheDoughIsMade) {
+    stirToTheEnd();
+    pourAll();
+    long from = h.frame();
+    glide(Station::spriteCentre(d->beater), Station::shapeCentre(d->bowl));
+    EXPECT_EQ(h.played("dough_beater_loop", from), 1);
+    EXPECT_EQ(h.stopped("dough_beater_loop", from), 0);
+    long beaten = h.frame();
+    ASSERT_TRUE(h.runUntil([&] { return d->doughActive; }, 600));
+    EXPECT_EQ(h.frame() - beaten, 232);  // a second for each look of the mix
+    EXPECT_EQ(h.stopped("dough_beater_loop", from), 1);
+    long made = h.frame();
+    glide(Station::spriteCentre(d->dough), {2.5f, 1.5f, 0});
+    EXPECT_FALSE(d->selectedItem);
+    EXPECT_TRUE(d->doughActive);
+    EXPECT_EQ(h.played("dough_beater_loop", made), 0);
 }
 
 TEST_F(Dough, TheYeastWaitsUnderItsLidAndOnePressDoesOneThing) {
@@ -397,7 +488,7 @@ TEST_F(Dough, BothCuttingPassesFollowTheirMarksAndAWrongMarkDoesNothing) {
     EXPECT_FALSE(d->selectedItem);
     h.release();
     ASSERT_TRUE(h.runUntil([&] { return d->cutted && !d->stop; }, 400));
-    EXPECT_GE(h.frame() - pauseFrom, 170);  // about 3 s
+    EXPECT_EQ(h.frame() - pauseFrom, 180);  // the fades and the wait between them
     EXPECT_TRUE(d->slices.front().ownActive());
 
     // The second pass: marks 0, 2, 2, 4, 4, 6, 6; the strips slide apart by 0.8 down to 0.1.
@@ -530,8 +621,8 @@ TEST_F(Dough, EachCroissantNeedsItsOwnDipAndTheBrushGoesBackWhereItWasTaken) {
           holdFor(d->brush, d->brushCollider, Station::spriteCentre(d->crossiants[0])), 12);
     EXPECT_EQ(d->crossiants.size(), 3u);
     dip();
-    EXPECT_NEAR(d->brush.position().x, 0.18f, 1e-5f);  // at rest beside the tray
-    EXPECT_NEAR(d->brush.position().y, -1.71f, 1e-5f);
+    EXPECT_NEAR(d->brush.position().x, -0.7f, 1e-5f);  // at rest beside the tray
+    EXPECT_NEAR(d->brush.position().y, -1.65f, 1e-5f);
 
     Vec3 takenAt = d->brush.position();
     SceneObject first = d->crossiants[0];
@@ -550,7 +641,7 @@ TEST_F(Dough, EachCroissantNeedsItsOwnDipAndTheBrushGoesBackWhereItWasTaken) {
     EXPECT_EQ(d->crossiants.size(), 2u);
     EXPECT_FALSE(second.get<SpriteView>()->sprite == d->glazedCros);
 
-    while (!d->crossiants.empty()) {
+    for (int i = 0; i < 6 && !d->crossiants.empty(); ++i) {
         dip();
         glide(Station::spriteCentre(d->brush),
               holdFor(d->brush, d->brushCollider, Station::spriteCentre(d->crossiants[0])), 12);
@@ -558,6 +649,110 @@ TEST_F(Dough, EachCroissantNeedsItsOwnDipAndTheBrushGoesBackWhereItWasTaken) {
     }
     EXPECT_FALSE(d->brush.ownActive());
     EXPECT_EQ(d->tray.position(), (Vec3{0, -1.5f, 0}));
-    EXPECT_GE(sounds("end"), 1);
+    EXPECT_EQ(sounds("end"), 1);
     ASSERT_TRUE(h.runUntil([&] { return d->button.ownActive(); }, 100));
+}
+
+// Targets where they are drawn. A heap takes the spoon anywhere it was drawn at the start, also
+// once a spoonful has made it smaller; the milk takes it anywhere on the bowl.
+TEST_F(Dough, EverySpotOfTheDrawnHeapsAndOfTheMilkTakesTheSpoon) {
+    struct Heap {
+        bool sugar;
+        int before;  // spoonfuls first, so that no other heap is still due on the way
+    };
+    for (Heap heap : {Heap{true, 1}, Heap{false, 1}}) {
+        Aabb box = drawn(heap.sugar ? d->sugar : d->salt);
+        for (Vec3 p : over(box)) {
+            restart();
+            if (!heap.sugar) {
+                spoonful(true);
+                spoonful(true);
+            }
+            for (int i = 0; i < heap.before; ++i) spoonful(heap.sugar);
+            ASSERT_LT((heap.sugar ? d->sugar : d->salt).localScale().x, box.size().x);  // it shrank
+            glide(Station::shapeCentre(d->spoon), holdFor(d->spoon, d->spoonCollider, p));
+            waitReady();
+            EXPECT_TRUE(heap.sugar ? d->sugarPicked : d->saltPicked)
+                << (heap.sugar ? "sugar " : "salt ") << p.x << ", " << p.y;
+        }
+    }
+    for (Vec3 p : over(drawn(d->milkBowl))) {
+        restart();
+        spoonTo(d->sugar);
+        waitReady();
+        glide(Station::shapeCentre(d->spoon), holdFor(d->spoon, d->spoonCollider, p));
+        waitReady();
+        EXPECT_EQ(d->sugarCount, 1) << "milk " << p.x << ", " << p.y;
+    }
+}
+
+// The knife's next stroke starts at the ring drawn on the sheet, wherever on the ring the blade
+// comes down; the hand points there too.
+TEST_F(Dough, TheKnifeCutsAnywhereOnTheRingDrawnAtItsMark) {
+    for (int k = 0; k < 9; ++k) {
+        restart();
+        toTheTools();
+        roll();
+        ASSERT_TRUE(h.click("Panel/KnifeButton"));
+        SceneObject knife = d->buttonItem.front();
+        h.press(Station::spriteCentre(knife));
+        h.step();
+        ASSERT_TRUE(d->cutRing.effectiveActive());
+        Vec3 mark = Station::shapeCentre(d->knifeArea[0]);
+        EXPECT_NEAR(Vec3::distance(Station::spriteCentre(d->cutRing), mark), 0.0f, 1e-4f);
+        EXPECT_NEAR(Vec3::distance(d->indicator4.position() - Vec3{0, 1, 0}, mark), 0.0f, 1e-4f);
+        h.release();
+        h.step();
+        int cuts = sounds("dough_slice");
+        cutAt(over(drawn(d->cutRing))[static_cast<size_t>(k)]);
+        EXPECT_EQ(sounds("dough_slice"), cuts + 1) << "point " << k;
+    }
+}
+
+// A tap anywhere on the drawn croissant bends it; the dots under it count the taps still due.
+TEST_F(Dough, EveryTapOnTheDrawnCroissantBendsItAndItsDotsGo) {
+    toTheTray();
+    SceneObject place = d->crossiantsR[0];
+    SceneObject look = d->shapeLooks[0];
+    ASSERT_TRUE(d->tapsLeft[0].effectiveActive());
+    std::vector<Vec3> pts = over(drawn(look));
+    for (size_t i = 0; i < pts.size(); ++i) {
+        h.tap(pts[i]);
+        EXPECT_NEAR(alpha(place), 1.0f - 0.1f * static_cast<float>(i + 1), 1e-5f) << "tap " << i;
+    }
+    h.step(20);
+    EXPECT_TRUE(look.get<SpriteView>()->sprite == d->bendLook2);  // nearly curved, drawn whole
+    EXPECT_NEAR(d->tapsLeft[0].get<UiImage>()->fillAmount, 0.1f, 1e-5f);
+    h.tap(pts[4]);
+    EXPECT_TRUE(look.get<SpriteView>()->sprite == d->curvedLook);
+    EXPECT_FALSE(d->tapsLeft[0].ownActive());
+}
+
+// The wet brush glazes the croissant its bristles are on, anywhere on it, and passing over one
+// already glazed keeps its egg for the next.
+TEST_F(Dough, TheWetBrushGlazesWhereItIsHeldAndSkipsAGlazedCroissant) {
+    toTheEggs();
+    whiskAll();
+    std::vector<SceneObject> all = d->crossiants;
+    const size_t corner[3] = {0, 4, 8};
+    for (size_t i = 0; i < all.size(); ++i) {
+        dip();
+        if (i == 0) {
+            // Taken where it rests, it touches no croissant yet.
+            brushTo(d->brush.position() + Vec3{0.05f, 0, 0}, true);
+            EXPECT_EQ(d->selectedItem, d->brush);  // still held, no stroke begun
+            h.release();
+            h.step();
+        }
+        if (i > 0) {
+            brushTo(Station::spriteCentre(all[i - 1]), true);  // over the glazed one
+            h.step(5);
+            EXPECT_TRUE(d->glaze) << i;
+            h.release();
+            h.step();
+        }
+        brushTo(over(drawn(all[i]))[corner[i]]);
+        ASSERT_TRUE(h.runUntil([&] { return !d->glaze && ready(); }, 300)) << i;
+        EXPECT_TRUE(all[i].get<SpriteView>()->sprite == d->glazedCros) << i;
+    }
 }

@@ -6,6 +6,7 @@
 #include "shell/GameManager.h"
 #include "shell/LoadingScene.h"
 #include "shell/SceneCatalogue.h"
+#include "shell/Station.h"
 #include "tests/Harness.h"
 
 namespace {
@@ -18,6 +19,16 @@ Vec3 centre(const SceneObject& o) {
 float alpha(const SceneObject& o) { return o.get<SpriteView>()->color.a; }
 const std::string& layer(const SceneObject& o) { return o.get<SpriteView>()->sortingLayer; }
 bool interactable(const SceneObject& o) { return o.get<UiButton>()->interactable; }
+// Nine points spread over a drawn box, shrunk by a tenth: where a child may aim at it.
+std::vector<Vec3> over(const SceneObject& o) {
+    Aabb box = o.get<SpriteView>()->worldBox();
+    std::vector<Vec3> pts;
+    Vec3 c = box.center(), half = box.size() * 0.45f;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            pts.push_back({c.x + half.x * static_cast<float>(i), c.y + half.y * static_cast<float>(j), 0});
+    return pts;
+}
 
 // Scene 14: every step up to the one a test looks at.
 class OvenFix : public ::testing::Test {
@@ -137,6 +148,7 @@ void OvenFix::solderInOrder(bool secondFirst) {
         EXPECT_FALSE(Station::holds(st->Area, spot));
         EXPECT_TRUE(spot.ownActive());  // the weld shows where it was soldered
         ASSERT_TRUE(h.runUntil([&] { return !st->stop; }, 60));
+        EXPECT_EQ(h.frame() - lastPlayed("oven_weld"), 84);  // the weld's 1.4 s
         EXPECT_EQ(st->soldering.position(), home);
     }
     EXPECT_FALSE(st->soldering.ownActive());
@@ -212,7 +224,8 @@ TEST_F(OvenFix, TheLastPieceClosesTheRepairAndTheNextButtonLeadsToTheBaking) {
     toPopUp();
     solderBoth();
     // The nearer spot first: a piece carried across a spot that still takes tape sticks there.
-    while (!st->tapePiece.empty()) stick(st->tapePiece.back(), st->tapeArea.back());
+    for (int i = 0; i < 8 && !st->tapePiece.empty(); ++i) stick(st->tapePiece.back(), st->tapeArea.back());
+    ASSERT_TRUE(st->tapePiece.empty());
     EXPECT_FALSE(st->tapePieceActive);
     long closed = lastPlayed("success");
     ASSERT_TRUE(h.runUntil([&] { return !st->PopUp.ownActive(); }, 70));
@@ -227,6 +240,39 @@ TEST_F(OvenFix, TheLastPieceClosesTheRepairAndTheNextButtonLeadsToTheBaking) {
     ASSERT_TRUE(h.click("NextButton"));
     ASSERT_TRUE(h.runUntilScene(SceneCatalogue::kLoadingScene, 120));
     EXPECT_EQ(LoadingScene::SceneNumber, SceneCatalogue::kBaking);
+}
+
+// Targets where they are drawn: the iron's tip anywhere on a spot's ring solders it, and a piece
+// dropped anywhere on a drawn taping spot sticks there.
+TEST_F(OvenFix, EverySpotTakesTheToolAnywhereOnItsDrawnRing) {
+    // Round the other spot, not over it: under both, then up to the point.
+    auto carry = [&](Vec3 from, Vec3 to) {
+        h.press(from);
+        h.step();
+        for (Vec3 p : {Vec3{from.x, -2.0f, 0}, Vec3{to.x, -2.0f, 0}, to}) {
+            h.moveTo(p);
+            h.step(2);
+        }
+        h.release();
+        h.step();
+    };
+    for (int k = 0; k < 9; ++k) {
+        ASSERT_TRUE(h.load(SceneCatalogue::kOvenFix));
+        st = h.controller<MicrowaveFix>();
+        toPopUp();
+        Vec3 tip = st->solderingCol.position() - st->soldering.position();
+        carry(st->soldering.position(), over(h.find("PopUp/SolderHint/Ring1"))[static_cast<size_t>(k)] - tip);
+        ASSERT_TRUE(h.runUntil([&] { return !st->stop; }, 200));
+        ASSERT_EQ(st->Area.size(), 1u) << "ring point " << k;
+        EXPECT_EQ(st->Area.front().name(), "Area2") << "ring point " << k;
+        carryIronTo(st->Area.front());
+        ASSERT_TRUE(h.runUntil([&] { return !st->stop && st->Area.empty(); }, 200));
+        ASSERT_TRUE(h.click("Canvas/TapeButton"));
+        h.tap(centre(st->tape));
+        SceneObject spot = st->tapeArea.front();
+        carry(centre(st->tapePiece.back()), over(spot)[static_cast<size_t>(k)]);
+        EXPECT_EQ(st->counter1 + st->counter2, 1) << "tape point " << k;
+    }
 }
 
 // Scene 15.
@@ -286,6 +332,18 @@ TEST_F(Baking, ATrayDroppedOutsideTheOvenGoesBackAndItsHintShowsAgain) {
     EXPECT_FALSE(st->indicator2);  // gone for good
 }
 
+// The tray goes in wherever on the drawn shelf of the oven it is let go.
+TEST_F(Baking, TheTrayGoesInAnywhereOnTheDrawnOvenTray) {
+    for (int k = 0; k < 9; ++k) {
+        ASSERT_TRUE(h.load(SceneCatalogue::kBaking));
+        st = h.controller<CrossiantBaking>();
+        h.stepSeconds(1.55f);
+        openDoor();
+        h.drag(centre(st->tray), over(st->tray1)[static_cast<size_t>(k)], 30);
+        EXPECT_TRUE(st->crossput) << "point " << k;
+    }
+}
+
 TEST_F(Baking, TheSwitchWorksOnceAndTheCroissantsBakeInTenSecondsWithOneDingEach) {
     switchOn();
     long on = h.frame();
@@ -306,6 +364,7 @@ TEST_F(Baking, TheSwitchWorksOnceAndTheCroissantsBakeInTenSecondsWithOneDingEach
     EXPECT_LT(alpha(st->cookedCrossiants[0]), 1.0f);
     ASSERT_TRUE(h.runUntil([&] { return st->doorOpened2; }, 30));
     long ding = h.frame() - 1;
+    EXPECT_EQ(ding - on, 598);  // ten seconds of baking, from the frame the switch was let go
     int n = static_cast<int>(st->crossiants.size());
     EXPECT_EQ(n, 3);  // the three croissants made on the dough table
     EXPECT_EQ(h.played("oven_ding", ding), n);

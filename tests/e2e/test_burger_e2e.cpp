@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/DishRoad.h"
 #include "shell/SceneCatalogue.h"
 #include "tests/Process.h"
 
@@ -38,7 +39,7 @@ TEST(BurgerEndToEnd, PlaysFromTheTitleToTheDecorationSceneWithHomeAndReplayShown
     ASSERT_EQ(r.code, 0) << r.output;
 
     // Every scene change goes through the loading screen, and the burger's line is walked in order.
-    const std::vector<int> road = {0, 1, 2, 3, 4, 5, 6, 7, 8, 16};
+    const std::vector<int>& road = DishRoad::road(Dish::Burger);
     EXPECT_EQ(tracedScenes(r.output), throughLoading(road)) << r.output;
 
     std::ifstream in(dumpFile);

@@ -3,9 +3,11 @@
 // the broken oven.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "shell/DishRoad.h"
 #include "shell/SceneCatalogue.h"
 #include "tests/Process.h"
 
@@ -14,7 +16,7 @@ TEST(CroissantEndToEnd, PlaysFromTheTitleThroughTheOvenToTheDecorationScene) {
     ASSERT_FALSE(dir.path.empty());
     GameRun r = runGame("--headless --autoplay croissant --trace --data-dir '" + dir.path + "'");
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_EQ(tracedScenes(r.output), throughLoading({0, 1, 2, 4, 13, 14, 15, 16})) << r.output;
+    EXPECT_EQ(tracedScenes(r.output), throughLoading(DishRoad::road(Dish::Croissant))) << r.output;
 }
 
 TEST(CroissantEndToEnd, MendsTheOvenAndBakesFromTheOvenScene) {
@@ -23,5 +25,7 @@ TEST(CroissantEndToEnd, MendsTheOvenAndBakesFromTheOvenScene) {
     GameRun r =
         runGame("--headless --scene 14 --dish 3 --autoplay croissant --trace --data-dir '" + dir.path + "'");
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_EQ(tracedScenes(r.output), throughLoading({14, 15, 16})) << r.output;
+    const std::vector<int>& road = DishRoad::road(Dish::Croissant);
+    std::vector<int> fromOven(std::find(road.begin(), road.end(), SceneCatalogue::kOvenFix), road.end());
+    EXPECT_EQ(tracedScenes(r.output), throughLoading(fromOven)) << r.output;
 }

@@ -14,6 +14,7 @@
 #include "app/player/Player.h"
 #include "platform/AdNetworkSdk.h"
 #include "platform/Parts.h"
+#include "shell/DishRoad.h"
 #include "shell/SceneCatalogue.h"
 #include "tests/Harness.h"
 
@@ -199,9 +200,8 @@ private:
 };
 
 struct Road {
-    const char* dish;
-    int number;
-    std::vector<int> scenes;  // catalogue numbers whose hands are checked
+    Dish dish;
+    std::vector<int> scenes;  // the catalogue numbers on the dish's road whose hands are checked
 };
 
 std::string lines(const std::vector<std::string>& v) {
@@ -217,10 +217,14 @@ class HintsFollowThePlayer : public ::testing::TestWithParam<Road> {};
 TEST_P(HintsFollowThePlayer, EveryPressHasAHandAndEveryHandIsActedOn) {
     const Road& road = GetParam();
     std::set<std::string> scenes;
-    for (int n : road.scenes) scenes.insert(SceneCatalogue::name(n));
+    for (int n : road.scenes) {
+        // A scene off the road would be checked by nobody.
+        ASSERT_NE(DishRoad::next(road.dish, n), -1) << SceneCatalogue::name(n) << " is not on the road";
+        scenes.insert(SceneCatalogue::name(n));
+    }
 
-    Harness h({.dish = road.number});
-    Player player(road.dish);
+    Harness h({.dish = DishRoad::number(road.dish)});
+    Player player(DishRoad::name(road.dish));
     Watcher watcher(player, scenes);
     h.engine().setInputSource(&watcher);
     h.engine().onSceneStarted = [&](const std::string& name) { player.sceneStarted(name); };
@@ -242,7 +246,9 @@ TEST_P(HintsFollowThePlayer, EveryPressHasAHandAndEveryHandIsActedOn) {
 // The scenes each road checks: a scene joins once every step in it shows its hand.
 INSTANTIATE_TEST_SUITE_P(EveryDish, HintsFollowThePlayer,
                          // One road a line, so that stations joining their roads merge cleanly.
-                         ::testing::Values(Road{"burger", 0, {2, 3, 4, 5, 6, 7, 8}},
-                                           Road{"noodles", 1, {2, 3, 4, 5, 9, 10}},
-                                           Road{"sushi", 2, {2, 3, 4, 5, 12}}, Road{"croissant", 3, {2, 4}}),
-                         [](const auto& info) { return std::string(info.param.dish); });
+                         // clang-format off
+                         ::testing::Values(Road{Dish::Burger, {2, 3, 4, 5, 6, 7, 8}},
+                                           Road{Dish::Noodles, {2, 3, 4, 5, 9, 10}},
+                                           Road{Dish::Sushi, {2, 3, 4, 5, 12}},
+                                           Road{Dish::Croissant, {2, 4, 13, 14, 15}}),
+                         [](const auto& info) { return std::string(DishRoad::name(info.param.dish)); });

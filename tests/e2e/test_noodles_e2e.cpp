@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/DishRoad.h"
 #include "shell/SceneCatalogue.h"
 #include "tests/Process.h"
 
@@ -20,7 +21,7 @@ TEST(NoodlesEndToEnd, PlaysThroughTheNoodleMachineAndTheWokToTheDecorationScene)
                         dumpFile + "'");
     ASSERT_EQ(r.code, 0) << r.output;
 
-    const std::vector<int> road = {0, 1, 2, 3, 4, 5, 9, 10, 16};
+    const std::vector<int>& road = DishRoad::road(Dish::Noodles);
     EXPECT_EQ(tracedScenes(r.output), throughLoading(road)) << r.output;
 
     std::ifstream in(dumpFile);

@@ -8,6 +8,7 @@
 #include "noodles/NoodleMiniGame.h"
 #include "noodles/handleRotation.h"
 #include "tests/Harness.h"
+#include "tests/SpreadPoints.h"
 
 namespace {
 
@@ -143,7 +144,9 @@ TEST_F(NoodleMachine, OnlyAnticlockwiseFramesCountAndTheHundredAndFirstFinishesT
 }
 
 TEST_F(NoodleMachine, TheSecondBallTurnsLikeTheFirstAndEndsTheStation) {
+    long ended = 0;  // the frame the last ball was used up in
     for (int ball = 0; ball < 2; ++ball) {
+        long since = h->frame();
         SceneObject next = g->dough.front();
         EXPECT_TRUE(Station::pointInSprite(next, g->indicator1.position())) << "the hint marks a ball";
         feed(next);
@@ -151,8 +154,10 @@ TEST_F(NoodleMachine, TheSecondBallTurnsLikeTheFirstAndEndsTheStation) {
         EXPECT_TRUE(g->handle.get<HitShape>()->enabled);
         grabCrank();
         turn(7.0f, 101);
+        ended = h->frame();
         letGo();
         EXPECT_EQ(handleRotation::count, 101) << "ball " << ball;
+        EXPECT_EQ(h->played("crank", since), 101) << "the machine sounds for every ball";
         EXPECT_FALSE(g->wait);
     }
     EXPECT_TRUE(g->noodleBunch.ownActive());
@@ -161,13 +166,56 @@ TEST_F(NoodleMachine, TheSecondBallTurnsLikeTheFirstAndEndsTheStation) {
     EXPECT_FLOAT_EQ(NoodleMiniGame::change, 0.0f);
     EXPECT_EQ(g->counter, 0);
     EXPECT_EQ(h->played("end"), 1);
-    EXPECT_FALSE(g->button.ownActive());
-    h->stepSeconds(1.05f);
-    EXPECT_TRUE(g->button.ownActive());
+    ASSERT_TRUE(h->runUntil([&] { return g->button.ownActive(); }, 120));
+    EXPECT_EQ(h->frame() - ended, 60) << "a second after the last ball, the next button";
 
     nlohmann::json dump = nlohmann::json::parse(h->engine().dumpJson());
     EXPECT_EQ(dump["statics"]["NoodleMiniGame"]["change"], 0.0);
     EXPECT_EQ(dump["statics"]["NoodleMiniGame"]["anticlockwise"], true);
     EXPECT_NEAR(dump["statics"]["NoodleMiniGame"]["change1"].get<double>(), 1.01, 1e-3);
     EXPECT_EQ(dump["statics"]["handleRotation"]["count"], 101);
+}
+
+// A ball takes its 101 steps, but a wide sweep counts one step for every 7.2 degrees it covers:
+// however fast a child turns, two turns of the crank make a ball into noodles.
+TEST_F(NoodleMachine, AFastTurnCountsBySweepSoABallIsTwoTurnsAtMost) {
+    struct Case {
+        float degreesPerFrame;
+        int frames;  // to finish the ball
+    } cases[] = {{36.0f, 21}, {72.0f, 11}, {7.0f, 101}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degreesPerFrame);
+        h.reset();  // a fresh machine for each speed
+        SetUp();
+        feed(g->dough[0]);
+        // The crank's hand goes round its pivot, through the knob, the way the crank turns.
+        SceneObject hand = g->indicator3.findChild("Hand");
+        ASSERT_TRUE(hand.effectiveActive());
+        EXPECT_EQ(hand.get<AnimationPlayer>()->idle, "circle");
+        EXPECT_NEAR(hand.position().x, g->handle.position().x, 1e-4f);
+        EXPECT_NEAR(std::hypot(hand.get<AnimationPlayer>()->path.x, hand.get<AnimationPlayer>()->path.y),
+                    1.1f, 1e-3f);
+        grabCrank();
+        turn(c.degreesPerFrame, c.frames - 1);
+        EXPECT_TRUE(g->wait);
+        turn(c.degreesPerFrame, 1);
+        EXPECT_FALSE(g->wait);
+        EXPECT_EQ(handleRotation::count, 101);
+        // Two turns, and the one sweep that ends the ball.
+        EXPECT_LE(c.degreesPerFrame * static_cast<float>(c.frames - 1), 2 * 360.0f);
+        letGo();
+    }
+}
+
+// A ball let go anywhere on the drawn funnel goes into the machine; each point is reached in one
+// move.
+TEST_F(NoodleMachine, ABallAnywhereOnTheDrawnFunnelGoesIn) {
+    Aabb funnel = g->rod.get<SpriteView>()->worldBox();
+    for (Vec3 at : spreadOver(funnel)) {
+        SCOPED_TRACE(at.x);
+        h.reset();  // a fresh machine for each point
+        SetUp();
+        h->drag(centre(g->dough[0]), at, 1);
+        EXPECT_TRUE(g->wait) << at.x << ", " << at.y;
+    }
 }

@@ -150,6 +150,7 @@ TEST_F(NoodleMakingTest, TheNoodleBowlPourIsOneChainAndTheNoodlesBoilForFiveSeco
     EXPECT_TRUE(st->stop);
     EXPECT_FALSE(st->selectedItem);
     EXPECT_FALSE(st->Indicator1);  // retired
+    long dropped = h->frame();     // the frame the pour began in
     letGo();
 
     until([&] { return bowl.rotation().z > 99.9f; }, 90);
@@ -159,6 +160,8 @@ TEST_F(NoodleMakingTest, TheNoodleBowlPourIsOneChainAndTheNoodlesBoilForFiveSeco
     until([&] { return alpha(st->potNoodle) >= 1.0f; }, 200);
     EXPECT_FLOAT_EQ(alpha(st->noodle1), 0.0f);
     until([&] { return !bowl.ownActive(); }, 120);
+    // To the pot, tip, the noodles over, untilt and home, each move begun as the one before ends.
+    EXPECT_EQ(h->frame() - dropped, 252) << "the whole pour";
     EXPECT_NEAR(bowl.position().x, home.x, 1e-4f);
     EXPECT_NEAR(bowl.rotation().z, 0.0f, 0.05f);
     EXPECT_EQ(h->played("boil_loop"), 1);
@@ -170,7 +173,9 @@ TEST_F(NoodleMakingTest, TheNoodleBowlPourIsOneChainAndTheNoodlesBoilForFiveSeco
     h->tap(flat(st->noodleFork.position()));
     EXPECT_FALSE(st->selectedItem);
     until([&] { return st->cooker; }, 420);
-    EXPECT_NEAR(static_cast<float>(h->frame() - boiled) / 60.0f, 6.0f, 0.1f);
+    EXPECT_EQ(h->frame() - boiled, 360);
+    EXPECT_EQ(h->stopped("boil_loop", boiled), 1) << "the boiling stops with the change";
+    EXPECT_EQ(h->stopped("boil_loop", h->frame()), 1) << "in the frame the noodles are done";
     EXPECT_FALSE(st->boiling);
     EXPECT_FALSE(st->stop);
     EXPECT_TRUE(st->cooked);
@@ -223,8 +228,15 @@ TEST_F(NoodleMakingTest, ASecondSauceButtonSwitchesTheSauceAndAHundredAndOneFram
     EXPECT_FALSE(st->sauceButton[1].get<AnimationPlayer>()->enabled);
     EXPECT_TRUE(st->sauceButton[2].get<AnimationPlayer>()->enabled);
 
+    // A bottle let go away from the pan goes back, and the pan sizzles on.
+    h->drag(Station::spriteCentre(st->sauceBottle), {-3.6f, -1.9f, 0}, 8);
+    EXPECT_TRUE(st->bottleActive);
+    EXPECT_EQ(h->played("sizzle_loop"), 1);
+    EXPECT_EQ(h->stopped("sizzle_loop"), 0) << "the pan sizzles through every pour and a miss";
+
     long begun = h->frame();
     Vec3 at = bottleOverThePan();  // moved frame 1
+    EXPECT_EQ(h->stopped("sizzle_loop", begun), 1) << "the squeezing takes the loop over";
     EXPECT_NEAR(st->sauceBottle.rotation().z, 225.0f, 0.01f);
     EXPECT_FLOAT_EQ(alpha(st->brownSauce), 0.01f);
     for (int i = 0; i < 20; ++i) {  // held still over the pan, it goes on squeezing
@@ -240,6 +252,8 @@ TEST_F(NoodleMakingTest, ASecondSauceButtonSwitchesTheSauceAndAHundredAndOneFram
     h->step();
     EXPECT_FALSE(st->bottleActive);
     EXPECT_EQ(h->played("squeeze_loop", begun), 101);
+    // Each frame restarts the squeeze, and the full sauce silences the last.
+    EXPECT_EQ(h->stopped("squeeze_loop", begun), 101);
     EXPECT_FALSE(st->sauceBottle.ownActive());
     EXPECT_NEAR(st->sauceBottle.rotation().z, 0.0f, 1e-4f);
     EXPECT_FALSE(st->sauceButton[1].get<UiButton>()->interactable);
@@ -291,8 +305,14 @@ TEST_F(NoodleMakingTest, StirringTakesFiftyOneFramesOverThePanAndALetGoKeepsTheC
     glide(Station::shapeCentre(pan),
           holdFor(pan, flat(st->fryingPanCollider.position()), Station::shapeCentre(st->noodleBowl3)));
     EXPECT_FALSE(st->selectedItem);
+    long poured = h->frame();
     letGo();
+    until([&] { return !pan.ownActive(); }, 600);
+    EXPECT_EQ(h->frame() - poured, 252) << "the pan's pour";
+    until([&] { return h->played("end") == 1; }, 600);
+    EXPECT_EQ(h->frame() - poured, 312) << "the bowl served";
     until([&] { return st->button.ownActive(); }, 600);
+    EXPECT_EQ(h->frame() - poured, 372) << "a second later, the next button";
     EXPECT_EQ(h->played("end"), 1);
     EXPECT_FALSE(pan.ownActive());
     EXPECT_FALSE(st->stove.ownActive());

@@ -254,16 +254,22 @@ TEST_F(AdSdkTest, RewardIsEarnedOnlyAtTheEndOfTheCountdown) {
     EXPECT_EQ(texts(), std::vector<std::string>{"4"});
     frames(239);
     EXPECT_EQ(texts(), std::vector<std::string>{"1"});
+    // The digits fit the stopwatch's face (the inner two thirds of its picture).
+    ASSERT_EQ(drawn()[1].kind, DrawCommand::Sprite);
+    EXPECT_NE(drawn()[1].sprite.image.find("ad_countdown"), std::string::npos);
+    float face = (drawn()[1].sprite.corners[1].x - drawn()[1].sprite.corners[0].x) * 0.64f;
+    for (const auto& c : drawn())
+        if (c.kind == DrawCommand::Text) {
+            EXPECT_LE(c.text.pixelHeight, face * 0.8f);
+        }
     EXPECT_EQ(r.got.size(), 1u);
     frames(1);
     EXPECT_EQ(r.got, (std::vector<std::string>{"opening", "earnedReward"}));
-    EXPECT_EQ(texts(), std::vector<std::string>{"OK!"});
-    // The label fits its disc: at about 0.6 of its height per letter, as the rounded face sets it.
+    // The stopwatch goes with its last second: nothing that looks like a button but is none.
+    EXPECT_TRUE(texts().empty());
     for (const auto& c : drawn())
-        if (c.kind == DrawCommand::Text) {
-            float disc = drawn()[1].rect.rect.w;
-            EXPECT_LE(c.text.pixelHeight * 0.6f * static_cast<float>(c.text.text.size()), disc * 0.85f);
-            EXPECT_LE(c.text.pixelHeight, disc);
+        if (c.kind == DrawCommand::Sprite) {
+            EXPECT_EQ(c.sprite.image.find("ad_countdown"), std::string::npos);
         }
     frames(600);
     EXPECT_EQ(r.got.size(), 2u);
@@ -395,11 +401,12 @@ TEST_F(AdSdkTest, FullScreenDrawingStaysInTheViewAndTheButtonIsWhereItIsPressed)
     cmds = drawn();
     ASSERT_GE(cmds.size(), 4u);
     EXPECT_EQ(cmds[0].sprite.image, "/sprites/ad_video.svg");
-    bool whiteText = false;
+    EXPECT_EQ(cmds[1].sprite.image, "/sprites/ad_countdown.svg");
+    bool digits = false;  // large and dark on the stopwatch's white face
     for (const auto& c : cmds)
         if (c.kind == DrawCommand::Text)
-            whiteText = c.text.color == Color{1, 1, 1, 1} && c.text.pixelHeight > 40;
-    EXPECT_TRUE(whiteText);
+            digits = c.text.color.r < 0.3f && c.text.pixelHeight > 0.05f * kView.h;
+    EXPECT_TRUE(digits);
 }
 
 TEST_F(AdSdkTest, ResetForgetsEverythingAndSilencesOldAds) {

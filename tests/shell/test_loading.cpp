@@ -144,3 +144,32 @@ TEST(LoadingScreen, ASceneThatCannotBeLoadedLeadsBackToTheTitleOrStopsTheRun) {
         }
     }
 }
+
+// The fill is never square-cut: a round end rides on its edge, inside the bar at both ends, and
+// the fill lies exactly in the frame's track (one round end at the left, not two).
+TEST(LoadingScreen, TheFillEndsRoundAndSitsInTheTrack) {
+    Harness h;
+    LoadingScene::SceneNumber = 5;
+    ASSERT_TRUE(h.loadByName(SceneCatalogue::kLoadingScene));
+    auto bar = h.find("Canvas/Bar").get<UiImage>();
+    auto frame = h.find("Canvas/BarFrame").get<UiImage>();
+    SceneObject end = h.find("Canvas/BarEnd");
+    Aabb b = bar->worldBox(), f = frame->worldBox();
+    // The track is the frame's inner rounded rectangle: 20..780 of 800 across, 20..80 of 100 high.
+    EXPECT_NEAR(b.max.x - b.min.x, (f.max.x - f.min.x) * 755.0f / 800.0f, 0.02f);
+    EXPECT_NEAR(b.max.y - b.min.y, (f.max.y - f.min.y) * 55.0f / 100.0f, 0.02f);
+    EXPECT_NEAR(b.center().x, f.center().x, 1e-4f);
+    float d = end.get<UiImage>()->worldBox().max.x - end.get<UiImage>()->worldBox().min.x;
+    EXPECT_NEAR(d, b.max.y - b.min.y, 1e-3f);
+    while (bar->fillAmount < 1.0f) {
+        h.step();
+        float cut = b.min.x + bar->fillAmount * (b.max.x - b.min.x);
+        ASSERT_TRUE(end.effectiveActive());
+        Aabb e = end.get<UiImage>()->worldBox();
+        EXPECT_GE(e.min.x, b.min.x - 1e-4f);
+        EXPECT_LE(e.max.x, b.max.x + 1e-4f);
+        if (cut > b.min.x + d * 0.5f && cut < b.max.x - d * 0.5f) {
+            EXPECT_NEAR(e.center().x, cut, 1e-3f);
+        }
+    }
+}

@@ -209,3 +209,39 @@ TEST(Title, BackKeyAndExitButtonAskBeforeQuitting) {
     EXPECT_TRUE(App::quitRequested());
     EXPECT_EQ(h.played("click"), 2);
 }
+
+// On the title the back key closes what is on top, one press at a time: the privacy page, the
+// rate-us question (as "later"), the exit question; the first privacy note must be answered, so
+// there back asks whether to leave the game, over the note.
+TEST(Title, BackClosesWhatIsOnTopOnePressAtATime) {
+    {
+        Harness h;
+        ASSERT_TRUE(h.load(0));
+        h.step(61);
+        ASSERT_TRUE(h.find("PrivacyPopUp").ownActive());
+        h.backKey();
+        EXPECT_TRUE(h.find("ExitPopBg").ownActive());
+        EXPECT_TRUE(h.find("PrivacyPopUp").ownActive());
+        h.backKey();
+        EXPECT_FALSE(h.find("ExitPopBg").ownActive());
+        EXPECT_TRUE(h.find("PrivacyPopUp").ownActive());  // still waiting for its answer
+        EXPECT_FALSE(h.engine().quitRequested());
+    }
+    Harness h;
+    Settings::setInt("Consent", 1);
+    ASSERT_TRUE(h.load(0));
+    h.step(31);
+    ASSERT_TRUE(h.find("RateUsPopUp").ownActive());
+    h.backKey();
+    EXPECT_FALSE(h.find("RateUsPopUp").ownActive());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(h.find("ExitPopBg").ownActive());
+    EXPECT_EQ(Settings::getInt("IsWeRated"), 0);
+    ASSERT_TRUE(h.click("PPButton"));
+    h.backKey();
+    EXPECT_FALSE(h.find("PrivacyPolicy").ownActive());
+    EXPECT_TRUE(h.find("PPButton").ownActive());
+    EXPECT_FALSE(h.find("ExitPopBg").ownActive());
+    h.backKey();
+    EXPECT_TRUE(h.find("ExitPopBg").ownActive());
+}

@@ -40,16 +40,16 @@ Vec3 adClosePoint() {
 
 TEST(Selection, OpensWithChoiceZeroAndADishButtonChoosesBeforeLeaving) {
     Harness h;
-    SelectFood::choice = 3;
+    SelectFood::choice = Dish::Croissant;
     ASSERT_TRUE(h.load(1));
     h.step();
-    EXPECT_EQ(SelectFood::choice, 0);
+    EXPECT_EQ(SelectFood::choice, Dish::Burger);
     EXPECT_TRUE(GameManager::showAds);
     EXPECT_TRUE(h.find("FirstVideoBtn").ownActive());  // a first run: both dishes locked
     EXPECT_TRUE(h.find("SecondVideoBtn").ownActive());
     h.step(60);
     ASSERT_TRUE(h.click("Dishes/Dish1"));
-    EXPECT_EQ(SelectFood::choice, 1);
+    EXPECT_EQ(SelectFood::choice, Dish::Noodles);
     EXPECT_FALSE(h.find("Dishes/Dish1").get<UiButton>()->interactable);
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(h.find("Dishes/Dish" + std::to_string(i)).get<AnimationPlayer>()->enabled);
@@ -95,10 +95,10 @@ TEST(Selection, BackKeyReturnsToTheTitleAndTheNextVisitResetsTheChoice) {
     Harness h;
     Settings::setInt("Consent", 1);
     Settings::setInt("IsWeRated", 1);
-    SelectFood::choice = 2;
+    SelectFood::choice = Dish::Sushi;
     ASSERT_TRUE(h.load(1));
     h.step(30);
-    SelectFood::choice = 2;  // as if a dish had been chosen on an earlier visit
+    SelectFood::choice = Dish::Sushi;  // as if a dish had been chosen on an earlier visit
     h.backKey();
     ASSERT_TRUE(h.runUntilScene(SceneCatalogue::kLoadingScene, 60));
     EXPECT_EQ(LoadingScene::SceneNumber, 0);
@@ -106,7 +106,7 @@ TEST(Selection, BackKeyReturnsToTheTitleAndTheNextVisitResetsTheChoice) {
     LoadingScene::LoadScene(1);
     ASSERT_TRUE(h.runUntilScene(SceneCatalogue::name(1), 600));
     h.step();
-    EXPECT_EQ(SelectFood::choice, 0);
+    EXPECT_EQ(SelectFood::choice, Dish::Burger);
 }
 
 TEST(Selection, AWatchedVideoUnlocksItsDishAndTheOfferIsModal) {
@@ -118,7 +118,7 @@ TEST(Selection, AWatchedVideoUnlocksItsDishAndTheOfferIsModal) {
     EXPECT_FALSE(h.find("SecondVideoBtn").ownActive());
     EXPECT_FALSE(dishesReact(h));
     h.click("Dishes/Dish0");  // behind the pop-up: nothing happens
-    EXPECT_EQ(SelectFood::choice, 0);
+    EXPECT_EQ(SelectFood::choice, Dish::Burger);
     EXPECT_FALSE(h.engine().sceneChangePending());
 
     // No: the offer goes away and both videos are offered again.
@@ -139,10 +139,23 @@ TEST(Selection, AWatchedVideoUnlocksItsDishAndTheOfferIsModal) {
     EXPECT_TRUE(h.find("FirstVideoBtn").ownActive());
     EXPECT_TRUE(dishesReact(h));
     ASSERT_TRUE(AdNetworkSdk::fullScreenShowing());  // the earned video waits to be closed
+    EXPECT_EQ(h.played("success"), 0);               // the unlock moment waits to be seen
+    long closed = h.frame();
     h.tap(adClosePoint());
     EXPECT_FALSE(AdNetworkSdk::fullScreenShowing());
+    // The unlock moment: a sound, the dish's stars and a jump, and the hand on the new dish.
+    EXPECT_EQ(h.played("success", closed), 1);
+    EXPECT_TRUE(h.find("Dishes/Dish3").get<ParticleEffect>()->emitting ||
+                !h.find("Dishes/Dish3").get<ParticleEffect>()->particles.empty());
+    h.step(10);
+    EXPECT_GT(h.find("Dishes/Dish3").localScale().x, 1.02f);
+    Vec3 hand = h.find("DishHint").position();
+    EXPECT_TRUE(h.find("Dishes/Dish3").get<UiButton>()->worldBox().contains(hand));
+    EXPECT_TRUE(h.find("DishHint").effectiveActive());
+    h.stepSeconds(1.0f);
+    EXPECT_FLOAT_EQ(h.find("Dishes/Dish3").localScale().x, 1.0f);
     ASSERT_TRUE(h.click("Dishes/Dish3"));
-    EXPECT_EQ(SelectFood::choice, 3);
+    EXPECT_EQ(SelectFood::choice, Dish::Croissant);
 }
 
 TEST(Selection, AVideoClosedEarlyUnlocksNothingAndOffersAgain) {
@@ -190,7 +203,7 @@ TEST(Selection, NoVideoOrNoInternetShowsItsPopUpAndTheChildGoesOn) {
         EXPECT_TRUE(dishesReact(h));
         EXPECT_FALSE(Settings::hasKey("Video1"));
         ASSERT_TRUE(h.click("Dishes/Dish0"));  // an open dish still plays
-        EXPECT_EQ(SelectFood::choice, 0);
+        EXPECT_EQ(SelectFood::choice, Dish::Burger);
     }
 }
 

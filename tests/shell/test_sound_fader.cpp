@@ -1,10 +1,10 @@
 // The sound manager's two outputs, the fader's opacity and the sound switch, on real scenes.
 #include <gtest/gtest.h>
 
-#include "shell/ScreenFader.h"
-#include "shell/SoundManager.h"
 #include <fstream>
 
+#include "shell/ScreenFader.h"
+#include "shell/SoundManager.h"
 #include "tests/Harness.h"
 #include "tests/Process.h"
 

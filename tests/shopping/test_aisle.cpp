@@ -9,6 +9,7 @@
 #include "shell/SceneCatalogue.h"
 #include "shopping/Shopping1.h"
 #include "shopping/Shopping2.h"
+#include "tests/SpreadPoints.h"
 
 using namespace shoptest;
 
@@ -164,7 +165,7 @@ TEST(Aisle, EachDishBuysItsVegetablesOntoTheSecondLayerThenCelebrates) {
             EXPECT_EQ(on(s->button), last);
             EXPECT_EQ(h.played("success", before), last ? 1 : 0) << c.dish;
         }
-        for (const SceneObject& e : s->entries(c.dish)) EXPECT_FALSE(on(e));
+        for (const SceneObject& e : s->entries(static_cast<Dish>(c.dish))) EXPECT_FALSE(on(e));
     }
 }
 
@@ -196,4 +197,25 @@ TEST(Aisle, GenericButtonLeadsToTheTill) {
     h.step();
     ASSERT_TRUE(h.click("NextButton"));
     ASSERT_TRUE(h.runUntilScene(SceneCatalogue::name(4), 600));
+}
+
+// A vegetable let go anywhere on the drawn cart lands in it; each point is reached in one move.
+TEST(Aisle, AVegetableAnywhereOnTheDrawnCartLandsInIt) {
+    auto open = [](Harness& h) {
+        EXPECT_TRUE(h.load(3));
+        h.stepSeconds(1.0f);
+        h.step();
+        return h.controller<Shopping2>();
+    };
+    Aabb cart;
+    {
+        Harness h(dish(0));
+        cart = open(h)->Cart.get<SpriteView>()->worldBox();
+    }
+    for (Vec3 at : spreadOver(cart)) {
+        Harness h(dish(0));
+        Shopping2* s = open(h);
+        h.drag(s->arrayOfItems2[2].position(), at, 1);
+        EXPECT_EQ(s->itemCount, 1) << at.x << ", " << at.y;
+    }
 }

@@ -2,9 +2,11 @@
 // that follows the till on the dish's road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "shell/DishRoad.h"
 #include "shell/SceneCatalogue.h"
 #include "tests/Process.h"
 
@@ -29,23 +31,19 @@ std::vector<int> scenesEntered(const std::string& trace) {
 }  // namespace
 
 TEST(ShoppingAutoplay, EveryDishShopsPaysAndEntersItsNextScene) {
-    struct Case {
-        int dish;
-        const char* name;
-        std::vector<int> road;
-    };
-    const Case cases[] = {
-        {0, "burger", {2, 3, 4, 5}},
-        {1, "noodles", {2, 3, 4, 5}},
-        {2, "sushi", {2, 3, 4, 5}},
-        {3, "croissant", {2, 4, 13}},
-    };
-    for (const Case& c : cases) {
-        std::string trace = runTraced("--scene 2 --dish " + std::to_string(c.dish) + " --autoplay " + c.name +
-                                      " --frames 4000");
+    for (Dish d : DishRoad::kDishes) {
+        const char* name = DishRoad::name(d);
+        // The dish's road from the shelf to the scene after the till.
+        const std::vector<int>& all = DishRoad::road(d);
+        auto from = std::find(all.begin(), all.end(), SceneCatalogue::kShelf);
+        auto till = std::find(all.begin(), all.end(), SceneCatalogue::kTill);
+        ASSERT_TRUE(from != all.end() && till + 1 < all.end()) << name;
+        const std::vector<int> road(from, till + 2);
+        std::string trace = runTraced("--scene 2 --dish " + std::to_string(DishRoad::number(d)) +
+                                      " --autoplay " + name + " --frames 4000");
         std::vector<int> seen = scenesEntered(trace);
-        ASSERT_GE(seen.size(), c.road.size()) << c.name << "\n" << trace;
-        EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + static_cast<long>(c.road.size())), c.road)
-            << c.name;
+        ASSERT_GE(seen.size(), road.size()) << name << "\n" << trace;
+        EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + static_cast<long>(road.size())), road)
+            << name;
     }
 }

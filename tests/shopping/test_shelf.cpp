@@ -8,6 +8,7 @@
 #include "shell/LoadingScene.h"
 #include "shell/ScreenFader.h"
 #include "shopping/Shopping1.h"
+#include "tests/SpreadPoints.h"
 
 using namespace shoptest;
 
@@ -89,7 +90,7 @@ TEST(Shelf, TheOpeningBubbleShowsTheDishsListAndCoversNoItem) {
         auto* s = h.controller<Shopping1>();
         ASSERT_TRUE(on(s->dialogueBox));
         ASSERT_EQ(s->bubblePics.size(), 2u);
-        const std::vector<SceneObject>& list = s->entries(d.dish);
+        const std::vector<SceneObject>& list = s->entries(static_cast<Dish>(d.dish));
         for (size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(on(s->bubblePics[i]), i < list.size());
             if (i < list.size()) {
@@ -227,5 +228,21 @@ TEST(Shelf, NextButtonLeavesAfterOneSecondWithoutAFade) {
         EXPECT_EQ(LoadingScene::SceneNumber, c.scene);
         EXPECT_FALSE(LoadingScene::showVideoAd);
         EXPECT_EQ(ScreenFader::instance->FadingDirection, direction);
+    }
+}
+
+// An item let go anywhere on the drawn cart, basket, wheels or handle, lands in it; each point is
+// reached in one move.
+TEST(Shelf, AnItemAnywhereOnTheDrawnCartLandsInIt) {
+    Aabb cart;
+    {
+        Harness h(dish(1));
+        cart = openShelf(h)->Cart.get<SpriteView>()->worldBox();
+    }
+    for (Vec3 at : spreadOver(cart)) {
+        Harness h(dish(1));
+        Shopping1* s = openShelf(h);
+        h.drag(s->arrayOfItems[3].position(), at, 1);
+        EXPECT_EQ(s->itemCount, 1) << at.x << ", " << at.y;
     }
 }

@@ -114,7 +114,7 @@ TEST(SushiMiniGame, OpensWithThePanelLowersTheHookAndSpawnsAPairEveryTenSeconds)
     // The hook comes down in a second; the first pair comes in the next frame.
     long down = t.h.frame();
     ASSERT_TRUE(t.h.runUntil([&] { return !t.g->stop; }, 120));
-    EXPECT_NEAR(static_cast<double>(t.h.frame() - down), 60, 1);
+    EXPECT_EQ(t.h.frame() - down, 60);
     EXPECT_TRUE(Fishing::at(t.g->hook.position(), SushiMiniGame::kHookReady));
     EXPECT_TRUE(Fishing::at(t.g->position, SushiMiniGame::kHookReady));
     EXPECT_EQ(t.h.played("splash"), 1);
@@ -191,7 +191,7 @@ TEST(SushiMiniGame, CreaturesSwimBetweenTheTurningPointsFacingTheWayTheyGo) {
 
 TEST(SushiMiniGame, ArrowsSteerWhileHeldAndSlidingOntoOneSteersAtOnce) {
     Fishing t;
-    t.ready();
+    ASSERT_NO_FATAL_FAILURE(t.ready());
     EXPECT_FALSE(t.shapeOn());
 
     // Held off the arrows: the hook stays, the shape stays off.
@@ -262,7 +262,7 @@ TEST(SushiMiniGame, ArrowsSteerWhileHeldAndSlidingOntoOneSteersAtOnce) {
 
 TEST(SushiMiniGame, HookCatchesOnlyWhileItsShapeIsOnAndComesBackToTheMiddle) {
     Fishing t;
-    t.ready();
+    ASSERT_NO_FATAL_FAILURE(t.ready());
     t.h.step();
     ASSERT_FALSE(t.g->instantiatedFish.empty());
     SceneObject fish = t.g->instantiatedFish.front();
@@ -319,7 +319,7 @@ TEST(SushiMiniGame, HookCatchesOnlyWhileItsShapeIsOnAndComesBackToTheMiddle) {
     EXPECT_EQ(t.g->amount, 0.0f);
     // ...then it swims through the air into the bucket, and only there fills a fifth.
     ASSERT_TRUE(t.h.runUntil([&] { return t.g->amount > 0; }, 120));
-    EXPECT_NEAR(static_cast<double>(t.h.frame() - before), 107, 3);
+    EXPECT_EQ(t.h.frame() - before, 106);  // lift, show, into the bucket
     EXPECT_EQ(t.g->amount, 0.2f);
     EXPECT_EQ(t.fill(), 0.2f);
     EXPECT_TRUE(t.g->stop);
@@ -334,10 +334,10 @@ TEST(SushiMiniGame, HookCatchesOnlyWhileItsShapeIsOnAndComesBackToTheMiddle) {
 
 TEST(SushiMiniGame, FiveFishFillTheBarExactlyAndEndTheGameOnce) {
     Fishing t;
-    t.ready();
+    ASSERT_NO_FATAL_FAILURE(t.ready());
     const float expected[] = {0.2f, 0.4f, 0.6f, 0.8f};
     for (float amount : expected) {
-        t.catchOne(true);
+        ASSERT_NO_FATAL_FAILURE(t.catchOne(true));
         EXPECT_EQ(t.g->amount, amount);
         EXPECT_FALSE(t.g->barfull);
     }
@@ -353,9 +353,13 @@ TEST(SushiMiniGame, FiveFishFillTheBarExactlyAndEndTheGameOnce) {
     EXPECT_TRUE(t.g->stop);
     EXPECT_EQ(t.h.played("end"), 1);
 
-    // The hook stays up, nothing more is spawned or caught, the arrows do nothing.
+    // The pad and its hand are gone, so that the next button is clear of them; the hook stays
+    // up, nothing more is spawned or caught, a press where an arrow was does nothing.
+    for (const SceneObject* o : {&t.g->pad, &t.g->up, &t.g->down, &t.g->left, &t.g->right})
+        EXPECT_FALSE(o->ownActive()) << o->name();
+    EXPECT_FALSE(t.g->Indicator1.ownActive());
     ASSERT_TRUE(t.h.runUntil([&] { return t.g->button.ownActive(); }, 120));
-    EXPECT_NEAR(static_cast<double>(t.h.frame() - full), 60, 1);
+    EXPECT_EQ(t.h.frame() - full, 60);
     size_t swimming = t.g->instantiatedJellyFish.size();
     ASSERT_GT(swimming, 0u);
     t.h.moveTo(Fishing::centre(t.g->down));
@@ -384,8 +388,8 @@ TEST(SushiMiniGame, FishAndJellyfishInOneFrameAreBothCaught) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fishFirst);
         Fishing t;
-        t.ready();
-        for (int i = 0; i < c.fishFirst; ++i) t.catchOne(true);
+        ASSERT_NO_FATAL_FAILURE(t.ready());
+        for (int i = 0; i < c.fishFirst; ++i) ASSERT_NO_FATAL_FAILURE(t.catchOne(true));
         ASSERT_TRUE(t.h.runUntil([&] { return !t.g->stop && t.pairSwims(); }, 1200));
         SceneObject fish = t.g->instantiatedFish.front(), jelly = t.g->instantiatedJellyFish.front();
         long at = t.h.frame();
@@ -414,8 +418,8 @@ TEST(SushiMiniGame, FishAndJellyfishInOneFrameAreBothCaught) {
 // the celebration plays once, and the next button stays.
 TEST(SushiMiniGame, AJellyfishCaughtWithTheFifthFishDoesNotReopenTheGame) {
     Fishing t;
-    t.ready();
-    for (int i = 0; i < 4; ++i) t.catchOne(true);
+    ASSERT_NO_FATAL_FAILURE(t.ready());
+    for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(t.catchOne(true));
     ASSERT_TRUE(t.h.runUntil([&] { return !t.g->stop && t.pairSwims(); }, 1200));
     t.hookOnly({t.g->instantiatedFish.front(), t.g->instantiatedJellyFish.front()});
     ASSERT_TRUE(t.h.runUntil([&] { return t.g->barfull; }, 120));
@@ -435,8 +439,8 @@ TEST(SushiMiniGame, AJellyfishCaughtWithTheFifthFishDoesNotReopenTheGame) {
 
 TEST(SushiMiniGame, AJellyfishAtAnEmptyBarCostsNothingAndTheBarNeverGoesBelowEmpty) {
     Fishing t;
-    t.ready();
-    t.catchOne(false);
+    ASSERT_NO_FATAL_FAILURE(t.ready());
+    ASSERT_NO_FATAL_FAILURE(t.catchOne(false));
     EXPECT_EQ(t.g->amount, 0.0f);
     EXPECT_EQ(t.fill(), 0.0f);
     EXPECT_EQ(t.h.played("fish_jelly"), 1);
@@ -444,17 +448,17 @@ TEST(SushiMiniGame, AJellyfishAtAnEmptyBarCostsNothingAndTheBarNeverGoesBelowEmp
 
     // Three up and three down leave a bar that looks empty (a float hair above it); the next
     // jellyfish costs nothing, and then exactly five fish fill it.
-    for (int i = 0; i < 3; ++i) t.catchOne(true);
-    for (int i = 0; i < 3; ++i) t.catchOne(false);
+    for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(t.catchOne(true));
+    for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(t.catchOne(false));
     EXPECT_LT(t.g->amount, 1e-6f);
     EXPECT_GE(t.g->amount, 0.0f);
-    t.catchOne(false);
+    ASSERT_NO_FATAL_FAILURE(t.catchOne(false));
     EXPECT_EQ(t.g->amount, 0.0f);
     for (int i = 0; i < 4; ++i) {
-        t.catchOne(true);
+        ASSERT_NO_FATAL_FAILURE(t.catchOne(true));
         EXPECT_FALSE(t.g->barfull) << "full after " << i + 1 << " fish";
     }
-    t.catchOne(true);
+    ASSERT_NO_FATAL_FAILURE(t.catchOne(true));
     EXPECT_TRUE(t.g->barfull);
     EXPECT_EQ(t.g->amount, 1.0f);
 }
@@ -463,8 +467,8 @@ TEST(SushiMiniGame, AJellyfishAtAnEmptyBarCostsNothingAndTheBarNeverGoesBelowEmp
 // shakes and drops fall from the end of the fill.
 TEST(SushiMiniGame, AJellyfishGoesBackToTheSeaAndTheBarShakesAsItPays) {
     Fishing t;
-    t.ready();
-    t.catchOne(true);
+    ASSERT_NO_FATAL_FAILURE(t.ready());
+    ASSERT_NO_FATAL_FAILURE(t.catchOne(true));
     ASSERT_TRUE(t.h.runUntil([&] { return !t.g->stop && !t.g->instantiatedJellyFish.empty(); }, 1200));
     SceneObject jelly = t.g->instantiatedJellyFish.front();
     Vec3 barHome = t.g->barFrame.position();
@@ -494,7 +498,7 @@ TEST(SushiMiniGame, AJellyfishGoesBackToTheSeaAndTheBarShakesAsItPays) {
 // gets the next one as soon as the hook is back, not after the pause.
 TEST(SushiMiniGame, TheSeaHoldsAFewCreaturesAndAnEmptySeaGetsAFishAtOnce) {
     Fishing t;
-    t.ready();
+    ASSERT_NO_FATAL_FAILURE(t.ready());
     for (int i = 0; i < 90 * 60; ++i) {
         t.h.step();
         ASSERT_LE(t.g->instantiatedFish.size(), SushiMiniGame::kMaxFish);
@@ -503,7 +507,9 @@ TEST(SushiMiniGame, TheSeaHoldsAFewCreaturesAndAnEmptySeaGetsAFishAtOnce) {
     EXPECT_EQ(t.g->instantiatedFish.size(), SushiMiniGame::kMaxFish);
     EXPECT_EQ(t.g->instantiatedJellyFish.size(), SushiMiniGame::kMaxJellyfish);
     // Caught quickly, the fish run out while the pause still runs.
-    while (!t.g->instantiatedFish.empty() && t.g->amount < 0.7f) t.catchOne(true);
+    // (At most four catches: a fifth each, and the bar must not fill.)
+    for (int n = 0; n < 4 && !t.g->instantiatedFish.empty() && t.g->amount < 0.7f; ++n)
+        ASSERT_NO_FATAL_FAILURE(t.catchOne(true));
     ASSERT_TRUE(t.g->instantiatedFish.empty());
     ASSERT_TRUE(t.g->instantiated);
     ASSERT_FALSE(t.g->occupied);
@@ -516,7 +522,7 @@ TEST(SushiMiniGame, TheSeaHoldsAFewCreaturesAndAnEmptySeaGetsAFishAtOnce) {
 // its fingertip on the arrow but its picture off the arrow's middle.
 TEST(SushiMiniGame, ThePadIsInsideTheViewAndTheHandBesideItsArrow) {
     Fishing t;
-    t.ready();
+    ASSERT_NO_FATAL_FAILURE(t.ready());
     Aabb view{{-4.8f, -3.2f, 0}, {4.8f, 3.2f, 0}};
     for (const SceneObject& arrow : {t.g->up, t.g->down, t.g->left, t.g->right}) {
         Aabb box = arrow.get<SpriteView>()->worldBox();
@@ -528,6 +534,17 @@ TEST(SushiMiniGame, ThePadIsInsideTheViewAndTheHandBesideItsArrow) {
     Aabb hand = t.g->Indicator1.get<SpriteView>()->worldBox();
     EXPECT_FALSE(hand.contains(down.center()));
     EXPECT_TRUE(view.contains(hand.min) && view.contains(hand.max));
+
+    // Steering sends it away; a child who stops steering sees it again.
+    t.h.press(Fishing::centre(t.g->left));
+    t.stepEmpty(10);
+    t.h.release();
+    t.stepEmpty(1);
+    EXPECT_FALSE(t.g->Indicator1.ownActive());
+    t.stepEmpty(static_cast<int>(SushiMiniGame::kIdleHint * 60) - 5);
+    EXPECT_FALSE(t.g->Indicator1.ownActive());
+    t.stepEmpty(10);
+    EXPECT_TRUE(t.g->Indicator1.ownActive());
 }
 
 // A template the catch could not still is refused when the scene loads, not when it is caught.

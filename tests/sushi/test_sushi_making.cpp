@@ -47,6 +47,16 @@ protected:
     bool ready() {
         return h.runUntil([&] { return !st->stop && !st->selectedItem; }, 1200);
     }
+    // Runs `step` once for each entry of the list above `keep`, as a child empties it one by
+    // one; a step that takes nothing fails here instead of looping on.
+    template <class Step>
+    void takeEach(const std::vector<SceneObject>& list, Step&& step, size_t keep = 0) {
+        for (size_t n = list.size(); n > keep && list.size() > keep; --n) {
+            step();
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_EQ(list.size(), keep) << "a step took nothing";
+    }
 
     // Moves the held pointer in a straight line, one frame per step.
     void glide(Vec3 from, Vec3 to, int frames = 12) {
@@ -65,11 +75,11 @@ protected:
         ASSERT_TRUE(h.runUntil([&] { return st->riceCooked && !st->stop; }, 600));
     }
     void toMixing() {
-        toSeasonings();
-        while (!st->items.empty()) {
+        ASSERT_NO_FATAL_FAILURE(toSeasonings());
+        ASSERT_NO_FATAL_FAILURE(takeEach(st->items, [&] {
             h.drag(Station::spriteCentre(st->items.front()), Station::shapeCentre(st->riceBowl2), 20);
             ASSERT_TRUE(ready());
-        }
+        }));
         ASSERT_TRUE(st->spoonUsed);
     }
     // Takes the spoon and brings its head into the bowl: the first counted frame.
@@ -86,8 +96,8 @@ protected:
         ASSERT_EQ(st->counter, before + 1);
     }
     void toTaps() {
-        toMixing();
-        spoonIn();
+        ASSERT_NO_FATAL_FAILURE(toMixing());
+        ASSERT_NO_FATAL_FAILURE(spoonIn());
         h.step(SushiMaking::kMixFrames);
         h.release();
         h.step();
@@ -100,25 +110,26 @@ protected:
         ASSERT_TRUE(h.runUntil([&] { return st->riceOnNori && !st->stop; }, 300));
     }
     void toFillings() {
-        toTaps();
-        while (!st->riceBall.empty()) h.tap(Station::spriteCentre(st->riceBall.front()));
+        ASSERT_NO_FATAL_FAILURE(toTaps());
+        ASSERT_NO_FATAL_FAILURE(
+            takeEach(st->riceBall, [&] { h.tap(Station::spriteCentre(st->riceBall.front())); }));
         ASSERT_TRUE(st->riceSpread);
     }
     void placeAll(std::vector<SceneObject>& pieces, std::vector<SceneObject>& places) {
-        while (!pieces.empty()) {
+        takeEach(pieces, [&] {
             h.drag(Station::spriteCentre(pieces.front()), Station::spriteCentre(places.front()), 20);
             ASSERT_TRUE(ready());
-        }
+        });
     }
     void toRolling() {
-        toFillings();
-        placeAll(st->fish, st->fishArea);
-        placeAll(st->cucumber, st->cucumberArea);
-        placeAll(st->avacado, st->avacadoArea);
+        ASSERT_NO_FATAL_FAILURE(toFillings());
+        ASSERT_NO_FATAL_FAILURE(placeAll(st->fish, st->fishArea));
+        ASSERT_NO_FATAL_FAILURE(placeAll(st->cucumber, st->cucumberArea));
+        ASSERT_NO_FATAL_FAILURE(placeAll(st->avacado, st->avacadoArea));
         ASSERT_TRUE(st->avacadoSpread);
     }
     void toCutting() {
-        toRolling();
+        ASSERT_NO_FATAL_FAILURE(toRolling());
         Vec3 grip = Station::shapeCentre(st->mat);
         h.drag(grip, {grip.x, SushiMaking::kRolledAt - 0.2f, 0}, 30);
         ASSERT_TRUE(h.runUntil([&] { return st->knifeActive && !st->stop; }, 300));
@@ -134,11 +145,11 @@ protected:
         h.step();
     }
     void toServing() {
-        toCutting();
-        while (!st->Area.empty()) {
+        ASSERT_NO_FATAL_FAILURE(toCutting());
+        ASSERT_NO_FATAL_FAILURE(takeEach(st->Area, [&] {
             knifeTo({st->Area.front().position().x, -1.95f, 0});
             ASSERT_TRUE(ready());
-        }
+        }));
         ASSERT_TRUE(st->placeSushi);
     }
 
@@ -179,70 +190,89 @@ TEST_F(SushiCounter, EveryWaitingStepShowsItsGestureOnWhatToTake) {
     h.drag(item, {3.0f, 2.0f, 0}, 10);
     h.step();
     expectHand(st->Indicator2a, item, Station::shapeCentre(st->riceBowl2));
-    while (!st->items.empty()) {
+    ASSERT_NO_FATAL_FAILURE(takeEach(st->items, [&] {
         h.drag(Station::spriteCentre(st->items.front()), Station::shapeCentre(st->riceBowl2), 20);
         ASSERT_TRUE(ready());
-    }
+    }));
     h.step();
     expectHand(st->Indicator2a, Station::shapeCentre(st->spoon), SushiMaking::kStirSpot);
-    spoonIn();
+    ASSERT_NO_FATAL_FAILURE(spoonIn());
     h.step(SushiMaking::kMixFrames);
     h.release();
     h.step();
     ASSERT_TRUE(h.runUntil([&] { return st->placeMat && !st->stop; }, 300));
     h.step();
     expectHand(st->Indicator2b, Station::spriteCentre(st->mat1), Station::shapeCentre(st->matCollider));
+    long pressed = h.frame();
     h.drag(Station::spriteCentre(st->mat1), Station::shapeCentre(st->matCollider), 20);
     ASSERT_TRUE(h.runUntil([&] { return st->placeNori && !st->stop; }, 300));
+    EXPECT_EQ(h.frame() - pressed, 131);  // the wait, then the nori comes in
     h.step();
     expectHand(st->Indicator2b, Station::spriteCentre(st->nori1), Station::shapeCentre(st->noriCollider));
     h.drag(Station::spriteCentre(st->nori1), Station::shapeCentre(st->noriCollider), 20);
     h.step();
     expectHand(st->Indicator3, Station::spriteCentre(st->riceBowl2), Station::spriteCentre(st->nori));
+    pressed = h.frame();
     h.drag(Station::spriteCentre(st->riceBowl2), Station::spriteCentre(st->nori), 20);
     ASSERT_TRUE(h.runUntil([&] { return st->riceOnNori && !st->stop; }, 300));
-    while (!st->riceBall.empty()) {
+    EXPECT_EQ(h.frame() - pressed, 174);  // the pour onto the nori
+    ASSERT_NO_FATAL_FAILURE(takeEach(st->riceBall, [&] {
         h.step();
         Vec3 ball = Station::spriteCentre(st->riceBall.front());
         expectHand(st->riceHint, ball, ball, "tap");
         onlyHand(st->riceHint);
         h.tap(ball);
-    }
+    }));
     h.step();
     expectHand(st->Indicator4, Station::spriteCentre(st->fish.front()),
                Station::spriteCentre(st->fishArea.front()));
     onlyHand(st->Indicator4);
 }
 
+// Each pour runs its steps one after another, so its length is pinned from the press: the drag
+// to the drop, to the spot, the tilt, the transfer, upright again and home.
 TEST_F(SushiCounter, TheRiceBoilsForFiveSecondsAndTheSeasoningsGoInAnyOrder) {
+    long pressed = h.frame();
     h.drag(Station::spriteCentre(st->jug), Station::shapeCentre(st->water), 20);
     ASSERT_TRUE(ready());
+    EXPECT_EQ(h.frame() - pressed, 208);
     EXPECT_TRUE(st->jugUsed && st->waterPoured);
     EXPECT_FALSE(st->jug.ownActive());
+    EXPECT_EQ(h.stopped("sushi_fire_loop"), 0);
+    pressed = h.frame();
     h.drag(Station::spriteCentre(st->riceBowl), Station::shapeCentre(st->water), 20);
     ASSERT_TRUE(h.runUntil([&] { return st->riceAdded; }, 300));
+    EXPECT_EQ(h.frame() - pressed, 204);
     long boilFrom = h.frame();
+    // The boiling takes over from the fire on the one loop channel.
+    EXPECT_EQ(h.stopped("sushi_fire_loop"), 1);
+    EXPECT_EQ(h.played("boil_loop"), 1);
     EXPECT_TRUE(st->stop);
     // A touch on the pot while it boils takes nothing.
     h.tap(Station::shapeCentre(st->pot));
     EXPECT_FALSE(st->selectedItem);
     ASSERT_TRUE(h.runUntil([&] { return st->cooked; }, 900));
-    EXPECT_NEAR((h.frame() - boilFrom) / 60.0, 6.0, 0.1);  // 5 s, then the 1 s fade
+    EXPECT_EQ(h.frame() - boilFrom, 360);  // 5 s, then the 1 s fade
     EXPECT_FALSE(st->stovefire.ownActive());
     EXPECT_TRUE(st->riceBowl2.ownActive());
     EXPECT_EQ(h.played("success", boilFrom), 1);
+    EXPECT_EQ(h.stopped("boil_loop", boilFrom), 1);  // silent once the rice is cooked
+    pressed = h.frame();
     h.drag(Station::shapeCentre(st->pot), st->riceBowl2.position(), 20);
     ASSERT_TRUE(h.runUntil([&] { return st->riceCooked && !st->stop; }, 600));
+    EXPECT_EQ(h.frame() - pressed, 274);  // and the bowl to its place for the seasonings
 
     // Vinegar first, then salt, then sugar: the bowl's heaps grow in their own order.
     SceneObject first = st->bowlItems.front();
-    for (const char* name : {"vinegar", "salt", "sugar"}) {
+    for (auto [name, frames] : {std::pair{"vinegar", 214}, {"salt", 212}, {"sugar", 208}}) {
         SceneObject item;
         for (auto& o : st->items)
             if (o.name() == name) item = o;
         ASSERT_TRUE(item) << name;
+        pressed = h.frame();
         h.drag(Station::spriteCentre(item), Station::shapeCentre(st->riceBowl2), 20);
         ASSERT_TRUE(ready()) << name;
+        EXPECT_EQ(h.frame() - pressed, frames) << name;
         EXPECT_FALSE(item.ownActive());
         if (std::string(name) == "vinegar") {
             EXPECT_FLOAT_EQ(first.localScale().x, 1.0f);
@@ -259,7 +289,7 @@ TEST_F(SushiCounter, TheRiceBoilsForFiveSecondsAndTheSeasoningsGoInAnyOrder) {
 // The earlier pick of one press goes back to the default layer, so nothing stays drawn above
 // the scene once the later one is the held item.
 TEST_F(SushiCounter, OfTwoSeasoningsUnderOnePressTheLaterIsHeldAndTheEarlierIsPutDown) {
-    toSeasonings();
+    ASSERT_NO_FATAL_FAILURE(toSeasonings());
     SceneObject sugar = st->items[0], salt = st->items[1];
     salt.setPosition(sugar.position());
     long before = h.frame();
@@ -276,13 +306,27 @@ TEST_F(SushiCounter, OfTwoSeasoningsUnderOnePressTheLaterIsHeldAndTheEarlierIsPu
 }
 
 TEST_F(SushiCounter, MixingCountsThreeHundredFramesStillOrMovingThenFinishesOnTheNext) {
-    toMixing();
-    spoonIn();
+    ASSERT_NO_FATAL_FAILURE(toMixing());
+    ASSERT_NO_FATAL_FAILURE(spoonIn());
     EXPECT_TRUE(st->inBowl);
     EXPECT_EQ(layer(st->spoon), "Default_Layer");
+    // The stirred rice takes turns between its two pictures, the left one first; the right one
+    // stays under the left once it has come.
+    EXPECT_FALSE(st->rice2.ownActive());
+    EXPECT_TRUE(st->left.ownActive());
+    EXPECT_FALSE(st->right.ownActive());
+    for (int stir = 2; stir <= 5; ++stir) {
+        h.step();
+        EXPECT_EQ(st->left.ownActive(), stir % 2 == 1) << "stir " << stir;
+        EXPECT_TRUE(st->right.ownActive()) << "stir " << stir;
+        EXPECT_FALSE(st->rice2.ownActive()) << "stir " << stir;
+    }
     // The pointer never moves again: each held frame still counts.
-    h.step(99);
+    h.step(95);
     EXPECT_EQ(st->counter, 100);
+    // The meter under the bowl shows how much stirring is done.
+    EXPECT_TRUE(st->mixMeter.ownActive());
+    EXPECT_FLOAT_EQ(st->mixFill.get<UiImage>()->fillAmount, 100.0f / SushiMaking::kMixFrames);
     // Let go half-way: the spoon goes home, the count stays, and the next drag carries on.
     h.release();
     h.step();
@@ -309,15 +353,18 @@ TEST_F(SushiCounter, MixingCountsThreeHundredFramesStillOrMovingThenFinishesOnTh
     EXPECT_TRUE(st->rice2.ownActive());
     EXPECT_FALSE(st->left.ownActive() || st->right.ownActive());
     for (auto& o : st->itemsR) EXPECT_FALSE(o.ownActive());
+    EXPECT_FALSE(st->mixMeter.ownActive());
+    long finished = h.frame();
     h.release();
     h.step();
     ASSERT_TRUE(h.runUntil([&] { return st->placeMat && !st->stop; }, 200));
+    EXPECT_EQ(h.frame() - finished, 120);  // the bowl aside, then the mat in
     EXPECT_NEAR(st->mat1.position().x, 3.05f, 1e-4);
     EXPECT_TRUE(animating(st->mat1));
 }
 
 TEST_F(SushiCounter, TapsTakeTheBallsOneByOneAndIdleFramesTakeTheOneUnderThePointer) {
-    toTaps();
+    ASSERT_NO_FATAL_FAILURE(toTaps());
     size_t balls = st->riceBall.size();
     ASSERT_GE(balls, 3u);
     SceneObject a = st->riceBall[0], b = st->riceBall[1], c = st->riceBall[2];
@@ -343,7 +390,8 @@ TEST_F(SushiCounter, TapsTakeTheBallsOneByOneAndIdleFramesTakeTheOneUnderThePoin
     EXPECT_FALSE(b.ownActive());
     EXPECT_EQ(st->riceBall.size(), balls - 2);
 
-    while (st->riceBall.size() > 1) h.tap(Station::spriteCentre(st->riceBall.front()));
+    ASSERT_NO_FATAL_FAILURE(takeEach(
+        st->riceBall, [&] { h.tap(Station::spriteCentre(st->riceBall.front())); }, 1));
     EXPECT_FALSE(st->riceSpread);
     long before = h.frame();
     h.tap(Station::spriteCentre(st->riceBall.front()));
@@ -352,11 +400,12 @@ TEST_F(SushiCounter, TapsTakeTheBallsOneByOneAndIdleFramesTakeTheOneUnderThePoin
     EXPECT_FALSE(st->click);
     EXPECT_TRUE(st->plate.ownActive() && st->plate1.ownActive());
     EXPECT_EQ(h.played("success", before), 1);
+    EXPECT_EQ(h.played("pop"), static_cast<int>(balls));  // every ball taken is answered
     for (auto& f : st->fish) EXPECT_TRUE(animating(f));
 }
 
 TEST_F(SushiCounter, EachKindOfFillingWaitsForTheOneBefore) {
-    toFillings();
+    ASSERT_NO_FATAL_FAILURE(toFillings());
     SceneObject cucumber = st->cucumber.front(), avocado = st->avacado.front();
     for (SceneObject later : {cucumber, avocado}) {
         h.press(Station::spriteCentre(later));
@@ -376,7 +425,7 @@ TEST_F(SushiCounter, EachKindOfFillingWaitsForTheOneBefore) {
     EXPECT_TRUE(st->Indicator4.ownActive());
     h.release();
     h.step();
-    placeAll(st->fish, st->fishArea);
+    ASSERT_NO_FATAL_FAILURE(placeAll(st->fish, st->fishArea));
     EXPECT_TRUE(st->fishSpread);
     EXPECT_FALSE(st->plate.ownActive());
     h.press(Station::spriteCentre(avocado));
@@ -384,7 +433,7 @@ TEST_F(SushiCounter, EachKindOfFillingWaitsForTheOneBefore) {
     EXPECT_FALSE(st->selectedItem);
     h.release();
     h.step();
-    placeAll(st->cucumber, st->cucumberArea);
+    ASSERT_NO_FATAL_FAILURE(placeAll(st->cucumber, st->cucumberArea));
     EXPECT_TRUE(st->cucumberSpread);
 
     // An avocado place shows the picture of the piece put there, whichever place it is.
@@ -395,14 +444,14 @@ TEST_F(SushiCounter, EachKindOfFillingWaitsForTheOneBefore) {
     EXPECT_TRUE(place.ownActive());
     EXPECT_EQ(place.get<SpriteView>()->sprite, picture);
     EXPECT_FALSE(st->avacadoSpread);
-    placeAll(st->avacado, st->avacadoArea);
+    ASSERT_NO_FATAL_FAILURE(placeAll(st->avacado, st->avacadoArea));
     EXPECT_TRUE(st->avacadoSpread);
     EXPECT_FALSE(st->plate1.ownActive());
     EXPECT_TRUE(st->Indicator5.ownActive());
 }
 
 TEST_F(SushiCounter, ARollLetGoEarlyStartsAgainFromTheMat) {
-    toRolling();
+    ASSERT_NO_FATAL_FAILURE(toRolling());
     Vec3 grip = Station::shapeCentre(st->mat);
     Vec3 start = st->roll.position();
     h.press(grip);
@@ -430,24 +479,28 @@ TEST_F(SushiCounter, ARollLetGoEarlyStartsAgainFromTheMat) {
     EXPECT_FALSE(st->roll.ownActive());
     EXPECT_TRUE(st->roll1.ownActive());
     EXPECT_TRUE(st->stop);
+    long rolled = h.frame();
     ASSERT_TRUE(h.runUntil([&] { return st->knifeActive && !st->stop; }, 120));
+    EXPECT_EQ(h.frame() - rolled, 55);  // a second on the rolled mat
     EXPECT_FALSE(st->roll1.ownActive());
     EXPECT_TRUE(st->tray.ownActive() && st->knife.ownActive());
     EXPECT_FALSE(st->avacadoSpread);
 }
 
 TEST_F(SushiCounter, CutsGoStrictlyInOrderAndPushThePiecesAside) {
-    toCutting();
+    ASSERT_NO_FATAL_FAILURE(toCutting());
     SceneObject first = st->Area[0], second = st->Area[1];
     Vec3 piece0 = st->sushiCut[0].localPosition(), piece2 = st->sushiCut[2].localPosition();
     EXPECT_TRUE(first.ownActive() && second.ownActive());  // a mark for each cut to make
     h.step();
     expectHand(st->Indicator6, Station::shapeCentre(st->knife), {first.position().x, -1.95f, 0});
     // The blade on the second mark first: the roll is still cut at the first.
+    long pressed = h.frame();
     knifeTo({second.position().x, -1.95f, 0});
     EXPECT_TRUE(st->stop);
     EXPECT_FLOAT_EQ(st->knife.position().x, first.position().x);
     ASSERT_TRUE(ready());
+    EXPECT_EQ(h.frame() - pressed, 55);  // the knife's way there, then down through the roll
     EXPECT_EQ(h.played("chop"), 1);
     EXPECT_EQ(st->Area.size(), 1u);
     EXPECT_FALSE(first.ownActive());
@@ -472,7 +525,7 @@ TEST_F(SushiCounter, CutsGoStrictlyInOrderAndPushThePiecesAside) {
 // A filling let go anywhere on the drawn rice is taken, into the free place of its kind nearest
 // to it; the nine pieces go to nine points spread over the rice.
 TEST_F(SushiCounter, FillingsAreTakenAnywhereOnTheRice) {
-    toFillings();
+    ASSERT_NO_FATAL_FAILURE(toFillings());
     std::vector<Vec3> points = spreadOver(st->riceLayer.get<SpriteView>()->worldBox());
     size_t next = 0;
     for (auto [kind, pieces] :
@@ -499,9 +552,24 @@ TEST_F(SushiCounter, FillingsAreTakenAnywhereOnTheRice) {
     EXPECT_TRUE(st->fishArea.empty() && st->cucumberArea.empty() && st->avacadoArea.empty());
 }
 
+// The mat is rolled from wherever on it the child takes hold, by dragging down past its foot.
+TEST_F(SushiCounter, TheMatRollsFromAnywhereOnIt) {
+    ASSERT_NO_FATAL_FAILURE(toRolling());
+    for (Vec3 at : spreadOver(st->mat.get<SpriteView>()->worldBox())) {
+        SCOPED_TRACE(::testing::Message() << "at (" << at.x << ", " << at.y << ")");
+        ASSERT_NO_FATAL_FAILURE(restart());
+        ASSERT_NO_FATAL_FAILURE(toRolling());
+        h.step();
+        EXPECT_TRUE(st->Indicator5.ownActive());
+        h.drag(at, {at.x, SushiMaking::kRolledAt - 0.2f, 0}, 20);
+        EXPECT_TRUE(st->roll1.ownActive());
+        ASSERT_TRUE(h.runUntil([&] { return st->knifeActive && !st->stop; }, 120));
+    }
+}
+
 // The knife brought down anywhere on the drawn roll makes the next cut, at its mark.
 TEST_F(SushiCounter, TheKnifeCutsAnywhereOnTheRoll) {
-    toCutting();
+    ASSERT_NO_FATAL_FAILURE(toCutting());
     Aabb roll = st->sushiCut.front().get<SpriteView>()->worldBox();
     for (auto& piece : st->sushiCut) {
         Aabb b = piece.get<SpriteView>()->worldBox();
@@ -510,8 +578,8 @@ TEST_F(SushiCounter, TheKnifeCutsAnywhereOnTheRoll) {
     }
     for (Vec3 at : spreadOver(roll)) {
         SCOPED_TRACE(::testing::Message() << "at (" << at.x << ", " << at.y << ")");
-        restart();
-        toCutting();
+        ASSERT_NO_FATAL_FAILURE(restart());
+        ASSERT_NO_FATAL_FAILURE(toCutting());
         float mark = st->Area.front().position().x;
         h.press(Station::shapeCentre(st->knife));
         h.step();
@@ -528,7 +596,7 @@ TEST_F(SushiCounter, TheKnifeCutsAnywhereOnTheRoll) {
 }
 
 TEST_F(SushiCounter, ServingEveryPlaceEndsTheStationOnce) {
-    toServing();
+    ASSERT_NO_FATAL_FAILURE(toServing());
     // Two pieces under one press: the later is held, the earlier put down.
     SceneObject a = st->sushiCut[0], b = st->sushiCut[1];
     Vec3 aHome = a.position();
@@ -544,22 +612,23 @@ TEST_F(SushiCounter, ServingEveryPlaceEndsTheStationOnce) {
     h.step();
 
     long before = h.frame();
-    while (!st->sushi.empty()) {
+    ASSERT_NO_FATAL_FAILURE(takeEach(st->sushi, [&] {
         ASSERT_TRUE(ready());
         h.step();
         expectHand(st->Indicator7, Station::spriteCentre(st->sushiCut.front()),
                    Station::spriteCentre(st->sushi.front()));
         h.drag(Station::spriteCentre(st->sushiCut.front()), Station::spriteCentre(st->sushi.front()), 20);
-    }
+    }));
     EXPECT_FALSE(st->tray.ownActive());
     EXPECT_FALSE(st->placeSushi);
     EXPECT_FALSE(st->Indicator7.ownActive());
     EXPECT_FALSE(st->button.ownActive());
-    h.stepSeconds(1.05f);
+    long served = h.frame();
+    ASSERT_TRUE(h.runUntil([&] { return h.played("end", before) > 0; }, 120));
+    EXPECT_EQ(h.frame() - served, 54);  // the tray comes forward first
     EXPECT_NEAR(st->tray1.position().y, -2.0f, 1e-4);
-    EXPECT_EQ(h.played("end", before), 1);
-    h.stepSeconds(1.05f);
-    EXPECT_TRUE(st->button.ownActive());
+    ASSERT_TRUE(h.runUntil([&] { return st->button.ownActive(); }, 120));
+    EXPECT_EQ(h.frame() - served, 114);  // and the next button a second later
     // Nothing more can be taken, and the celebration does not come again.
     h.tap(Station::spriteCentre(st->tray1));
     h.stepSeconds(2.0f);
