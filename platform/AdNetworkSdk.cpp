@@ -90,9 +90,10 @@ std::string sprite(const std::string& dir, const char* name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-// The rewarded video's picture fills the view: it is drawn from a raster of half the view's
-// size, which looks the same on an advert's soft shapes and is a quarter of the memory.
-constexpr float kVideoRaster = 0.5f;
+// The interstitial's card and the rewarded video's picture nearly fill the view: they are drawn
+// from rasters of half their size, which look the same on an advert's soft shapes and take a
+// quarter of the memory, kept with every scene.
+constexpr float kAdvertRaster = 0.5f;
 
 void addSprite(RenderList& list, std::string image, PixelRect r, float rasterScale = 1.0f) {
     DrawCommand c;
@@ -399,10 +400,10 @@ std::vector<std::pair<std::string, std::pair<int, int>>> sprites(const PixelRect
     };
     PixelRect card = cardRect(v), close = closeRect(v);
     return {{sprite(spritesDir, "ad_banner.svg"), size(v.w, bannerHeight(v))},
-            {sprite(spritesDir, "ad_card.svg"), size(card.w, card.h)},
+            {sprite(spritesDir, "ad_card.svg"), size(card.w * kAdvertRaster, card.h * kAdvertRaster)},
             {sprite(spritesDir, "button_close.svg"), size(close.w, close.h)},
             {sprite(spritesDir, "ad_countdown.svg"), size(countdownRect(v).w, countdownRect(v).h)},
-            {sprite(spritesDir, "ad_video.svg"), size(v.w * kVideoRaster, v.h * kVideoRaster)}};
+            {sprite(spritesDir, "ad_video.svg"), size(v.w * kAdvertRaster, v.h * kAdvertRaster)}};
 }
 
 void draw(RenderList& list, const std::string& spritesDir) {
@@ -420,9 +421,9 @@ void draw(RenderList& list, const std::string& spritesDir) {
     if (!s.fullScreen) return;
     if (s.fullScreen->kind() == "interstitial") {
         addRect(list, v, {0, 0, 0, 0.6f});
-        addSprite(list, sprite(spritesDir, "ad_card.svg"), cardRect(v));
+        addSprite(list, sprite(spritesDir, "ad_card.svg"), cardRect(v), kAdvertRaster);
     } else {
-        addSprite(list, sprite(spritesDir, "ad_video.svg"), v, kVideoRaster);
+        addSprite(list, sprite(spritesDir, "ad_video.svg"), v, kAdvertRaster);
         // A stopwatch counts the seconds down; once the video has earned its reward it goes, and
         // the close button is all that is left to press.
         if (!s.rewardEarned) {
