@@ -58,11 +58,11 @@ void DoughMaking::offTheBowl(const SceneObject& tool) {
 }
 
 Vec3 DoughMaking::clampSpoon(Vec3 p) {
-    return {math::clamp(p.x, -1.81f, -0.88f), math::clamp(p.y, -0.98f, -0.81f), 0};
+    return {math::clamp(p.x, -1.21f, -0.28f), math::clamp(p.y, -0.98f, -0.81f), 0};
 }
 
 Vec3 DoughMaking::clampWhisk(Vec3 p) {
-    return {math::clamp(p.x, -1.41f, 0.4f), math::clamp(p.y, -0.39f, 0.18f), 0};
+    return {math::clamp(p.x, -1.41f, 0.4f), math::clamp(p.y, -0.94f, -0.37f), 0};
 }
 
 void DoughMaking::methods(Methods& m) {
@@ -127,12 +127,16 @@ bool DoughMaking::nextInvitation(Invitation& inv) const {
         return false;
     }
     if (spoon && spoon.ownActive()) {
-        if (picked) return drag(shapeCentre(spoon), shapeCentre(milkBowl));
-        if (sugarCount < 2) return drag(shapeCentre(spoon), spriteCentre(sugar));
-        if (saltCount < 2) return drag(shapeCentre(spoon), spriteCentre(salt));
-        return drag(shapeCentre(spoon), shapeCentre(milkBowl));
+        // Held by its bowl, where the spoon's position is: the part that scoops is under the finger.
+        Vec3 bowlOfSpoon = spoon.position();
+        if (picked) return drag(bowlOfSpoon, shapeCentre(milkBowl));
+        if (sugarCount < 2) return drag(bowlOfSpoon, spriteCentre(sugar));
+        if (saltCount < 2) return drag(bowlOfSpoon, spriteCentre(salt));
+        return drag(bowlOfSpoon, shapeCentre(milkBowl));
     }
     if (itemActive && !items.empty()) {
+        // One hand at a time: the lid's own hand comes first.
+        if (lid && !lidOff && indicator && indicator.ownActive()) return false;
         for (auto& it : items)
             if (seen(it) && (it.name() != "yeast" || lidOff))
                 return drag(spriteCentre(it), shapeCentre(bowl));
@@ -165,7 +169,7 @@ bool DoughMaking::nextInvitation(Invitation& inv) const {
     if (!crossiantsR.empty() && seen(crossiantsR.front())) return tap(shapeCentre(crossiantsR.front()));
     if (eggActive && !eggs.empty() && seen(eggs.front()))
         return drag(spriteCentre(eggs.front()), shapeCentre(eggbowl));
-    if (seen(whisk) && whiskActive) return drag(spriteCentre(whisk), shapeCentre(eggbowl));
+    if (seen(whisk) && whiskActive) return drag(whisk.position(), shapeCentre(eggbowl));  // by its head
     if (brush && brushActive && brush.effectiveActive()) {
         if (glaze && !crossiants.empty())
             return drag(shapeCentre(brushCollider), spriteCentre(crossiants.front()));

@@ -7,9 +7,9 @@
 
 namespace {
 // Where the spoon scoops from each heap, and where it tips its spoonful over the milk.
-constexpr Vec3 kSugarScoop{1.81f, -0.9f, 0};
-constexpr Vec3 kSaltScoop{2.86f, -1.35f, 0};
-constexpr Vec3 kSpoonPour{-0.73f, -0.2f, 0};
+constexpr Vec3 kSugarScoop{2.33f, -1.2f, 0};
+constexpr Vec3 kSaltScoop{3.38f, -1.65f, 0};
+constexpr Vec3 kSpoonPour{-0.13f, -0.2f, 0};
 constexpr Vec3 kTiltToScoop{0, 0, -30.0f};
 constexpr Vec3 kTiltToPour{0, 0, 30.0f};
 constexpr Vec3 kMilkBowlAside{2.44f, -1.94f, 0};
@@ -281,6 +281,7 @@ bool DoughMaking::stir() {
     play(completeSound);
     spoon.setPosition(previousPosition);
     hide(spoon);
+    stop = true;  // no hand and no press while the milk moves aside
     startRoutine(milkAside());
     return true;
 }

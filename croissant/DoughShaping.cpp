@@ -189,8 +189,15 @@ bool DoughMaking::rollUp() {
     erase(rolls, roll);
     rollsR.push_back(roll);
     if (!threeSlicesR.empty()) {
-        threeSlices.push_back(threeSlicesR.front());
-        threeSlicesR.erase(threeSlicesR.begin());
+        // The strip this roll was made of goes as it is rolled up, so the roll stands alone and
+        // does not look like a second piece of dough.
+        auto strip = std::min_element(threeSlicesR.begin(), threeSlicesR.end(), [&](auto& a, auto& b) {
+            return std::abs(spriteCentre(a).x - roll.position().x) <
+                   std::abs(spriteCentre(b).x - roll.position().x);
+        });
+        hide(*strip);
+        threeSlices.push_back(*strip);
+        threeSlicesR.erase(strip);
     }
     if (rolls.size() == 2) showRollHint(indicator7b);
     if (rolls.size() == 1) showRollHint(indicator7c);

@@ -202,6 +202,29 @@ protected:
 
 }  // namespace
 
+// A tool is held by the part that acts: wherever the child takes it, the spoon's bowl and
+// the whisk's head come under the finger, and stay there while it moves.
+TEST_F(Dough, EachToolIsHeldByThePartThatActs) {
+    auto underFinger = [&](const SceneObject& tool, const SceneObject& part, Vec3 takeAt, Vec3 to) {
+        glide(takeAt, to, 12, true);
+        ASSERT_EQ(d->selectedItem, tool) << tool.name();
+        EXPECT_LT(Vec3::distance(flat(Station::shapeCentre(part)), flat(to)), 0.05f) << tool.name();
+        h.release();
+        h.step();
+    };
+    // The spoon taken by its handle, moved over the empty plate between the heaps and the milk.
+    Aabb spoonBox = d->spoon.get<SpriteView>()->worldBox();
+    Vec3 handle{spoonBox.min.x + 0.2f * (spoonBox.max.x - spoonBox.min.x), spoonBox.center().y, 0};
+    underFinger(d->spoon, d->spoonCollider, handle, handle + Vec3{0, 0.6f, 0});
+    waitReady();
+
+    restart();
+    toTheEggs();
+    Aabb whiskBox = d->whisk.get<SpriteView>()->worldBox();
+    Vec3 whiskHandle{whiskBox.center().x, whiskBox.max.y - 0.2f, 0};
+    underFinger(d->whisk, d->whisk, whiskHandle, whiskHandle + Vec3{-0.3f, 0.3f, 0});
+}
+
 TEST_F(Dough, ALoadedSpoonCannotLoadAgainUntilItHasPoured) {
     spoonTo(d->sugar);
     long scooped = h.frame();
@@ -225,7 +248,7 @@ TEST_F(Dough, ALoadedSpoonCannotLoadAgainUntilItHasPoured) {
     spoonTo(d->milkBowl);
     long poured = h.frame();
     waitReady();
-    EXPECT_EQ(h.frame() - poured, 114);
+    EXPECT_EQ(h.frame() - poured, 115);
     EXPECT_EQ(d->sugarCount, 1);
     EXPECT_FALSE(d->picked);
     EXPECT_FLOAT_EQ(d->sugarSpoon.localScale().x, 0.0f);
@@ -268,8 +291,8 @@ TEST_F(Dough, TheHeapsShrinkAndTheMilkFillsByTheirSteps) {
     h.step();
     EXPECT_TRUE(d->inBowl);  // taken again, the spoon is held inside the bowl from its first frame
     spoonTo(d->milkBowl, true);
-    EXPECT_GE(d->spoon.position().x, -1.81f);
-    EXPECT_LE(d->spoon.position().x, -0.88f);
+    EXPECT_GE(d->spoon.position().x, -1.21f);
+    EXPECT_LE(d->spoon.position().x, -0.28f);
     h.release();
     h.step();
 }
