@@ -108,6 +108,7 @@ struct GameRun::State {
     bool written = true;
     int code = 0;
     float longestFrame = 0;
+    long workFrames = 0, overFrame = 0, overTwo = 0;  // of the game's own work, as below
     // The game's own work in a frame (stepping, drawing, presenting) without the pacing sleep:
     // the busiest such frame of each scene, and each scene change's frame.
     struct Busiest {
@@ -247,6 +248,9 @@ bool GameRun::frame(float realDt) {
         double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - workStart).count();
         double cpuMs = threadCpuMs() - cpuStart;
+        ++s.workFrames;
+        s.overFrame += ms > 16.7;
+        s.overTwo += ms > 33.3;
         if (engine.sceneName() != s.busiest.scene) {
             s.reportBusiest();
             s.busiest = {engine.sceneName(), 0, 0, 0};
@@ -286,8 +290,11 @@ int GameRun::finish() {
     const CommandLine& c = s.c;
     Engine& engine = *s.engine;
     s.reportBusiest();
-    if (!c.headless)
+    if (!c.headless) {
         Log::debug("longest frame: " + std::to_string(static_cast<int>(s.longestFrame * 1000.0f)) + " ms");
+        Log::debug("frames over 16.7 ms: " + std::to_string(s.overFrame) +
+                   ", over 33 ms: " + std::to_string(s.overTwo) + " of " + std::to_string(s.workFrames));
+    }
     if (!c.dump.empty() && c.dumpEvery == 0) s.written = writeFile(c.dump, engine.dumpJson(), false);
     if (engine.loadFailed()) {
         std::fprintf(stderr, "cookaboo: %s\n", engine.lastLoadError.c_str());

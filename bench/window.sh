@@ -2,7 +2,8 @@
 # Window figures of the game beside the bare SDL2 program (bench/sdl_floor), in one run so that
 # the ratios hold on a shared, noisy machine. Needs Xvfb (or a running display) and xdotool for
 # the minimised case. Usage: bench/window.sh [BUILD_DIR] [RUNS]
-# A whole windowed burger run (about three minutes) comes last; SKIP_BURGER=1 leaves it out.
+# Whole windowed runs of each dish (about three minutes each) come last: DISHES="burger sushi"
+# picks some, DISHES= none; DETAIL=1 adds each scene's busiest frame.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
@@ -66,51 +67,76 @@ read -r scpu _ < <(cpu_of 8 10 0 "$game" --size $size --data-dir "$data" --scene
 read -r mcpu _ < <(cpu_of 8 10 1 "$game" --size $size --data-dir "$data")
 echo "CPU while standing still (% of one core): title $tcpu, selection $scpu, minimised title $mcpu (floor idle $fcpu)"
 echo "resident memory (MB): floor $fmem, game on the title $tmem"
+echo "machine load while it ran: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
 
-[[ ${SKIP_BURGER:-0} == 1 ]] && exit 0
+# Headless: one frame of the game against the floor on SDL's dummy drivers; wall time from exec
+# and peak memory, medians; then a whole headless croissant run's speed against real time.
+for ((i = 0; i < runs; i++)); do
+  /usr/bin/time -f "%e %M" "$game" --headless --frames 1 --data-dir "$data" 2>&1 >/dev/null | tail -1 >>/tmp/window_hgame.$$
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy /usr/bin/time -f "%e %M" "$floor" 2>&1 >/dev/null | tail -1 >>/tmp/window_hfloor.$$
+done
+hg=$(cut -d' ' -f1 /tmp/window_hgame.$$ | median) hgm=$(cut -d' ' -f2 /tmp/window_hgame.$$ | median)
+hf=$(cut -d' ' -f1 /tmp/window_hfloor.$$ | median) hfm=$(cut -d' ' -f2 /tmp/window_hfloor.$$ | median)
+rm -f /tmp/window_h*.$$
+awk -v g="$hg" -v gm="$hgm" -v f="$hf" -v fm="$hfm" 'BEGIN{printf "headless one-frame start: game %.0f ms %.1f MB, floor on the dummy drivers %.0f ms %.1f MB (%.2fx, %.2fx)\n", g*1000, gm/1024, f*1000, fm/1024, g/f, gm/fm}'
+hplay=$(mktemp -d)
+dump=$(mktemp)
+/usr/bin/time -o "$dump.time" -f "%e" "$game" --headless --autoplay croissant --data-dir "$hplay" --dump "$dump" >/dev/null 2>&1
+hs=$(tail -1 "$dump.time")
+frames=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["frame"])' "$dump")
+awk -v s="$hs" -v f="$frames" 'BEGIN{printf "headless croissant autoplay: %d frames (%.0f s of play) in %.2f s, %.0fx real time\n", f, f/60, s, f/60/s}'
+rm -rf "$hplay" "$dump" "$dump.time"
 
-# A whole burger run in the window, title to decoration, from a data directory of its own.
-play=$(mktemp -d)
-cp "$data/settings.json" "$play/"
-trace=$(mktemp)
-status=0
-/usr/bin/time -v "$game" --size $size --autoplay burger --trace --data-dir "$play" 2>"$trace" >/dev/null || status=$?
+dishes=${DISHES-burger noodles sushi croissant}
+[[ ${SKIP_BURGER:-0} == 1 ]] && dishes=
+[[ -z $dishes ]] && exit 0
+
 field() { awk -F': ' -v k="$1" '$1 ~ k {print $2}' "$trace"; }
-user=$(field 'User time') sys=$(field 'System time') wall=$(field 'Elapsed')
-wall=$(awk -v t="$wall" 'BEGIN{n=split(t,p,":"); s=0; for(i=1;i<=n;i++) s=s*60+p[i]; print s}')
-peak=$(($(field 'Maximum resident') / 1024))
-echo "whole windowed burger run$([[ $status == 0 ]] || echo " (FAILED, exit $status)"):"
-awk -v u="$user" -v s="$sys" -v w="$wall" \
-  'BEGIN{printf "  CPU %.1f s in %.1f s (%.2f cores)\n", u+s, w, (u+s)/w}'
-echo "  peak resident memory $peak MB ($(awk "BEGIN{printf \"%.2f\", $peak/$fmem}")x the floor's first frame)"
-# The game's own work in a frame, from its trace: the busiest frame of each scene (a scene shown
-# more than once counts its worst), and the frame that starts each scene after the first.
-awk '
-  /busiest frame in / {
-    line = $0; sub(/.*busiest frame in /, "", line)
-    name = line; sub(/: [0-9.]+ ms .*/, "", name)
-    ms = line; sub(/.*: /, "", ms); sub(/ ms.*/, "", ms); ms += 0
-    if (!(name in worst)) order[++n] = name
-    if (ms > worst[name]) worst[name] = ms
-    cpu = line; sub(/.*, /, "", cpu); sub(/ ms on the CPU.*/, "", cpu)
-    if (ms > top) { top = ms; topName = name; topCpu = cpu + 0 }
-  }
-  /scene change to / {
-    line = $0; sub(/.*scene change to /, "", line)
-    name = line; sub(/: [0-9]+ ms.*/, "", name)
-    ms = line; sub(/.*: /, "", ms); sub(/ ms.*/, "", ms); ms += 0
-    if (++changes == 1) next  # the first measured frame of the run, not a change
-    if (ms > 25) ++slow
-    if (ms > change) { change = ms; changeName = name }
-  }
-  END {
-    printf "  busiest frame by scene (ms):"
-    for (i = 1; i <= n; ++i) {
-      short = order[i]; sub(/ Scene$/, "", short)
-      printf "%s %s %.1f", (i > 1 ? "," : ""), short, worst[order[i]]
+echo "whole windowed runs, title to decoration (busiest frame of the game's own work; frames over"
+echo "16.7 and 33 ms of it; pictures rasterised on the drawing thread after the first frame; peak"
+echo "memory beside the floor's first frame):"
+for dish in $dishes; do
+  # From a data directory of its own, so one run's settings never reach the next.
+  play=$(mktemp -d)
+  cp "$data/settings.json" "$play/"
+  trace=$(mktemp)
+  status=0
+  /usr/bin/time -v "$game" --size $size --autoplay "$dish" --trace --data-dir "$play" 2>"$trace" >/dev/null || status=$?
+  user=$(field 'User time') sys=$(field 'System time') wall=$(field 'Elapsed')
+  wall=$(awk -v t="$wall" 'BEGIN{n=split(t,p,":"); s=0; for(i=1;i<=n;i++) s=s*60+p[i]; print s}')
+  peak=$(($(field 'Maximum resident') / 1024))
+  over=$(grep -o 'frames over 16.7 ms: [0-9]*, over 33 ms: [0-9]* of [0-9]*' "$trace" | tail -1)
+  drawn=$(grep -o 'after the first frame: [0-9]*; drawn before the worker had made them: [0-9]*' "$trace" | tail -1)
+  load=$(cut -d' ' -f1 /proc/loadavg)
+  # The busiest frame of each scene (a scene shown more than once counts its worst), the worst
+  # scene-change frame and how many passed 25 ms.
+  awk -v dish="$dish" -v st="$status" -v u="$user" -v s="$sys" -v w="$wall" -v peak="$peak" -v fmem="$fmem" \
+    -v over="$over" -v drawn="$drawn" -v load="$load" -v detail="${DETAIL:-0}" '
+    /busiest frame in / {
+      line = $0; sub(/.*busiest frame in /, "", line)
+      name = line; sub(/: [0-9.]+ ms .*/, "", name)
+      ms = line; sub(/.*: /, "", ms); sub(/ ms.*/, "", ms); ms += 0
+      if (!(name in worst)) order[++n] = name
+      if (ms > worst[name]) worst[name] = ms
+      if (ms > top) { top = ms; topName = name }
     }
-    printf "\n  busiest frame of the run: %.1f ms in %s, %.1f ms of it on the game thread'"'"'s CPU\n", top, topName, topCpu
-    printf "  worst scene-change frame: %d ms (to %s)\n", change, changeName
-    printf "  scene-change frames over 25 ms: %d of %d\n", slow, changes - 1
-  }' "$trace"
-rm -rf "$play" "$trace"
+    /scene change to / {
+      line = $0; sub(/.*scene change to /, "", line)
+      ms = line; sub(/.*: /, "", ms); sub(/ ms.*/, "", ms); ms += 0
+      if (++changes == 1) next  # the first measured frame of the run, not a change
+      if (ms > 25) ++slow
+      if (ms > change) change = ms
+    }
+    END {
+      split(over, o, /[^0-9.]+/); split(drawn, d, /[^0-9]+/)
+      printf "  %-9s%s busiest %.1f ms (%s); over 16.7 ms %d, over 33 ms %d of %d frames; drawing-thread rasterisations %d (%d drawn late); peak %d MB (%.2fx); CPU %.1f s in %.1f s; scene changes over 25 ms %d of %d (worst %d ms); load %s\n",
+        dish, (st == 0 ? "" : " (FAILED, exit " st ")"), top, topName, o[3], o[5], o[6], d[2], d[3], peak, peak / fmem,
+        u + s, w, slow, changes - 1, change, load
+      if (detail == 1) {
+        printf "    busiest frame by scene (ms):"
+        for (i = 1; i <= n; ++i) { short = order[i]; sub(/ Scene$/, "", short); printf "%s %s %.1f", (i > 1 ? "," : ""), short, worst[order[i]] }
+        printf "\n"
+      }
+    }' "$trace"
+  rm -rf "$play" "$trace"
+done

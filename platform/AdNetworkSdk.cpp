@@ -25,9 +25,9 @@ constexpr float kBannerMaxOfHeight = 0.12f;
 constexpr float kCardMargin = 0.04f;       // of the view height, on every side
 constexpr float kCloseFx = 1.0f - 0.085f;  // close button centre
 constexpr float kCloseFy = 0.12f;
-constexpr float kCloseDiameter = 0.10f;  // of the view height
-constexpr float kCloseHitSlack = 1.2f;   // small fingers miss a little
-constexpr float kCountdownSide = 0.16f;  // of the view height
+constexpr float kCloseDiameter = 0.10f;   // of the view height
+constexpr float kCloseHitSlack = 1.2f;    // small fingers miss a little
+constexpr float kCountdownSide = 0.16f;   // of the view height
 constexpr float kCountdownText = 0.075f;  // the digits on the stopwatch face
 
 enum class What { Init, Loaded, FailedToLoad, FailedToShow };
@@ -90,7 +90,12 @@ std::string sprite(const std::string& dir, const char* name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-void addSprite(RenderList& list, std::string image, PixelRect r) {
+// The interstitial's card and the rewarded video's picture nearly fill the view: they are drawn
+// from rasters of half their size, which look the same on an advert's soft shapes and take a
+// quarter of the memory, kept with every scene.
+constexpr float kAdvertRaster = 0.5f;
+
+void addSprite(RenderList& list, std::string image, PixelRect r, float rasterScale = 1.0f) {
     DrawCommand c;
     c.kind = DrawCommand::Sprite;
     c.sprite.image = std::move(image);
@@ -99,8 +104,8 @@ void addSprite(RenderList& list, std::string image, PixelRect r) {
     c.sprite.corners[2] = {r.x + r.w, r.y + r.h};
     c.sprite.corners[3] = {r.x, r.y + r.h};
     c.sprite.color = {1, 1, 1, 1};
-    c.sprite.rasterW = std::max(1, static_cast<int>(std::lround(r.w)));
-    c.sprite.rasterH = std::max(1, static_cast<int>(std::lround(r.h)));
+    c.sprite.rasterW = std::max(1, static_cast<int>(std::lround(r.w * rasterScale)));
+    c.sprite.rasterH = std::max(1, static_cast<int>(std::lround(r.h * rasterScale)));
     list.commands.push_back(std::move(c));
 }
 
@@ -395,9 +400,10 @@ std::vector<std::pair<std::string, std::pair<int, int>>> sprites(const PixelRect
     };
     PixelRect card = cardRect(v), close = closeRect(v);
     return {{sprite(spritesDir, "ad_banner.svg"), size(v.w, bannerHeight(v))},
-            {sprite(spritesDir, "ad_card.svg"), size(card.w, card.h)},
+            {sprite(spritesDir, "ad_card.svg"), size(card.w * kAdvertRaster, card.h * kAdvertRaster)},
             {sprite(spritesDir, "button_close.svg"), size(close.w, close.h)},
-            {sprite(spritesDir, "ad_countdown.svg"), size(countdownRect(v).w, countdownRect(v).h)}};
+            {sprite(spritesDir, "ad_countdown.svg"), size(countdownRect(v).w, countdownRect(v).h)},
+            {sprite(spritesDir, "ad_video.svg"), size(v.w * kAdvertRaster, v.h * kAdvertRaster)}};
 }
 
 void draw(RenderList& list, const std::string& spritesDir) {
@@ -415,9 +421,9 @@ void draw(RenderList& list, const std::string& spritesDir) {
     if (!s.fullScreen) return;
     if (s.fullScreen->kind() == "interstitial") {
         addRect(list, v, {0, 0, 0, 0.6f});
-        addSprite(list, sprite(spritesDir, "ad_card.svg"), cardRect(v));
+        addSprite(list, sprite(spritesDir, "ad_card.svg"), cardRect(v), kAdvertRaster);
     } else {
-        addSprite(list, sprite(spritesDir, "ad_video.svg"), v);
+        addSprite(list, sprite(spritesDir, "ad_video.svg"), v, kAdvertRaster);
         // A stopwatch counts the seconds down; once the video has earned its reward it goes, and
         // the close button is all that is left to press.
         if (!s.rewardEarned) {

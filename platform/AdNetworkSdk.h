@@ -94,8 +94,8 @@ struct Showing {
 };
 Showing showing();
 void draw(RenderList& list, const std::string& spritesDir);
-// The sprites, at their sizes in this view, that a banner or an interstitial draws: a window
-// makes them ahead with each scene, so that an advert never rasterises while it opens.
+// The sprites, at their sizes in this view, that a banner, an interstitial or a rewarded video draws: a
+// window makes them ahead with each scene, so that an advert never rasterises while it opens.
 std::vector<std::pair<std::string, std::pair<int, int>>> sprites(const PixelRect& view,
                                                                  const std::string& spritesDir);
 // For the built-in player and tests: where a person would press to close the ad on screen, in

@@ -194,12 +194,25 @@ SceneObject Engine::findByName(const std::string& name) const {
 }
 
 SceneObject Engine::findByPath(const std::string& path) const {
-    SceneObject found;
-    const_cast<Engine*>(this)->forEachNode([&](Node* n) {
-        if (!found && SceneObject(n->shared_from_this()).path() == path)
-            found = SceneObject(n->shared_from_this());
-    });
-    return found;
+    // The first object in scene order, shown or hidden, whose path is this one. Paths are built down the
+    // tree and a branch whose path is not a start of the one sought is left at once: the player
+    // asks this many times a frame, and building every object's path cost most of a run.
+    std::function<Node*(const std::vector<std::shared_ptr<Node>>&, const std::string&)> among =
+        [&](const std::vector<std::shared_ptr<Node>>& nodes, const std::string& above) -> Node* {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            Node* n = nodes[i].get();
+            // Its own name is its name, or its name and "#2", "#3" ... after siblings of that name.
+            if (n->destroyed || path.compare(above.size(), n->name.size(), n->name) != 0) continue;
+            std::string p = above + SceneObject(n->shared_from_this()).ownName();
+            if (p == path) return n;
+            if (path.size() > p.size() && path.compare(0, p.size(), p) == 0 && path[p.size()] == '/')
+                if (Node* f = among(n->children, p + "/")) return f;
+        }
+        return nullptr;
+    };
+    Node* n = scene_ ? among(scene_->roots, "") : nullptr;
+    if (!n) n = among(persistent_, "");
+    return n ? SceneObject(n->shared_from_this()) : SceneObject();
 }
 
 void Engine::bringAlive(Node* n, bool startNow) {

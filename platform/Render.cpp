@@ -2,6 +2,8 @@
 // and order, then the UI canvas in scene order, then the overlay pass (the fader), then the simulated ads
 // over everything.
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "AdNetworkSdk.h"
@@ -40,15 +42,25 @@ struct Painter {
     bool showBoxes;
     int seq = 0;
     std::unordered_set<const Node*> endless = Tween::endlessTargets();
+    std::unordered_map<const Node*, Vec3> growing = Tween::scaleTargets();
 
     Vec2 px(Vec3 w) const { return {vr.x + vr.w * 0.5f + w.x * vr.ppu, vr.y + vr.h * 0.5f - w.y * vr.ppu}; }
 
     // The visual matrix: the placement with the idle animation of the object applied. `raster`
     // follows the placement alone, grown to the largest size the animations reach, so that a
     // pulsing sprite keeps one raster size instead of asking for a new one every few pixels.
-    Affine visual(Node* n, const Affine& parentVisual, const Affine& parentRaster, Affine& raster) const {
+    // `sizing` is `raster` with scale tweens under way taken to the largest scale they reach, so
+    // that a growing pop-up is rasterised once, at its full size.
+    Affine visual(Node* n, const Affine& parentVisual, const Affine& parentRaster, Affine& raster,
+                  const Affine& parentSizing, Affine& sizing) const {
         Affine m = parentVisual * n->localMatrix();
         raster = parentRaster * n->localMatrix();
+        sizing = parentSizing * n->localMatrix();
+        if (auto g = growing.find(n); g != growing.end()) {
+            Vec3 sc{std::max(std::fabs(n->localScale.x), g->second.x),
+                    std::max(std::fabs(n->localScale.y), g->second.y), 1};
+            sizing = parentSizing * Affine::trs(n->localPos, n->localRot, sc);
+        }
         for (auto& p : n->parts) {
             if (auto* a = dynamic_cast<AnimationPlayer*>(p.get()); a && a->enabled && !a->destroyed()) {
                 Vec3 off;
@@ -58,6 +70,7 @@ struct Painter {
                 m = m * Affine::trs(off, Quat::axisAngle({0, 0, 1}, ang), {sc.x, sc.y, 1});
                 Vec2 big = a->largestScale();
                 raster = raster * Affine::trs({}, Quat::axisAngle({0, 0, 1}, 0), {big.x, big.y, 1});
+                sizing = sizing * Affine::trs({}, Quat::axisAngle({0, 0, 1}, 0), {big.x, big.y, 1});
             }
         }
         return m;
@@ -108,19 +121,20 @@ struct Painter {
         boxes.push_back(d);
     }
 
-    void walk(Node* n, const Affine& parentVisual, const Affine& parentRaster, bool decorated = false) {
+    void walk(Node* n, const Affine& parentVisual, const Affine& parentRaster, const Affine& parentSizing,
+              bool decorated = false) {
         if (n->destroyed || !n->active) return;
         // A tween that repeats forever is decoration, as an idle animation is.
         decorated = decorated || endless.count(n) != 0;
-        Affine raster;
-        Affine m = visual(n, parentVisual, parentRaster, raster);
+        Affine raster, sizing;
+        Affine m = visual(n, parentVisual, parentRaster, raster, parentSizing, sizing);
         // The on-screen size of the sprite, from the axes' lengths: of the drawn matrix for text,
         // of the raster matrix for the size sprites are rasterised at.
         auto lengthOf = [](const Affine& a, int col) {
             return std::sqrt(a.m[0][col] * a.m[0][col] + a.m[1][col] * a.m[1][col]);
         };
         auto axisLen = [&](int col) { return lengthOf(m, col); };
-        auto rasterLen = [&](int col) { return lengthOf(raster, col); };
+        auto rasterLen = [&](int col) { return lengthOf(sizing, col); };
         for (auto& p : n->parts) {
             if (p->destroyed()) continue;
             if (auto* s = dynamic_cast<SpriteView*>(p.get())) {
@@ -192,6 +206,10 @@ struct Painter {
                 ui.push_back(d);
                 still.push_back(d);
             } else if (auto* fx = dynamic_cast<ParticleEffect*>(p.get())) {
+                // An emitter that loops (a sparkle over a station) is decoration too: one place
+                // in the still picture, whatever its particles do.
+                bool endlessFx = decorated || fx->loop;
+                if (endlessFx) still.push_back(DrawCommand{});
                 for (auto& q : fx->particles) {
                     float life = q.age / q.life;
                     float alpha = life < 0.15f ? life / 0.15f : 1.0f - (life - 0.15f) / 0.85f;
@@ -204,13 +222,14 @@ struct Painter {
                                      quad(fx->spriteName(), c,
                                           {fx->color.r, fx->color.g, fx->color.b, fx->color.a * alpha}, false,
                                           false, {rs, rs})});
-                    still.push_back(world.back().cmd);
+                    if (!endlessFx) still.push_back(world.back().cmd);
                 }
             } else if (auto* h = dynamic_cast<HitShape*>(p.get()); h && showBoxes && h->enabled) {
                 outline(h->worldBox(), {0.1f, 0.8f, 0.2f, 1});
             }
         }
-        for (size_t i = 0; i < n->children.size(); ++i) walk(n->children[i].get(), m, raster, decorated);
+        for (size_t i = 0; i < n->children.size(); ++i)
+            walk(n->children[i].get(), m, raster, sizing, decorated);
     }
 };
 
@@ -223,20 +242,13 @@ void Engine::buildRenderList(RenderList& out) {
     out.clear = {0.08f, 0.1f, 0.14f, 1};
     out.background = scene_ ? scene_->background : Color{1, 0.957f, 0.878f, 1};
 
-    Painter p{*this,
-              vr,
-              static_cast<float>(video_->height()),
-              spritesDir(),
-              {},
-              {},
-              {},
-              {},
-              opt_.boxes};
+    Painter p{*this, vr, static_cast<float>(video_->height()), spritesDir(), {}, {}, {}, {}, opt_.boxes};
     if (im.drawing) {
         if (scene_)
             for (size_t i = 0; i < scene_->roots.size(); ++i)
-                p.walk(scene_->roots[i].get(), Affine{}, Affine{});
-        for (size_t i = 0; i < persistent_.size(); ++i) p.walk(persistent_[i].get(), Affine{}, Affine{});
+                p.walk(scene_->roots[i].get(), Affine{}, Affine{}, Affine{});
+        for (size_t i = 0; i < persistent_.size(); ++i)
+            p.walk(persistent_[i].get(), Affine{}, Affine{}, Affine{});
         std::stable_sort(p.world.begin(), p.world.end(), [](const WorldItem& a, const WorldItem& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             return a.order < b.order;

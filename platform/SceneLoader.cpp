@@ -794,9 +794,12 @@ void bindClicks(Build& b, Node& n, const json& j, const std::string& where) {
 
 // Runs before the scene is built and checked, so it trusts nothing: sizes are computed in double
 // and kept to what a texture can be, names must be plain.
-// A hidden picture bigger than this (a pop-up's panel, in several sizes) is made when it opens:
-// made ahead, each would hold megabytes for a pop-up that may never show.
-constexpr double kLargestHidden = 512.0 * 1024.0;
+// A hidden picture (a pop-up's panel, its dimmer) is made ahead up to the size of the whole view:
+// made when it opens, it would cost the frame it opens in. One larger than the view is left out.
+constexpr double kLargestHidden = 9.6 * 6.4 * 1.05;  // in units squared, times ppu squared
+// A large one is made ahead at half its size, a quarter of the memory for a pop-up that may never
+// open: it stands in, scaled, while it grows in, and the worker makes the full size meanwhile.
+constexpr double kHalvedHidden = 128.0 * 1024.0;  // pixels
 
 void collectSprites(const json& o, double scale, float ppu, const std::string& contentDir,
                     std::vector<std::pair<std::string, std::pair<int, int>>>& out, bool shownOnly,
@@ -815,6 +818,9 @@ void collectSprites(const json& o, double scale, float ppu, const std::string& c
         if (on && a.contains("idle") && a["idle"].is_string())
             s *= AnimationPlayer::largestScaleOf(a["idle"].get<std::string>()).x;
     }
+    // An object placed at scale 0 grows in when its step comes: made ahead at its full size,
+    // which stands in for every size on the way.
+    if (s == 0) s = scale, hidden = true;
     if (!(s <= kMaxScale)) s = kMaxScale;
     auto add = [&](const json& part, const char* key) {
         if (!part.is_object() || !part.contains(key) || !part[key].is_string()) return;
@@ -826,7 +832,8 @@ void collectSprites(const json& o, double scale, float ppu, const std::string& c
         }
         double w = sw * s * ppu, h = sh * s * ppu;
         std::string path = contentFile(contentDir, "assets/sprites", part[key].get<std::string>(), ".svg");
-        if (hidden && w * h > kLargestHidden) return;
+        if (hidden && w * h > kLargestHidden * double(ppu) * double(ppu)) return;
+        if (hidden && w * h > kHalvedHidden) w *= 0.5, h *= 0.5;
         if (w >= 0.5 && h >= 0.5 && w <= 16384 && h <= 16384 && !path.empty())
             out.push_back({path, {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))}});
     };

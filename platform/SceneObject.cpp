@@ -77,11 +77,16 @@ std::string ownName(const Node* n) {
 }
 }  // namespace
 
+std::string SceneObject::ownName() const {
+    Node* n = node();
+    return n ? ::ownName(n) : std::string();
+}
+
 std::string SceneObject::path() const {
     Node* n = node();
     if (!n) return {};
-    std::string p = ownName(n);
-    for (Node* q = n->parent; q; q = q->parent) p = ownName(q) + "/" + p;
+    std::string p = ::ownName(n);
+    for (Node* q = n->parent; q; q = q->parent) p = ::ownName(q) + "/" + p;
     return p;
 }
 

@@ -30,7 +30,8 @@ public:
 
     const std::string& name() const;
     void setName(const std::string& n);
-    std::string path() const;  // "Parent/Child" from the scene root
+    std::string path() const;     // "Parent/Child" from the scene root
+    std::string ownName() const;  // its name, with "#2", "#3" ... after siblings of the same name
 
     // The object's own flag; drawing and hooks follow effectiveActive().
     bool ownActive() const;

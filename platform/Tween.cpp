@@ -1,5 +1,8 @@
 #include "Tween.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "Services.h"
@@ -31,6 +34,19 @@ public:
     std::function<void(float)> apply;  // eased progress 0..1
     std::function<void()> completed;
     std::vector<std::uint64_t> awaiting;  // routines suspended on this
+    std::optional<Vec3> scaleTo;          // where a scale tween takes its target
+    std::shared_ptr<Vec3> scaleFrom;      // and where it started, once it has
+
+    // The scales this tween (and a sequence, the rest of its steps) will give its targets.
+    virtual void scaleTargets(std::unordered_map<const Node*, Vec3>& out) const {
+        if (!scaleTo || ended || !alive()) return;
+        Vec3& v = out.try_emplace(target.lock().get(), Vec3{0, 0, 0}).first->second;
+        for (const Vec3* e :
+             {&*scaleTo, started && scaleFrom ? static_cast<const Vec3*>(scaleFrom.get()) : nullptr})
+            if (e)
+                v = {std::max(v.x, std::fabs(e->x)), std::max(v.y, std::fabs(e->y)),
+                     std::max(v.z, std::fabs(e->z))};
+    }
 
     bool alive() const {
         if (killed) return false;
@@ -89,6 +105,12 @@ class SequenceState : public TweenState {
 public:
     std::vector<Step> steps;
     size_t at = 0;
+
+    void scaleTargets(std::unordered_map<const Node*, Vec3>& out) const override {
+        if (killed || ended) return;
+        for (size_t i = at; i < steps.size(); ++i)
+            for (auto& t : steps[i].tweens) t->scaleTargets(out);
+    }
 
     bool advance(float dt) override {
         if (!started) {
@@ -242,6 +264,8 @@ Tween Tween::scale(SceneObject o, Vec3 to, float seconds) {
         auto from = std::make_shared<Vec3>();
         s.begin = [o, from] { *from = o.localScale(); };
         s.apply = [o, from, to](float t) mutable { o.setLocalScale(Vec3::lerp(*from, to, t)); };
+        s.scaleTo = to;
+        s.scaleFrom = from;
     });
 }
 
@@ -300,6 +324,13 @@ void Tween::advanceAll(float dt) {
         s->releaseAwaiting();
         return true;
     });
+}
+
+std::unordered_map<const Node*, Vec3> Tween::scaleTargets() {
+    std::unordered_map<const Node*, Vec3> targets;
+    for (auto& t : all())
+        if (!t->paused) t->scaleTargets(targets);
+    return targets;
 }
 
 std::unordered_set<const Node*> Tween::endlessTargets() {

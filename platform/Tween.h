@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Parts.h"
@@ -75,6 +76,9 @@ public:
     // The objects that tweens repeating forever are moving: decoration, like an idle
     // animation, that a window may draw at a lower rate.
     static std::unordered_set<const Node*> endlessTargets();
+    // The largest scale that running scale tweens will give each object: a window rasterises a
+    // growing pop-up once, at the size it grows to, not at every size on the way.
+    static std::unordered_map<const Node*, Vec3> scaleTargets();
 
 private:
     friend class Sequence;

@@ -129,13 +129,35 @@ void SushiMiniGame::OnTouchBegin() {
     };
     for (auto& [arrow, goal] : arrows) {
         if (!pointInSprite(arrow, location)) continue;
-        hook.setPosition(Vec3::moveTowards(position, goal, speed * Time::deltaTime()));
-        setHookShape(true);
+        // Only the way down catches: a jellyfish met while the hook goes up or along costs
+        // nothing, and nor does one that swims into a hook at rest.
+        bool lowering = &arrow == &down;
+        Vec3 next = Vec3::moveTowards(position, goal, speed * Time::deltaTime());
+        if (lowering) next = aimed(next);
+        hook.setPosition(next);
+        setHookShape(lowering);
         position = hook.position();
         showIf(Indicator1, false);
         return;
     }
+    setHookShape(false);
     position = at;
+}
+
+// The hook's x eased toward the nearest fish below it and within reach; unchanged if none.
+Vec3 SushiMiniGame::aimed(Vec3 next) const {
+    Vec3 at = hookCol.position();
+    const SceneObject* best = nullptr;
+    for (auto& f : instantiatedFish) {
+        Vec3 p = f.position();
+        if (p.y > at.y || std::fabs(p.x - at.x) > kAimReach) continue;
+        if (!best || std::fabs(p.x - at.x) < std::fabs(best->position().x - at.x)) best = &f;
+    }
+    if (!best) return next;
+    float dx =
+        std::clamp(best->position().x - at.x, -kAimSpeed * Time::deltaTime(), kAimSpeed * Time::deltaTime());
+    next.x = std::clamp(next.x + dx, minX, maxX);
+    return next;
 }
 
 void SushiMiniGame::OnTouchEnded() {

@@ -1,6 +1,6 @@
 // Scene 11: the fishing game. Fish and jellyfish swim across the sea in pairs, a few at a time;
-// the child holds one of four arrows to steer the hook, and whatever the hook touches rides up
-// with it and hangs in view: a fish then goes into the bucket and fills the bar by a fifth, a
+// the child holds one of four arrows to steer the hook, and whatever the hook touches on its way
+// down rides up with it and hangs in view: a fish then goes into the bucket and fills the bar by a fifth, a
 // jellyfish drops back into the sea and the bar shakes as it loses a fifth. Five fish end the
 // game.
 // The station keeps its own pointer state instead of the common dispatch: a held pointer steers
@@ -33,6 +33,10 @@ public:
     static constexpr float kAmountPerCatch = 0.2f;
     static constexpr float kOpening = 5.0f;
     static constexpr float kSpawnPause = 10.0f;
+    // Going down, the hook drifts toward the nearest fish below it that is this close sideways,
+    // a little faster than a fish swims, so that pressing down over a fish catches it.
+    static constexpr float kAimReach = 1.0f;
+    static constexpr float kAimSpeed = 1.5f;  // world units per second
 
     std::vector<SceneObject> fish;       // templates "RedFishObject", "YellowFishObject"
     std::vector<SceneObject> jellyfish;  // templates "JellyFish1", "JellyFish2"; index i comes with fish i
@@ -41,7 +45,7 @@ public:
     SceneObject up, down, left, right;
     SceneObject pad;  // the disc behind the arrows; it goes with them when the bar is full
     SceneObject hook;
-    SceneObject hookCol;  // its shape catches, switched on by steering and off by a release
+    SceneObject hookCol;  // its shape catches, on only while the down arrow lowers the hook
     SoundClip wrongSound;
     SoundClip reelSound;    // the line winding up with a catch
     SoundClip splashSound;  // the hook dipping back into the sea
@@ -83,6 +87,7 @@ private:
     void lowerHook();
     Routine splash();
     void setHookShape(bool on);
+    Vec3 aimed(Vec3 next) const;
 
     Sequence descent_;  // one descent serves every catch of a frame
     float idle_ = 0;    // seconds the hook has waited for the child

@@ -1,6 +1,6 @@
 // The fishing game: put a finger on an arrow and keep it down, sliding from arrow to arrow to
-// bring the hook to the nearest fish; lift it while a jellyfish is close, so that the hook
-// cannot catch it; then press the next button.
+// bring the hook over the nearest fish and then down onto it; lift it rather than go down while
+// a jellyfish is close, so that the hook cannot catch it; then press the next button.
 #include <cmath>
 #include <limits>
 
@@ -8,11 +8,13 @@
 #include "sushi/SushiMiniGame.h"
 
 namespace {
-// Near enough in height to steer sideways instead.
-constexpr float kLevel = 0.12f;
+// How far above a fish the hook must be to go down onto it, and near enough sideways.
+constexpr float kLevel = 0.3f;
+constexpr float kOver = 0.3f;
 // How close a jellyfish may come before the finger is lifted.
 constexpr float kJellyMargin = 0.35f;
-// A jellyfish that keeps beside the fish this long is risked: it costs only a fifth.
+// Once jellyfish have kept the hook off the fish this long since the last catch, one is risked:
+// it costs only a fifth.
 constexpr int kPatienceFrames = 4 * 60;
 
 Vec3 flat(Vec3 v) { return {v.x, v.y, 0}; }
@@ -42,11 +44,13 @@ bool jellyfishClose(const SushiMiniGame& g) {
     return false;
 }
 
-// The arrow that brings the hook to the fish: first to its height, then along to it.
+// The arrow that brings the hook to the fish: above it, along over it, then down onto it (only
+// the way down catches, and going down the hook follows the fish by itself).
 const SceneObject& arrowTowards(const SushiMiniGame& g, const SceneObject& fish) {
     Vec3 d = fish.position() - g.hookCol.position();
-    if (std::fabs(d.y) > kLevel) return d.y > 0 ? g.up : g.down;
-    return d.x > 0 ? g.right : g.left;
+    if (d.y > -kLevel) return g.up;
+    if (std::fabs(d.x) > kOver) return d.x > 0 ? g.right : g.left;
+    return g.down;
 }
 
 Routine fishing(Player& p) {
@@ -65,11 +69,13 @@ Routine fishing(Player& p) {
     while (!Player::clickableButton(game->button, at)) {
         if (game->amount != caught) {
             caught = game->amount;
+            waited = 0;
             p.step("caught " + std::to_string(static_cast<int>(std::lround(caught * 5))) + " of 5");
         }
         SceneObject fish = game->stop ? SceneObject() : nearestFish(*game);
-        bool risky = fish && jellyfishClose(*game) && waited < kPatienceFrames;
-        waited = risky ? waited + 1 : 0;
+        const SceneObject* arrow = fish ? &arrowTowards(*game, fish) : nullptr;
+        bool risky = arrow == &game->down && jellyfishClose(*game) && waited < kPatienceFrames;
+        if (risky) ++waited;
         if (!fish || risky) {
             if (down) {
                 co_await p.release();
@@ -79,7 +85,7 @@ Routine fishing(Player& p) {
             }
             continue;
         }
-        Vec3 hand = arrowCentre(arrowTowards(*game, fish));
+        Vec3 hand = arrowCentre(*arrow);
         if (down) {
             co_await p.moveTo(hand);
         } else {

@@ -2,6 +2,9 @@
 // no GPU. Headless runs paint into a surface of a fixed size, with no video subsystem, so tests
 // and screenshots need no display.
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -91,11 +94,18 @@ class SdlVideo final : public VideoBackend {
 public:
     explicit SdlVideo(const BackendOptions& o)
         : headless_(o.headless), retainHeadless_(o.retained), fullscreen_(o.fullscreen) {
+#ifdef __GLIBC__
+        // Pictures are megabytes each and come and go with every scene. By default the C library
+        // raises its threshold for mapping memory of its own to the largest block freed, after
+        // which such pictures come from its heaps, are kept there when freed and split up: a
+        // run's memory grows by tens of megabytes. A fixed threshold gives them back when freed.
+        if (!headless_) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
         // The first scene's sprites rasterise on the worker (or come from the disk cache) while
         // the window and its renderer are made. Headless runs keep nothing on disk. What a scene
         // makes ahead (its hidden sprites, its choices, the adverts) is kept beside the budget,
         // which holds pictures of scenes gone by.
-        svg_ = std::make_unique<SvgCache>(nullptr, std::size_t(32) << 20, headless_ ? "" : rasterCacheDir());
+        svg_ = std::make_unique<SvgCache>(nullptr, std::size_t(12) << 20, headless_ ? "" : rasterCacheDir());
         if (!o.firstSprites.empty()) svg_->prefetch(o.firstSprites, true);
         svg_->setAsyncMisses(!headless_);
         if (headless_) {
@@ -160,6 +170,11 @@ public:
     }
 
     ~SdlVideo() override {
+        if (drewOnce_ && !headless_)
+            Log::debug("pictures rasterised on the drawing thread after the first frame: " +
+                       std::to_string(svg_->rasterCount() - firstFrameRasters_) +
+                       "; drawn before the worker had made them: " + std::to_string(svg_->lateCount()) +
+                       "; pictures presented: " + std::to_string(presents_));
         presenter_.reset();  // the picture in flight has gone before the window goes
         // Textures belong to the renderer: caches go first.
         text_.reset();
@@ -289,7 +304,6 @@ public:
         svg_->beginFrame();
         text_->beginFrame();
         if (!drewOnce_) svg_->waitIdle();  // the first scene's sprites are nearly ready by now
-        drewOnce_ = true;
         // New sprite sizes replace stand-ins that a retained picture still shows.
         if (svg_->collectPrefetched(kUploadsPerFrame)) newTextures_ = true;
         if (painter_) {
@@ -298,6 +312,10 @@ public:
             renderRetained(list);
         } else {
             drawFrame(list);
+        }
+        if (!std::exchange(drewOnce_, true)) {
+            firstFrameRasters_ = svg_->rasterCount();
+            svg_->setWorkerOnly(!headless_);
         }
         // Kept so that a screenshot taken after present can draw the frame again.
         last_ = list;
@@ -310,6 +328,7 @@ public:
         if (painter_) {
             if (!changed_) return;
             changed_ = false;
+            ++presents_;
             presentPainted();
             return;
         }
@@ -375,7 +394,10 @@ public:
         if (svg_) svg_->prefetch(std::move(sprites));
     }
     void prefetchScene(std::vector<std::pair<std::string, std::pair<int, int>>> sprites) override {
-        if (svg_) svg_->prefetch(std::move(sprites), true);
+        if (!svg_) return;
+        Log::debug("pictures kept as the next scene's are asked for: " + std::to_string(svg_->bytes() >> 20) +
+                   " MB in " + std::to_string(svg_->entries()));
+        svg_->prefetch(std::move(sprites), true);
     }
 
     bool prefetchDone() const override { return !svg_ || svg_->prefetchDone(); }
@@ -529,6 +551,9 @@ private:
             if (std::any_of(regions.begin(), regions.end(),
                             [&b](const DamageBox& r) { return r.intersects(b); }))
                 addItem(list.commands[i], b, replaced(list, i));
+            else if (const DrawCommand& c = list.commands[i]; c.kind == DrawCommand::Sprite)
+                // Still on screen though not painted again: not a picture to let go of.
+                svg_->keep(c.sprite.image, rasterWidth(c.sprite), rasterHeight(c.sprite));
         }
         painter_->paint(pic, items_, regions, covered && !bars ? 0u : argb(list.clear));
         dirty_.insert(dirty_.end(), regions.begin(), regions.end());
@@ -849,6 +874,8 @@ private:
     bool exposed_ = false;  // the window lost its picture and must be given it again
     bool haveLast_ = false;
     bool drewOnce_ = false;
+    int firstFrameRasters_ = 0;
+    long presents_ = 0;  // of the painted picture, for the trace
     bool newTextures_ = false;
     std::vector<DamageBox> standInBoxes_;  // painted with a stand-in since the worker's last pictures
     bool canvasStale_ = true;  // the kept picture lags the window: the last frame went straight there

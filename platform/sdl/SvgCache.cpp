@@ -175,7 +175,6 @@ std::string rasterCacheDir() {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return "";
-    trimRasterCache(dir, kRasterCacheBudget);
     return dir;
 }
 
@@ -270,8 +269,6 @@ SvgCache::~SvgCache() {
     if (worker_.joinable()) worker_.join();
     for (auto& [key, e] : map_)
         if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
-    // What this run added is trimmed too, so the cache is within its budget between runs.
-    if (!diskCache_.empty()) trimRasterCache(diskCache_, kRasterCacheBudget);
 }
 
 void SvgCache::quantise(int& w, int& h) {
@@ -311,7 +308,14 @@ const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, con
         // finished of the file can stand in too.
         adoptReady(path);
         if (const Raster* near = nearest(path, w, h)) {
-            prefetch({{path, {w, h}}});
+            // Up to twice the size asked for, a larger picture scaled down is as sharp as one
+            // made for the size: a sprite shrinking or growing in below its full size (a station
+            // sets its scale each frame) needs no picture for each size on the way.
+            if (covers(near->w, near->h, w, h)) return near;
+            // Growing: a little more than this size is asked for, which then serves the next
+            // frames' sizes too, instead of one picture for every few pixels of growth.
+            bool grows = near->w < w || near->h < h;
+            askFor(path, grows ? w * 5 / 4 : w, grows ? h * 5 / 4 : h, w, h);
             standingIn_ = true;
             return near;
         }
@@ -323,7 +327,7 @@ const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, con
             lru_.splice(lru_.begin(), lru_, o->second.lru);
             o->second.lastUsed = frame_;
             standIns_[Name{path, w, h}] = old;
-            prefetch({{path, {w, h}}});
+            askFor(path, w, h, w, h);
             standingIn_ = true;
             return &o->second.raster;
         }
@@ -334,16 +338,52 @@ const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, con
             standingIn_ = true;
             return nullptr;
         }
+        // Once a window shows its first frame, no picture is made on the drawing thread: a
+        // picture nobody asked for ahead is made first on the worker and shows when made.
+        if (workerOnly_) {
+            Log::debug("not made ahead: " + path + " at " + std::to_string(w) + "x" + std::to_string(h));
+            prefetch({{path, {w, h}}});
+            hurry(path, w, h);
+            ++lateCount_;
+            standingIn_ = true;
+            return nullptr;
+        }
     }
     if (!found) {
         // A window should have had it from the worker: say which sprite the prefetch missed.
         if (asyncMisses_)
             Log::debug("rasterised on the drawing thread: " + path + " at " + std::to_string(w) + "x" +
                        std::to_string(h));
-        px = rasteriseSvg(path, w, h, diskCache_);
+        // The disk cache is the worker's: its files are never read or written in a frame.
+        px = rasteriseSvg(path, w, h);
         ++rasterCount_;
     }
     return insert(path, std::move(px));
+}
+
+void SvgCache::keep(const std::string& path, int w, int h) {
+    quantise(w, h);
+    if (auto it = map_.find(KeyView{path, w, h}); it != map_.end()) it->second.lastUsed = frame_;
+}
+
+void SvgCache::askFor(const std::string& path, int w, int h, int drawnW, int drawnH) {
+    quantise(w, h);
+    std::vector<std::pair<int, int>>& asked = onDemand_[path];
+    for (auto [aw, ah] : asked)
+        if (covers(aw, ah, drawnW, drawnH)) return;  // one on its way will serve
+    asked.push_back({w, h});
+    prefetch({{path, {w, h}}});
+}
+
+bool SvgCache::tookOnDemand(const std::string& path, int w, int h) {
+    auto it = onDemand_.find(path);
+    if (it == onDemand_.end()) return false;
+    auto& asked = it->second;
+    auto at = std::find(asked.begin(), asked.end(), std::pair<int, int>{w, h});
+    if (at == asked.end()) return false;
+    asked.erase(at);
+    if (asked.empty()) onDemand_.erase(it);
+    return true;
 }
 
 const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px) {
@@ -353,6 +393,8 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
     r.w = px.w, r.h = px.h;
     r.opaque = px.opaque;
     if (renderer_) {
+        if (px.runs.uniform && px.argb.size() == 1)
+            px.argb.assign(std::size_t(px.w) * std::size_t(px.h), px.runs.colour);
         r.texture =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
         if (!r.texture) {
@@ -366,12 +408,14 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
     } else {
         r.pixels = std::move(px);  // the software painter reads them as they are
         // One colour (a dimmer over the whole view) is painted as a fill: one pixel says it all.
-        if (r.pixels.runs.uniform) release(std::exchange(r.pixels.argb, {r.pixels.runs.colour}));
+        if (r.pixels.runs.uniform && r.pixels.argb.size() > 1)
+            release(std::exchange(r.pixels.argb, {r.pixels.runs.colour}));
     }
     std::size_t size =
         r.pixels.argb.empty() ? std::size_t(r.w) * std::size_t(r.h) * 4 : r.pixels.argb.size() * 4;
     evictOver(budget_ > size ? budget_ - size : 0);
     standIns_.erase(Name{path, r.w, r.h});
+    tookOnDemand(path, r.w, r.h);  // however it came in, it is no longer on its way
     auto [it, inserted] = map_.try_emplace(Key{path, r.w, r.h});
     if (!inserted) {  // cannot happen from get(); collectPrefetched checks first
         if (r.texture) SDL_DestroyTexture(r.texture);
@@ -481,11 +525,13 @@ void SvgCache::adoptReady(const std::string& path) {
 }
 
 const SvgCache::Raster* SvgCache::nearest(const std::string& path, int w, int h) {
+    // One that covers the size (see covers) before any other; then the closest.
     Entry* best = nullptr;
     long bestDistance = 0;
     for (auto& [key, e] : map_) {
         if (key.path != path) continue;
         long d = std::labs(long(key.w) - w) + std::labs(long(key.h) - h);
+        if (!covers(key.w, key.h, w, h)) d += 1L << 20;
         if (!best || d < bestDistance) best = &e, bestDistance = d;
     }
     if (!best) return nullptr;
@@ -518,12 +564,14 @@ bool SvgCache::collectPrefetched(std::size_t bytes) {
     bool made = false;
     for (auto& [path, px] : done)
         if (!map_.count(KeyView{path, px.w, px.h})) {
+            bool onDemand = tookOnDemand(path, px.w, px.h);
             const Raster* r = insert(path, std::move(px));
             made = r != nullptr || made;
             // Made ahead because the scene may draw it (a hidden button, a choice): kept until
             // the next scene's set is asked for, so that the rest of the set does not push it
-            // out before it shows.
-            if (r) map_.find(KeyView{path, r->w, r->h})->second.aheadFor = sceneSet_;
+            // out before it shows. A size asked for while drawn (a sprite a station scales
+            // each frame) goes like any picture drawn once.
+            if (r && !onDemand) map_.find(KeyView{path, r->w, r->h})->second.aheadFor = sceneSet_;
         } else {
             release(std::move(px.argb));
         }
@@ -532,9 +580,18 @@ bool SvgCache::collectPrefetched(std::size_t bytes) {
 
 void SvgCache::workerLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
+    bool trimmed = false;
+    auto trim = [&] {
+        // Trimmed here, off the drawing thread: once when the first pictures are made (a start
+        // after an update finds old files) and once more with what this run added.
+        if (diskCache_.empty()) return;
+        lock.unlock();
+        trimRasterCache(diskCache_, kRasterCacheBudget);
+        lock.lock();
+    };
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !pending_.empty() || !released_.empty(); });
-        if (stop_) return;
+        if (stop_) return trim();
         if (!released_.empty()) {
             auto gone = std::exchange(released_, {});
             lock.unlock();
@@ -548,10 +605,15 @@ void SvgCache::workerLoop() {
         current_ = item;
         lock.unlock();
         SvgPixels px = rasteriseSvg(item.first, item.second.first, item.second.second, diskCache_);
+        // One colour (a dimmer over the whole view) waits for the drawing thread as one pixel.
+        if (px.runs.uniform) px.argb.assign(1, px.runs.colour);
         lock.lock();
         ready_.emplace_back(std::move(item.first), std::move(px));
         working_ = false;
         current_ = {};
-        if (pending_.empty()) idle_.notify_all();
+        if (pending_.empty()) {
+            idle_.notify_all();
+            if (!std::exchange(trimmed, true)) trim();
+        }
     }
 }

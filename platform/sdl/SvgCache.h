@@ -37,8 +37,8 @@ struct SvgPixels {
 // before, and written to it otherwise.
 SvgPixels rasteriseSvg(const std::string& path, int w, int h, const std::string& cacheDir = "");
 
-// The user's raster cache directory (under the XDG cache directory), made if missing and trimmed
-// to its budget; empty when there is none to use.
+// The user's raster cache directory (under the XDG cache directory), made if missing; empty when
+// there is none to use. Only the cache's worker reads, writes and trims its files.
 std::string rasterCacheDir();
 // Sprites change with the game's versions and window sizes: past the budget the least recently
 // used pictures of the disk cache are dropped, oldest first, until it fits again.
@@ -64,6 +64,9 @@ public:
     // A window never rasterises on its own thread for a size it lacks of a sprite it has: the
     // nearest size is drawn until the worker brings the new one. Headless runs stay exact.
     void setAsyncMisses(bool on) { asyncMisses_ = on; }
+    // From a window's second frame on, a picture with nothing to stand in is made on the worker
+    // too, first in its queue, and nothing shows in its place until then (`lateCount()`).
+    void setWorkerOnly(bool on) { workerOnly_ = on; }
     ~SvgCache();
     SvgCache(const SvgCache&) = delete;
     SvgCache& operator=(const SvgCache&) = delete;
@@ -88,6 +91,9 @@ public:
     // yet), which must be painted again once the worker's pictures come in.
     bool standingIn() const { return standingIn_; }
 
+    // Marks a picture as drawn in this frame without drawing it: it is still on screen.
+    void keep(const std::string& path, int w, int h);
+
     // Marks the start of a frame, for the eviction rule above.
     void beginFrame() { ++frame_; }
 
@@ -105,6 +111,7 @@ public:
     std::size_t bytes() const { return bytes_; }
     std::size_t entries() const { return map_.size(); }
     int rasterCount() const { return rasterCount_; }  // synchronous rasterisations so far
+    int lateCount() const { return lateCount_; }      // pictures drawn before the worker made them
 
 private:
     struct Key {
@@ -147,6 +154,15 @@ private:
     bool hurry(const std::string& path, int w, int h);  // true if queued: now first in the queue
     void release(std::vector<std::uint32_t>&& pixels);  // freed by the worker when large
     const Raster* nearest(const std::string& path, int w, int h);
+    // Whether a picture of aw x ah draws w x h as sharp as its own: the same or larger, up to
+    // twice the size (a larger picture scaled down).
+    static bool covers(int aw, int ah, int w, int h) {
+        return aw >= w && ah >= h && aw <= 2 * w && ah <= 2 * h;
+    }
+    // Asks the worker for a size while another stands in for w x h, unless one asked already
+    // will serve; such a size is not kept as the scene's.
+    void askFor(const std::string& path, int w, int h, int drawnW, int drawnH);
+    bool tookOnDemand(const std::string& path, int w, int h);  // true once for a size askFor asked
     void evictOver(std::size_t budget);
     void workerLoop();
 
@@ -160,7 +176,10 @@ private:
     std::list<const Key*> lru_;  // front = most recently used
     std::set<std::string> warned_;
     std::map<Name, Name> standIns_;  // pictures still being made, and what shows meanwhile
+    std::map<std::string, std::vector<std::pair<int, int>>> onDemand_;  // sizes askFor is waiting for
     int rasterCount_ = 0;
+    int lateCount_ = 0;
+    bool workerOnly_ = false;
     bool standingIn_ = false;
 
     // Prefetch worker state, guarded by mutex_.

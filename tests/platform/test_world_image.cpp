@@ -2,8 +2,12 @@
 // controller by its type.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "Fixture.h"
 #include "platform/EngineImpl.h"
+#include "platform/Tween.h"
 
 namespace {
 
@@ -123,4 +127,48 @@ TEST(WorldImageFiles, AnUnknownFillEdgeIsRefused) {
     EXPECT_FALSE(h.loadByName("Broken", &error));
     EXPECT_EQ(error,
               "scenes/Broken.json: object 'A': image: 'fillFrom': expected left, right, bottom or top");
+}
+
+TEST_F(WorldImage, AGrowingOrShrinkingSpriteIsRasterisedAtTheLargestSizeItsTweenReaches) {
+    SceneObject front = h->engine().findByName("Front");
+    ASSERT_TRUE(front);
+    int fullW = drawn("hint_hand")->rasterW;
+    std::vector<DrawCommand> still, lastStill;
+    auto rasterAndWidth = [&] {
+        list = {};
+        h->engine().impl().drawing = true;
+        h->engine().buildRenderList(list);
+        lastStill = std::exchange(still, h->engine().impl().still);
+        const DrawSprite* s = drawn("hint_hand");
+        return std::pair<int, float>{s->rasterW, s->corners[1].x - s->corners[0].x};
+    };
+    // A pop-up growing from almost nothing, as a sequence: one raster, at the size it grows to.
+    front.setLocalScale({0.05f, 0.05f, 1});
+    Sequence::on(front)
+        .then(Tween::scale(front, {1.2f, 1.2f, 1}, 0.5f))
+        .then(Tween::scale(front, {1, 1, 1}, 0.2f));
+    std::set<int> sizes;
+    float lastWidth = 0;
+    bool moved = true, stillMoved = true;
+    for (int i = 0; i < 20; ++i) {
+        h->step();
+        auto [raster, width] = rasterAndWidth();
+        sizes.insert(raster);
+        moved = moved && width > lastWidth;  // drawn at its size of the moment
+        // Not an idle animation either: a window draws every one of its frames.
+        stillMoved = stillMoved && (i == 0 || !(still == lastStill));
+        lastWidth = width;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(stillMoved);
+    EXPECT_EQ(sizes, std::set<int>{int(std::lround(fullW * 1.2f))});
+    // Shrinking away keeps the size it had when it began.
+    h->stepSeconds(1);
+    Tween::scale(front, {0, 0, 1}, 0.3f);
+    sizes.clear();
+    for (int i = 0; i < 10; ++i) {
+        h->step();
+        sizes.insert(rasterAndWidth().first);
+    }
+    EXPECT_EQ(sizes, std::set<int>{fullW});
 }

@@ -60,7 +60,7 @@ struct Fishing {
         }
     }
     // Hooks the given creatures and nothing else: the others are sent to the sea floor, out of
-    // the hook's way, and the hook is switched on by the up arrow, which cannot lift it higher.
+    // the hook's way, and the hook is switched on by the down arrow, which lowers it a hair.
     void hookOnly(std::vector<SceneObject> creatures, bool keepHolding = false) {
         for (auto* list : {&g->instantiatedFish, &g->instantiatedJellyFish})
             for (auto& c : *list) {
@@ -68,7 +68,7 @@ struct Fishing {
                 c.get<FishSwimming>()->prevPosition = c.position();
             }
         for (auto& c : creatures) onHook(c);
-        h.press(centre(g->up));
+        h.press(centre(g->down));
         h.step();
         if (keepHolding) return;
         h.release();
@@ -217,7 +217,8 @@ TEST(SushiMiniGame, ArrowsSteerWhileHeldAndSlidingOntoOneSteersAtOnce) {
         Vec3 from = t.g->hook.position();
         t.h.moveTo(Fishing::centre(c.arrow));
         t.stepEmpty(1);
-        EXPECT_TRUE(t.shapeOn());
+        // Only the way down catches.
+        EXPECT_EQ(t.shapeOn(), c.arrow == t.g->down) << c.arrow.name();
         Vec3 moved = t.g->hook.position() - from;
         EXPECT_NEAR(moved.x, c.dir.x * step, 1e-4f) << c.arrow.name();
         EXPECT_NEAR(moved.y, c.dir.y * step, 1e-4f) << c.arrow.name();
@@ -228,12 +229,15 @@ TEST(SushiMiniGame, ArrowsSteerWhileHeldAndSlidingOntoOneSteersAtOnce) {
     }
     EXPECT_FALSE(t.g->Indicator1.ownActive());
 
-    // Back off the arrows: the hook stays where it is, still able to catch until the release.
+    // Back off the arrows: the hook stays where it is and catches nothing.
+    t.h.moveTo(Fishing::centre(t.g->down));
+    t.stepEmpty(1);
+    ASSERT_TRUE(t.shapeOn());
     Vec3 left = t.g->hook.position();
     t.h.moveTo(kAway);
     t.stepEmpty(5);
     EXPECT_EQ(t.g->hook.position(), left);
-    EXPECT_TRUE(t.shapeOn());
+    EXPECT_FALSE(t.shapeOn());
     t.h.release();
     t.stepEmpty(1);
     EXPECT_FALSE(t.shapeOn());
@@ -291,11 +295,28 @@ TEST(SushiMiniGame, HookCatchesOnlyWhileItsShapeIsOnAndComesBackToTheMiddle) {
     t.h.step(10);
     EXPECT_FALSE(t.g->occupied);
 
-    // Steering switches the shape on: caught in the same frame.
+    // Steering up or along with the fish on the hook catches nothing: only the way down does.
+    for (const SceneObject* arrow : {&t.g->up, &t.g->left, &t.g->right}) {
+        t.onHook(fish);
+        t.h.press(Fishing::centre(*arrow));
+        t.h.step();
+        t.h.release();
+        t.h.step();
+        EXPECT_FALSE(t.g->occupied) << arrow->name();
+    }
+
+    // Down, with the fish under the hook and a little to the side: the hook follows it down and
+    // catches it.
+    Vec3 col = t.g->hookCol.position();
+    fish.setPosition({col.x + 0.9f, col.y - 1.2f, 0});  // out of reach of a straight descent
+    fish.get<FishSwimming>()->prevPosition = fish.position();
+    fish.get<FishSwimming>()->destroy();  // held still, so that only the aim brings them together
     long before = t.h.frame();
     Log::clear();
-    t.h.press(Fishing::centre(t.g->up));
-    t.h.step();
+    t.h.press(Fishing::centre(t.g->down));
+    ASSERT_TRUE(t.h.runUntil([&] { return t.g->occupied; }, 90));
+    t.h.release();
+    before = t.h.frame() - 1;
     ASSERT_TRUE(t.g->occupied);
     EXPECT_TRUE(t.g->stop);
     EXPECT_TRUE(t.g->instantiatedFish.empty());
@@ -471,6 +492,14 @@ TEST(SushiMiniGame, AJellyfishGoesBackToTheSeaAndTheBarShakesAsItPays) {
     ASSERT_NO_FATAL_FAILURE(t.catchOne(true));
     ASSERT_TRUE(t.h.runUntil([&] { return !t.g->stop && !t.g->instantiatedJellyFish.empty(); }, 1200));
     SceneObject jelly = t.g->instantiatedJellyFish.front();
+    // Met on the way up, it costs nothing: the caught fish stays caught.
+    t.onHook(jelly);
+    t.h.press(Fishing::centre(t.g->up));
+    t.h.step(3);
+    t.h.release();
+    t.h.step();
+    EXPECT_FALSE(t.g->occupied);
+    EXPECT_EQ(t.g->amount, 0.2f);
     Vec3 barHome = t.g->barFrame.position();
     long at = t.h.frame();
     t.hookOnly({jelly});

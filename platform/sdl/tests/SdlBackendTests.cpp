@@ -359,6 +359,49 @@ TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
         cache.collectPrefetched();
         const SvgCache::Raster* made = cache.get(chosen, 48, 48);
         EXPECT_TRUE(made && made != old && made->w == 48 && cache.rasterCount() == 2);
+        // After the first frame nothing is made on the drawing thread: a picture nobody asked
+        // for shows nothing until the worker has made it.
+        cache.setWorkerOnly(true);
+        std::string unasked = writeFile("unasked.svg", kHalves);
+        EXPECT_TRUE(!cache.get(unasked, 40, 40) && cache.standingIn());
+        cache.get(unasked, 40, 40);  // still being made, or made: asked of the worker once
+        EXPECT_TRUE(cache.lateCount() == 1);
+        cache.waitIdle();
+        cache.collectPrefetched();
+        const SvgCache::Raster* shown = cache.get(unasked, 40, 40);
+        EXPECT_TRUE(shown && shown->w == 40 && !cache.standingIn() && cache.rasterCount() == 2);
+    }
+    {
+        // A sprite a station grows a few pixels a frame: a size a little larger is asked for,
+        // which serves the next frames too, and such sizes are let go past the budget like any
+        // picture drawn once, not kept with the scene's.
+        SvgCache cache(renderer, 0);
+        cache.setAsyncMisses(true);
+        cache.get(halves, 64, 64);
+        int asked = 0;
+        for (int w = 68; w <= 160; w += 4) {
+            cache.beginFrame();
+            cache.get(halves, w, w);
+            asked += cache.standingIn();
+            cache.waitIdle();
+            cache.collectPrefetched();
+        }
+        EXPECT_TRUE(asked <= 5 && cache.rasterCount() == 1);
+        const SvgCache::Raster* last = cache.get(halves, 160, 160);
+        EXPECT_TRUE(last && last->w >= 160 && last->w <= 200 && !cache.standingIn());
+        EXPECT_TRUE(cache.entries() <= 3);
+    }
+    {
+        // A picture still on screen, though not painted again, is not let go past the budget.
+        SvgCache cache(nullptr, 64 * 64 * 4);
+        const SvgCache::Raster* kept = cache.get(halves, 64, 64);
+        for (int w : {60, 56, 52}) {
+            cache.beginFrame();
+            cache.beginFrame();
+            cache.keep(halves, 64, 64);
+            cache.get(halves, w, 64);
+        }
+        EXPECT_TRUE(cache.get(halves, 64, 64) == kept && cache.rasterCount() == 4);
     }
     {
         // Destroyed with work still queued: joins the worker without waiting for all of it.
