@@ -25,6 +25,7 @@ void Decoration::fields(Fields& f) {
     f.field("snacksSprite", snacksSprite);
     f.field("dipSprite", dipSprite);
     f.field("ketchupButton", ketchupButton);
+    f.field("soySauce", soySauce);
     f.field("burger", burger);
     f.field("fries", fries);
     f.field("ketchupLiquid", ketchupLiquid);
@@ -101,16 +102,14 @@ void Decoration::start() {
             show(noodle);
             break;
         case Dish::Sushi:
+            // Sushi takes soy sauce, and no choice of the burger's sauces.
             show(sushi);
+            noSauces();
+            show(soySauce);
             break;
         case Dish::Croissant:
-            // A croissant takes no ketchup: that category counts as done.
-            ketchupButton.setActive(false);
             show(crossiant);
-            ketchup.setActive(false);
-            if (auto anim = ketchupButton.get<AnimationPlayer>()) anim->enabled = false;
-            if (auto b = ketchupButton.get<UiButton>()) b->interactable = false;
-            num = 1;
+            noSauces();
             break;
         default:
             break;
@@ -125,6 +124,16 @@ void Decoration::start() {
     }
     if (ketchupLiquid) ketchupLiquid.makeAhead(dipSprite);
     startRoutine(FinishedMoment());
+}
+
+// A dish that takes none of the sauces: the bottle and its category go, and the category counts
+// as done.
+void Decoration::noSauces() {
+    ketchupButton.setActive(false);
+    ketchup.setActive(false);
+    if (auto anim = ketchupButton.get<AnimationPlayer>()) anim->enabled = false;
+    if (auto b = ketchupButton.get<UiButton>()) b->interactable = false;
+    num = 1;
 }
 
 Routine Decoration::FinishedMoment() {

@@ -18,6 +18,7 @@ public:
     std::vector<Sprite> ketchupSprite, platesSprite, backSprite, snacksSprite;
     std::vector<Sprite> dipSprite;  // the dip beside the burger, one per sauce
     SceneObject ketchupButton;
+    SceneObject soySauce;  // the sushi's own sauce, in place of the ketchup and its choices
     SceneObject burger, fries, ketchupLiquid, salad, noodle, sushi, crossiant;
     SceneObject home, replay;
     // The finished moment: a badge that pops up over the dish, a burst of stars and a sound.
@@ -40,6 +41,7 @@ public:
     void OnChoiceClick(int i);
 
 private:
+    void noSauces();
     struct Category {
         std::vector<Sprite>* thumbnails;
         bool* counted;

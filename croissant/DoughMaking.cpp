@@ -218,6 +218,10 @@ void DoughMaking::showGuides() {
     bool spoonStep = spoon && spoon.ownActive() && plate.ownActive();
     count(sugarLeft, spoonStep, 2 - sugarCount, 2);
     count(saltLeft, spoonStep, 2 - saltCount, 2);
+    // The pin flattens the sheet in four rolls' worth of pressing; a dot goes with each quarter.
+    bool pinOut = rollActive && !buttonItem.empty() && buttonItem.front().name() == "roll" &&
+                  buttonItem.front().ownActive();
+    count(rollsLeft, pinOut, 4 - static_cast<int>(amount * 4.0f), 4);
     bool knifeOut = knifeActive && !buttonItem.empty() && buttonItem.front().ownActive();
     count(trimsLeft, knifeOut && !cutted, 4 - num, 4);
     count(stripCutsLeft, knifeOut && cutted, static_cast<int>(slices.size()) - 1, 7);

@@ -66,7 +66,7 @@ public:
     SceneObject tmpp, panel, tmp;
     // The hand that invites to the next step while nothing is held, with the gesture it wants;
     // the ring that draws where the knife's next stroke starts; the dots of what is left.
-    SceneObject waitHint, cutRing, sugarLeft, saltLeft, trimsLeft, stripCutsLeft;
+    SceneObject waitHint, cutRing, sugarLeft, saltLeft, rollsLeft, trimsLeft, stripCutsLeft;
     std::vector<SceneObject> tapsLeft;
     // What the tray's croissants look like as the taps bend them, one look per place.
     std::vector<SceneObject> shapeLooks;

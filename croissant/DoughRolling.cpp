@@ -60,6 +60,7 @@ void DoughMaking::rollingFields(Fields& f) {
     f.field("indicator4", indicator4);
     f.field("indicator5", indicator5);
     f.field("cutRing", cutRing);
+    f.field("rollsLeft", rollsLeft);
     f.field("trimsLeft", trimsLeft);
     f.field("stripCutsLeft", stripCutsLeft);
     f.field("amount", amount);

@@ -210,6 +210,8 @@ void MicrowaveFix::touchOven() {
         doorOpened = false;
         crackPressed = true;
         showIf(indicator1, false);
+        // The crack is on the back wall: it shows once the door is open, not through the glass.
+        showIf(crack, true);
         if (crack) showGesture(indicator1a, Gesture::Tap, spriteCentre(crack));
     } else if (crack && crackPressed) {
         if (!pointInSprite(crack, location)) return;

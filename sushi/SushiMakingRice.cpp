@@ -20,6 +20,12 @@ constexpr float kBoilSeconds = 5.0f;
 constexpr Vec3 kBowlForSeasoning{-1.41f, -1.56f, 0};
 constexpr Vec3 kBowlAside{-3.4f, -1.56f, 0};
 constexpr Vec3 kMatIn{3.05f, -1.06f, 0};
+
+// An emptied pot or bowl fades as it tips back, so that it does not hang in the air on its way
+// home before it goes.
+void fadeAway(const SceneObject& item) {
+    for (auto& view : item.allBelow<SpriteView>()) Tween::fade(view, 0, 0.5f);
+}
 }  // namespace
 
 // Every seasoning under the press is picked in turn; the last one stays in the hand.
@@ -60,6 +66,7 @@ Routine SushiMaking::pourRice() {
     Vec3 home = letGo();
     co_await tipOver(riceBowl, kRiceBowlSpot, kRiceBowlTilt);
     co_await moveRice(ricePS, rice, potRice, 1.0f, &once, completePS);
+    fadeAway(riceBowl);
     co_await tipBack(riceBowl, home);
     hide(riceBowl);
     waterPoured = false;
@@ -118,6 +125,7 @@ Routine SushiMaking::pourPot() {
     Vec3 home = letGo();
     co_await tipOver(pot, kPotSpot, kPotTilt);
     co_await moveRice(rice1PS, {&cookedRice, 1}, {&rice2, 1}, 1.0f, nullptr, completePS1);
+    fadeAway(pot);
     co_await tipBack(pot, home);
     hide(pot);
     waterPoured = riceAdded = false;

@@ -34,9 +34,10 @@ TEST(Decoration, ShowsTheChosenDishOnly) {
         int dish;
         std::vector<const char*> shown;
     };
-    const char* all[] = {"Burger", "Fries", "KetchupLiquid", "Salad", "Noodle", "Sushi", "Crossiant"};
+    const char* all[] = {"Burger", "Fries", "KetchupLiquid", "Salad",
+                         "Noodle", "Sushi", "SoySauce",      "Crossiant"};
     for (const Case& c : {Case{0, {"Burger", "Fries", "KetchupLiquid", "Salad"}}, Case{1, {"Noodle"}},
-                          Case{2, {"Sushi"}}, Case{3, {"Crossiant"}}}) {
+                          Case{2, {"Sushi", "SoySauce"}}, Case{3, {"Crossiant"}}}) {
         SCOPED_TRACE(c.dish);
         Table t(c.dish);
         for (const char* n : all) {
@@ -44,8 +45,9 @@ TEST(Decoration, ShowsTheChosenDishOnly) {
                                      [&](const char* s) { return std::string(s) == n; }) != c.shown.end();
             EXPECT_EQ(t.h.find(n).ownActive(), want) << n;
         }
-        EXPECT_EQ(t.d->ketchup.ownActive(), c.dish != 3);
-        EXPECT_EQ(t.d->ketchupButton.ownActive(), c.dish != 3);
+        // Sushi and croissant take none of the burger's sauces.
+        EXPECT_EQ(t.d->ketchup.ownActive(), c.dish < 2);
+        EXPECT_EQ(t.d->ketchupButton.ownActive(), c.dish < 2);
     }
 }
 
@@ -55,10 +57,10 @@ TEST(Decoration, HomeAndReplayAppearOnceEveryCategoryOfTheDishWasOpened) {
         std::vector<int> presses;  // the last one completes the set
     };
     for (const Case& c :
-         {Case{0, {0, 0, 1, 1, 2, 3}}, Case{2, {3, 2, 2, 1, 0}}, Case{3, {2, 3, 2, 1}}, Case{3, {1, 2, 3}}}) {
+         {Case{0, {0, 0, 1, 1, 2, 3}}, Case{2, {3, 2, 2, 1}}, Case{3, {2, 3, 2, 1}}, Case{3, {1, 2, 3}}}) {
         SCOPED_TRACE(c.dish);
         Table t(c.dish);
-        EXPECT_EQ(t.d->num, c.dish == 3 ? 1 : 0);
+        EXPECT_EQ(t.d->num, c.dish >= 2 ? 1 : 0);
         EXPECT_FALSE(t.d->home.get<UiButton>()->interactable);
         for (size_t k = 0; k < c.presses.size(); ++k) {
             EXPECT_FALSE(t.finished()) << "before press " << k;
@@ -76,13 +78,16 @@ TEST(Decoration, HomeAndReplayAppearOnceEveryCategoryOfTheDishWasOpened) {
     }
 }
 
-TEST(Decoration, CroissantHasNoKetchupToPress) {
-    Table t(3);
-    EXPECT_FALSE(t.d->ketchupButton.get<UiButton>()->interactable);
-    EXPECT_FALSE(t.d->ketchupButton.get<AnimationPlayer>()->enabled);
-    t.open(0);  // where the button would be: nothing happens
-    EXPECT_FALSE(t.d->once1);
-    EXPECT_TRUE(t.d->item.empty());
+TEST(Decoration, SushiAndCroissantHaveNoKetchupToPress) {
+    for (int dish : {2, 3}) {
+        SCOPED_TRACE(dish);
+        Table t(dish);
+        EXPECT_FALSE(t.d->ketchupButton.get<UiButton>()->interactable);
+        EXPECT_FALSE(t.d->ketchupButton.get<AnimationPlayer>()->enabled);
+        t.open(0);  // where the button would be: nothing happens
+        EXPECT_FALSE(t.d->once1);
+        EXPECT_TRUE(t.d->item.empty());
+    }
 }
 
 TEST(Decoration, AChoiceChangesTheOpenCategoryOnly) {

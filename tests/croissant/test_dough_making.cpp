@@ -457,6 +457,34 @@ TEST_F(Dough, RollingTakes51HeldFramesOnTheDoughAndKeepsItsProgress) {
     h.step();
 }
 
+// The pin's dots: four while it is out, one fewer per quarter of the rolling, none once it is done.
+TEST_F(Dough, RollingDotsCountTheRollsLeft) {
+    toTheTools();
+    SceneObject dots = d->rollsLeft;
+    ASSERT_TRUE(dots);
+    ASSERT_TRUE(h.click("Panel/BoardButton"));
+    h.step();
+    EXPECT_FALSE(dots.ownActive());  // not before the pin is out
+    ASSERT_TRUE(h.click("Panel/PinButton"));
+    h.step();
+    ASSERT_TRUE(dots.ownActive());
+    EXPECT_FLOAT_EQ(dots.get<UiImage>()->fillAmount, 1.0f);
+    SceneObject pin = d->buttonItem.front();
+    glide(Station::spriteCentre(pin), Station::shapeCentre(d->dough2), 12, true);
+    std::vector<float> seen;
+    for (int i = 0; i < 100 && pin.ownActive(); ++i) {
+        h.step();
+        if (!dots.ownActive()) break;
+        float f = dots.get<UiImage>()->fillAmount;
+        if (seen.empty() || seen.back() != f) seen.push_back(f);
+    }
+    EXPECT_EQ(seen, (std::vector<float>{1.0f, 0.75f, 0.5f, 0.25f}));
+    EXPECT_FALSE(pin.ownActive());
+    EXPECT_FALSE(dots.ownActive());
+    h.release();
+    h.step();
+}
+
 TEST_F(Dough, BothCuttingPassesFollowTheirMarksAndAWrongMarkDoesNothing) {
     toTheTools();
     roll();
