@@ -107,6 +107,12 @@ void SvgCache::quantise(int& w, int& h) {
     h = q(h);
 }
 
+// A picture still on screen but not painted again this frame is still in use.
+void SvgCache::keep(const std::string& path, int w, int h) {
+    quantise(w, h);
+    if (auto it = map_.find(KeyView{path, w, h}); it != map_.end()) it->second.lastUsed = frame_;
+}
+
 const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, const Name* replacing) {
     quantise(w, h);
     standingIn_ = false;
