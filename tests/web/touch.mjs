@@ -159,8 +159,8 @@ const stationSteps = [
     done: (f, d) => f.doorOpened === true || f.popupActive === true || !pressable(d, f.OvenFixButton),
   },
   {
-    // A finger held on the arrows, sliding from one to another, steers the hook to the nearest
-    // fish; a catch (or a jellyfish) moves the bar.
+    // A finger held on the arrows, sliding from one to another, steers the hook over the nearest
+    // fish and then down onto it (only the way down catches); a catch moves the bar.
     name: 'the fishing game: a fish caught or missed', scene: 11, dish: 2, type: 'SushiMiniGame',
     ready: (f, d) => !f.stop && f.instantiatedFish.length > 0,
     act: async (finger, f, d, page) => {
@@ -182,7 +182,7 @@ const stationSteps = [
           continue;
         }
         const dx = best.fish.position[0] - hook[0], dy = best.fish.position[1] - hook[1];
-        const arrow = Math.abs(dy) > 0.12 ? (dy > 0 ? g.up : g.down) : dx > 0 ? g.right : g.left;
+        const arrow = dy > 0.12 ? g.up : Math.abs(dx) > 0.3 ? (dx > 0 ? g.right : g.left) : g.down;
         const at = {...toPixels(centre(find(now, arrow).box)), id: 0};
         await finger.send(down ? 'touchMove' : 'touchStart', [at]);
         down = true;
