@@ -286,7 +286,7 @@ void SoftPainter::paint(PixelBuffer target, const std::vector<PaintItem>& items,
 }
 
 void SoftPainter::paint(PixelBuffer target, const std::vector<PaintItem>& items,
-                        const std::vector<PaintRegion>& regions, std::uint32_t background, bool alone) {
+                        const std::vector<PaintRegion>& regions, std::uint32_t background, bool spare) {
     if (regions.empty()) return;
     // Rows of a few pixels, each taken by whichever thread is free next: a busy counter at the
     // bottom of the picture is shared as evenly as the plain wall at its top, and a thread the
@@ -308,7 +308,8 @@ void SoftPainter::paint(PixelBuffer target, const std::vector<PaintItem>& items,
                 stripes_.push_back({{r.box.x0, y, r.box.x1, std::min(r.box.y1, y + kRows)}, &r});
         }
         next_ = 0;
-        helpers = alone ? 0 : int(std::min<long>(long(workers_.size()), area / kPixelsPerThread));
+        helpers = int(
+            std::min<long>(long(workers_.size()), area / (spare ? 4 * kPixelsPerThread : kPixelsPerThread)));
         wanted_ = helpers;
     }
     for (int i = 0; i < helpers; ++i) wake_.notify_one();
