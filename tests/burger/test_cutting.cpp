@@ -233,15 +233,24 @@ TEST(VegetableCutting, SushiCutsTheCucumberAfterTheAvocadoThenLeavesForFishing) 
     EXPECT_TRUE(vc.vegeObject.ownActive());
     EXPECT_EQ(vc.Indicator1.position(), Station::spriteCentre(vc.vegeObject));
     EXPECT_TRUE(vc.Indicator1.ownActive());
-    for (auto& s : vc.AvacadoSlicesR) EXPECT_FALSE(s.ownActive());
+    // The avocado slices stay on the plate, clear of the cucumber's spots and their rings.
+    for (auto& s : vc.AvacadoSlicesR) EXPECT_TRUE(s.ownActive());
     for (auto& p : vc.avacadoSlices) EXPECT_FALSE(p.ownActive());
     EXPECT_EQ(vc.plate.position(), plateBefore);
+    ASSERT_EQ(vc.spotGhosts.size(), vc.CucumberSlices.size());
+    for (size_t i = 0; i < vc.CucumberSlices.size(); ++i) {
+        Vec3 spot = Station::spriteCentre(vc.CucumberSlices[i]);
+        EXPECT_EQ(Station::spriteCentre(vc.spotGhosts[i]), spot);
+        for (auto& avocado : vc.AvacadoSlicesR)
+            EXPECT_FALSE(avocado.get<SpriteView>()->worldBox().contains(spot)) << avocado.name();
+    }
 
     b.land(vc.vegeObject);
     while (!vc.cucumberCut) b.chop();
     while (!vc.CucumberSlices.empty()) b.carry(vc.cucumberSlices[1], vc.CucumberSlices.front());
     ASSERT_TRUE(b.h.runUntil([&] { return vc.button.ownActive(); }, 300));
     EXPECT_EQ(vc.counter, 0);
+    for (auto& s : vc.AvacadoSlicesR) EXPECT_TRUE(s.effectiveActive());  // both go on
 
     ASSERT_TRUE(b.h.click("NextButton"));
     ASSERT_TRUE(b.h.runUntilScene(SceneCatalogue::kLoadingScene, 120));
