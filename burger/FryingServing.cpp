@@ -11,6 +11,8 @@ constexpr Vec3 kLeftOut{-6.58f, -2.05f, 0};
 constexpr Vec3 kLeftIn{-3.39f, -2.05f, 0};
 constexpr Vec3 kRightIn{3.27f, -2.05f, 0};
 constexpr float kPlateX = 3.27f;
+// Where the last plate is served, clear of the next button in the corner.
+constexpr Vec3 kServed{2.95f, -1.15f, 0};
 constexpr float kStackStep = 0.18f;
 
 // Food in a tool's grip, in the tool's own frame.
@@ -130,6 +132,11 @@ void FryingBunsAndPatties::serveFries() {
     show(friesOnPlate);
     fryPicked = useFriesClipper = false;
     TaskComplete();
+    // The fries plate is served up on the counter, its tongs put away, so that the next button
+    // that comes in the corner covers none of it.
+    hide(friesClipper);
+    if (s >= 0 && s < static_cast<int>(plates.size()))
+        Tween::move(plates[static_cast<size_t>(s)], kServed, 0.5f);
     startRoutine(nextScene());
 }
 
