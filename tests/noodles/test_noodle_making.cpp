@@ -349,6 +349,14 @@ TEST_F(NoodleMakingTest, TheActingPartOfEachToolIsUnderTheFinger) {
     ASSERT_FALSE(st->cooker);
     oilVegetablesAndNoodles();
     EXPECT_TRUE(st->Indicator17.effectiveActive());  // a tapping hand on a sauce button
+    // It is drawn over the buttons: they are drawn among the sprites, on a layer below the hand's
+    // (on the canvas they would cover it).
+    for (const SceneObject& b : st->sauceButton) {
+        const std::string& layer = b.get<UiImage>()->sortingLayer;
+        EXPECT_TRUE(layer == "Default_Layer" || layer == "Item2_Layer")
+            << b.name() << " on '" << layer << "'";
+    }
+    EXPECT_EQ(st->Indicator17.get<SpriteView>()->sortingLayer, "Drag_Layer");
     // The shelf is at the top edge; the whole hand stays in the view.
     Aabb hand = st->Indicator17.get<SpriteView>()->worldBox();
     EXPECT_GE(hand.min.y, -3.2f);
