@@ -431,8 +431,9 @@ void SvgCache::workerLoop() {
         current_ = item;
         lock.unlock();
         SvgPixels px = rasteriseSvg(item.first, item.second.first, item.second.second, diskCache_);
-        // One colour (a dimmer over the whole view) waits for the drawing thread as one pixel.
-        if (px.runs.uniform) px.argb.assign(1, px.runs.colour);
+        // One colour (a dimmer over the whole view) waits for the drawing thread as one pixel;
+        // the view's worth of pixels it was made in is freed here, not kept behind that pixel.
+        if (px.runs.uniform) px.argb = std::vector<std::uint32_t>(1, px.runs.colour);
         lock.lock();
         ready_.emplace_back(std::move(item.first), std::move(px));
         working_ = false;

@@ -404,6 +404,22 @@ TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
         EXPECT_TRUE(cache.get(halves, 64, 64) == kept && cache.rasterCount() == 4);
     }
     {
+        // A dimmer made on the worker is kept as its one pixel: the view's worth of pixels it
+        // was made in is not held behind it.
+        std::string dimmer = writeFile(
+            "dimmer.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4' "
+            "fill='#000' fill-opacity='0.5'/></svg>");
+        SvgCache cache(nullptr);
+        cache.prefetch({{dimmer, {480, 320}}});
+        cache.waitIdle();
+        cache.collectPrefetched();
+        const SvgCache::Raster* r = cache.get(dimmer, 480, 320);
+        ASSERT_TRUE(r && r->pixels.runs.uniform && r->w == 480);
+        EXPECT_TRUE(r->pixels.argb.size() == 1 && r->pixels.argb.capacity() == 1);
+        EXPECT_TRUE(cache.rasterCount() == 0);
+    }
+    {
         // Destroyed with work still queued: joins the worker without waiting for all of it.
         SvgCache cache(renderer);
         std::vector<std::pair<std::string, std::pair<int, int>>> many;
