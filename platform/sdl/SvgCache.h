@@ -103,7 +103,8 @@ public:
     void beginFrame() { ++frame_; }
 
     // Makes these sprites on the worker. `newScene` starts the set of a scene about to come:
-    // what was made ahead for the scene before it may then go when the budget is full.
+    // what was made ahead for the scene on now may then go when the budget is full, and the
+    // pictures of the scenes before it, unless on screen, go at once.
     void prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites, bool newScene = false);
     bool prefetchDone() const;
     // Blocks until the worker has nothing left to do.
@@ -186,7 +187,10 @@ private:
     // will serve; such a size is not kept as the scene's.
     void askFor(const std::string& path, int w, int h, int drawnW, int drawnH);
     bool tookOnDemand(const std::string& path, int w, int h);  // true once for a size askFor asked
-    void evictOver(std::size_t budget);
+    // Drops what is let go, least recently drawn first, until the bytes fit the budget; the
+    // pictures made ahead for `keptSet` stay too.
+    void evictOver(std::size_t budget, std::uint64_t keptSet = 0);
+    void queue(std::vector<Item> sprites, bool newScene);  // prefetch's queueing, under mutex_
     void workerLoop();
 
     SDL_Renderer* renderer_;

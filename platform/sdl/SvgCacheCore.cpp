@@ -106,13 +106,14 @@ const SvgCache::Raster* SvgCache::store(const std::string& path, Raster&& r, std
     return &it->second.raster;
 }
 
-void SvgCache::evictOver(std::size_t budget) {
+void SvgCache::evictOver(std::size_t budget, std::uint64_t keptSet) {
     for (auto at = lru_.end(); bytes_ > budget && at != lru_.begin();) {
         --at;
         auto it = map_.find(**at);
         const Entry& e = it->second;
         // Drawn in this frame or the last one, made ahead for the scene on now, or tiny: kept.
         if (e.lastUsed + 1 >= frame_ || e.aheadFor == sceneSet_ || e.bytes <= kAlwaysKept) continue;
+        if (keptSet && e.aheadFor == keptSet) continue;
         at = lru_.erase(at);
         bytes_ -= e.bytes;
         // SDL flushes queued draws that still use the texture before destroying it.
@@ -123,6 +124,14 @@ void SvgCache::evictOver(std::size_t budget) {
 }
 
 void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites, bool newScene) {
+    queue(std::move(sprites), newScene);
+    // The next scene's set is asked for while the scene on now still shows: what that scene made
+    // ahead stays, with what is on screen, and the pictures of the scenes before it go now
+    // rather than when the budget fills, which would be after the next scene's have come in.
+    if (newScene) evictOver(0, sceneSet_ - 1);
+}
+
+void SvgCache::queue(std::vector<Item> sprites, bool newScene) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (newScene) ++sceneSet_;
     for (auto& s : sprites) {
