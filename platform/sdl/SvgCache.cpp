@@ -279,8 +279,10 @@ const SvgCache::Raster* SvgCache::miss(const std::string& path, int w, int h, co
             // sets its scale each frame) needs no picture for each size on the way.
             if (covers(near->w, near->h, w, h)) return near;
             // Growing: a little more than this size is asked for, which then serves the next
-            // frames' sizes too, instead of one picture for every few pixels of growth.
-            bool grows = near->w < w || near->h < h;
+            // frames' sizes too, instead of one picture for every few pixels of growth. A far
+            // smaller stand-in (a pop-up's half-size picture) is no growth: the size asked for
+            // is already the largest it is drawn at, and a quarter more would be megabytes.
+            bool grows = (near->w < w || near->h < h) && near->w * 3 > w * 2 && near->h * 3 > h * 2;
             askFor(path, grows ? w * 5 / 4 : w, grows ? h * 5 / 4 : h, w, h);
             standingIn_ = true;
             return near;

@@ -392,6 +392,17 @@ TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
         EXPECT_TRUE(cache.entries() <= 3);
     }
     {
+        // A pop-up opening over its half-size picture asks for its full size, no more.
+        SvgCache cache(renderer, 0);
+        cache.setAsyncMisses(true);
+        cache.get(halves, 100, 60);
+        EXPECT_TRUE(cache.get(halves, 200, 120) && cache.standingIn());
+        cache.waitIdle();
+        cache.collectPrefetched();
+        const SvgCache::Raster* full = cache.get(halves, 200, 120);
+        EXPECT_TRUE(full && full->w == 200 && full->h == 120 && !cache.standingIn());
+    }
+    {
         // A picture still on screen, though not painted again, is not let go past the budget.
         SvgCache cache(nullptr, 64 * 64 * 4);
         const SvgCache::Raster* kept = cache.get(halves, 64, 64);
