@@ -398,6 +398,7 @@ public:
         Log::debug("pictures kept as the next scene's are asked for: " + std::to_string(svg_->bytes() >> 20) +
                    " MB in " + std::to_string(svg_->entries()));
         svg_->prefetch(std::move(sprites), true);
+        if (text_) text_->dropUnused();
     }
 
     bool prefetchDone() const override { return !svg_ || svg_->prefetchDone(); }
