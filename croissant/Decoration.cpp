@@ -99,10 +99,12 @@ void Decoration::start() {
             show(salad);
             break;
         case Dish::Noodles:
+            // Fried noodles, like sushi, take soy sauce, and no choice of the burger's sauces.
             show(noodle);
+            noSauces();
+            show(soySauce);
             break;
         case Dish::Sushi:
-            // Sushi takes soy sauce, and no choice of the burger's sauces.
             show(sushi);
             noSauces();
             show(soySauce);

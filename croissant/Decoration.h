@@ -18,7 +18,7 @@ public:
     std::vector<Sprite> ketchupSprite, platesSprite, backSprite, snacksSprite;
     std::vector<Sprite> dipSprite;  // the dip beside the burger, one per sauce
     SceneObject ketchupButton;
-    SceneObject soySauce;  // the sushi's own sauce, in place of the ketchup and its choices
+    SceneObject soySauce;  // the sushi's and the noodles' sauce, in place of the ketchup and its choices
     SceneObject burger, fries, ketchupLiquid, salad, noodle, sushi, crossiant;
     SceneObject home, replay;
     // The finished moment: a badge that pops up over the dish, a burst of stars and a sound.

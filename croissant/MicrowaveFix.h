@@ -56,7 +56,7 @@ public:
 
     Routine Appear();
     Routine ShowPopUp();
-    Routine Weld(const SceneObject& spot, Vec3 ironAt, const Ref<ParticleEffect>& sparks);
+    Routine Weld(const SceneObject& spot, const Ref<ParticleEffect>& sparks);
     Routine Reverse();
     Routine BackToMain();
 
