@@ -328,15 +328,8 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
     if (renderer_) {
         if (px.runs.uniform && px.argb.size() == 1)
             px.argb.assign(std::size_t(px.w) * std::size_t(px.h), px.runs.colour);
-        r.texture =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
-        if (!r.texture) {
-            Log::error(std::string("cannot create a sprite texture: ") + SDL_GetError());
-            return nullptr;
-        }
-        SDL_UpdateTexture(r.texture, nullptr, px.argb.data(), px.w * 4);
-        SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
+        r.texture = upload(px, SDL_PIXELFORMAT_ARGB8888);
+        if (!r.texture) return nullptr;
         release(std::move(px.argb));
     } else {
         r.pixels = std::move(px);  // the software painter reads them as they are

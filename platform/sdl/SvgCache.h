@@ -177,6 +177,7 @@ private:
     void adoptReady(const std::string& path);  // the worker's finished sizes of a file, into the cache
     // The nearest size of the file; with `preferCovering`, one that covers the size first.
     const Raster* nearest(const std::string& path, int w, int h, bool preferCovering);
+    SDL_Texture* upload(const SvgPixels& px, Uint32 format);  // a texture of the pixels; null on failure
     void destroyTextures();
     // Whether a picture of aw x ah draws w x h as sharp as its own: the same or larger, up to
     // twice the size (a larger picture scaled down).

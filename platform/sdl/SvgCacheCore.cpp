@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "../Log.h"
 #include "SvgCache.h"
 
 namespace {
@@ -211,6 +212,18 @@ bool SvgCache::collectPrefetched(std::size_t bytes) {
             release(std::move(px.argb));
         }
     return made;
+}
+
+SDL_Texture* SvgCache::upload(const SvgPixels& px, Uint32 format) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+    if (!t) {
+        Log::error(std::string("cannot create a sprite texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, px.argb.data(), px.w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
 }
 
 void SvgCache::destroyTextures() {

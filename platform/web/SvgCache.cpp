@@ -86,14 +86,8 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
     r.opaque = px.opaque;
     if (!renderer_) return nullptr;
     // RGBA in memory order, as the canvas gave it.
-    r.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
-    if (!r.texture) {
-        Log::error(std::string("cannot create a sprite texture: ") + SDL_GetError());
-        return nullptr;
-    }
-    SDL_UpdateTexture(r.texture, nullptr, px.argb.data(), px.w * 4);
-    SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
+    r.texture = upload(px, SDL_PIXELFORMAT_ABGR8888);
+    if (!r.texture) return nullptr;
     std::size_t size = std::size_t(r.w) * std::size_t(r.h) * 4;
     return store(path, std::move(r), size);
 }
