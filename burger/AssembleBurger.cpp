@@ -164,6 +164,7 @@ void AssembleBurger::OnTouchBegin() {
                 pointAt(indicator1, spot);
             showAll(bIndicator, false);
             index = static_cast<int>(i);
+            pouring_ = false;
             pickUp(b);
             break;
         }
@@ -228,6 +229,11 @@ bool AssembleBurger::squeeze(SceneObject item) {
     Aabb spout = nozzle->worldBox();
     bool over = drizzle->worldBox().intersects(spout) || stackBox().intersects(spout);
     squirt(item, over);
+    // The hand holding still starts its long press when the sauce starts to run, so that it is
+    // down for the whole pour (it lifts only after a full drizzle's time).
+    if (over && !pouring_ && holdHint && holdHint.ownActive())
+        showGesture(holdHint, Gesture::Hold, holdHint.position());
+    pouring_ = over;
     if (!over) return false;
 
     if (SoundManager::instance) SoundManager::instance->PlayLoop(bottleSqueezeSound);

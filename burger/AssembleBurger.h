@@ -50,5 +50,6 @@ private:
     // A piece is carried by its picture: the offset of its drawn centre from its pivot, which
     // sits far below the picture so that the stack rule can lay each piece on the last one.
     Vec3 grab_{};
+    bool pouring_ = false;  // the bottle in hand was over the burger on the last frame
     std::vector<SceneObject> stack_;
 };

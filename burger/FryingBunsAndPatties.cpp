@@ -1,35 +1,15 @@
+// Frying: the fields, the opening, the hands and the pointer dispatch; the pan and the serving
+// stages have files of their own.
+
 #include "FryingBunsAndPatties.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "platform/Log.h"
 #include "platform/Registration.h"
-#include "shell/SoundManager.h"
 
 namespace {
-// Where the plates stand and where they go: the right plate receives the cooked food.
-constexpr Vec3 kRightOut{6.73f, -2.05f, 0};
-constexpr Vec3 kLeftOut{-6.58f, -2.05f, 0};
-constexpr Vec3 kLeftIn{-3.39f, -2.05f, 0};
-constexpr Vec3 kRightIn{3.27f, -2.05f, 0};
-constexpr float kPlateX = 3.27f;
 // A press and release this close together on the pitcher is a tap: the pitcher pours by itself.
 constexpr float kTapSlop = 0.3f;
-constexpr float kStackStep = 0.18f;
-
-// The pitcher's pour: where it tips, by how much, and how long the oil runs.
-constexpr Vec3 kPourSpot{1.49f, 0.36f, 0};
-constexpr float kPourTilt = 100.0f;
-
-// Food in a tool's grip, in the tool's own frame.
-constexpr Vec3 kBunInTongs{-0.35f, -0.434f, 0};
-constexpr Vec3 kPattyOnSpatula{0.64f, -0.04f, 0};
-
-constexpr float kFryBeforeFlip = 3.0f;
-constexpr float kFryAfterFlip = 3.0f;
-constexpr float kCookFade = 3.0f;
-
 }  // namespace
 
 void FryingBunsAndPatties::fields(Fields& f) {
@@ -201,11 +181,6 @@ void FryingBunsAndPatties::hintTool() {
     showGesture(Indicator3, Gesture::Drag, spriteCentre(tool), to);
 }
 
-Tween FryingBunsAndPatties::jiggle(SceneObject food) {
-    Vec3 at = oil.position();
-    return Tween::move(food, {at.x + 0.04f, at.y, 0}, 0.5f).setLoops(-1);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Pointer down: every test runs, in this order; one that succeeds does not stop the later ones.
 
@@ -302,17 +277,6 @@ void FryingBunsAndPatties::OnTouchBegin() {
         liftTool(friesClipper, friesClipperCollider, fryPicked);
 }
 
-void FryingBunsAndPatties::liftTool(SceneObject tool, SceneObject grip, bool holdsFood) {
-    hide(Indicator3);
-    grab_ = shapeCentre(grip) - tool.position();
-    grab_.z = 0;
-    if (holdsFood)
-        pointAt(Indicator4, spriteCentre(plates[static_cast<size_t>(s)]));
-    else
-        pointAt(Indicator2, panSpot());
-    pickUp(tool);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Pointer held: one drop test, chosen by what is carried.
 
@@ -350,184 +314,6 @@ void FryingBunsAndPatties::OnTouchMoved() {
     missed();
 }
 
-// The pour: each step starts when the one before it ends, and `stop` holds from the pick-up to
-// the last step.
-void FryingBunsAndPatties::pour() {
-    SceneObject jug = oilPitcher;
-    Sequence::on(jug)
-        .then(Tween::move(jug, kPourSpot, 0.5f))
-        .then(Tween::rotate(jug, {0, 0, kPourTilt}, 0.5f, RotateMode::WorldAxisAdd))
-        .then(Tween::fade(oilInPitcher.get<SpriteView>(), 0.0f, 0.1f))
-        .with(Tween::fade(pouringOil.get<SpriteView>(), 1.0f, 0.1f))
-        .call([this] {
-            burst(oilPS);
-            loop(oilSound);
-        })
-        .then(Tween::fade(panOil.get<SpriteView>(), 1.0f, 2.0f))
-        .call([this] {
-            hide(pouringOil);
-            burst(completePS1);
-            quiet(oilPS);
-            stopLoop();
-            play(completeSound);
-        })
-        .then(Tween::rotate(jug, {0, 0, 0}, 0.5f))
-        .then(Tween::move(jug, previousPosition, 0.8f))
-        .call([this, jug] {
-            hide(jug);
-            oilActive = false;
-            stop = false;
-            pickBun = true;
-            hintNextItem();
-        });
-}
-
-// The food stays on the drag layer and `stop` stays set while it fries.
-void FryingBunsAndPatties::dropInOil(SceneObject food, bool bun) {
-    selectedItem = {};
-    wait = true;
-    hide(Indicator2);
-    Indicator1 = {};
-    burst(steam);
-    loop(fryingSound);
-    food.setPosition(oil.position());
-    if (bun) {
-        bunJiggle_.kill();
-        bunJiggle_ = jiggle(food);
-        tmpBun = food;
-        startRoutine(waitBun());
-    } else {
-        pattyJiggle_.kill();
-        pattyJiggle_ = jiggle(food);
-        tmpPatty = food;
-        startRoutine(waitPatty());
-    }
-}
-
-void FryingBunsAndPatties::dropFries() {
-    selectedItem = {};
-    hide(Indicator2);
-    Indicator1 = {};
-    wait = true;
-    loop(fryingSound);
-    burst(steam);
-    fries.setPosition(oil.position());
-    fryFries = false;
-    Sequence cook = Sequence::on(object());
-    for (size_t i = 0; i < cookedFries.size(); ++i) {
-        hide(uncookedFries[i]);
-        cook.with(Tween::fade(cookedFries[i].get<SpriteView>(), 1.0f, kCookFade));
-    }
-    cook.call([this] {
-        useFriesClipper = true;
-        hintTool();
-    });
-}
-
-// True when the frame's step succeeded (the food was taken or served).
-bool FryingBunsAndPatties::toolDrag() {
-    SceneObject tool = selectedItem;
-    SceneObject grip;
-    SceneObject food;
-    bool held = false, touches = false;
-    if (tool.name() == clipper.name()) {
-        grip = clipperCollider;
-        held = bunPicked;
-        food = cookedBuns.empty() ? SceneObject() : cookedBuns.front();
-        touches = food && spriteOverShape(food, grip);
-    } else if (tool.name() == spachula.name()) {
-        grip = spachulaCollider;
-        held = pattyPicked;
-        food = cookedPatties.empty() ? SceneObject() : cookedPatties.front();
-        touches = food && spriteOverShape(food, grip);
-    } else {
-        grip = friesClipperCollider;
-        held = fryPicked;
-        touches = shapesOverlap(cookedFries1, grip);
-    }
-
-    if (!held && touches) {
-        hide(Indicator2);
-        pointAt(Indicator4, spriteCentre(plates[static_cast<size_t>(s)]));
-        if (tool.name() == clipper.name()) {
-            food.setParent(clipper);
-            food.setLocalPosition(kBunInTongs);
-            setLayer(food, "Drag_Layer");
-            bunPicked = true;
-        } else if (tool.name() == spachula.name()) {
-            food.setParent(spachula);
-            food.setLocalPosition(kPattyOnSpatula);
-            setLayer(food, "Drag_Layer");
-            pattyPicked = true;
-        } else {
-            hide(cookedFries1);
-            show(friesOnSpoon);
-            fryPicked = true;
-        }
-        stopLoop();
-        play(completeSound);
-        return true;
-    }
-    if (!held) return false;
-
-    Log::debug("here");
-    SceneObject plate =
-        s >= 0 && s < static_cast<int>(plates.size()) ? plates[static_cast<size_t>(s)] : SceneObject();
-    if (!plate || !spriteOverShape(plate, grip)) return false;
-    if (tool.name() == friesClipper.name())
-        serveFries();
-    else
-        serve(food, tool.name() == clipper.name());
-    return true;
-}
-
-void FryingBunsAndPatties::serve(SceneObject food, bool bun) {
-    SceneObject tool = selectedItem;
-    hide(Indicator4);
-    Indicator1 = Indicator1c;
-
-    food.setParent(plates[static_cast<size_t>(s)]);
-    float& height = bun ? y : y1;
-    food.setPosition({kPlateX, height, 0});
-    height += kStackStep;
-
-    selectedItem = {};
-    tool.setPosition(previousPosition);
-    setLayer(tool, "Default_Layer");
-    setLayer(food, "Default_Layer");
-    erase(bun ? cookedBuns : cookedPatties, food);
-
-    stop = false;
-    if (bun)
-        bunPicked = useClipper = false;
-    else
-        pattyPicked = useSpachula = false;
-
-    burst(bun ? completePS2 : completePS1);
-    play(completeSound);
-
-    wait = false;
-    hintNextItem();
-    if (bun && uncookedBuns.empty()) {
-        hide(Indicator1);
-        startRoutine(nextPlate());
-    } else if (!bun && uncookedPatties.empty()) {
-        startRoutine(nextFrying());
-    }
-}
-
-// After the fries nothing more can be taken: `stop` stays set.
-void FryingBunsAndPatties::serveFries() {
-    selectedItem = {};
-    friesClipper.setPosition(previousPosition);
-    hide(Indicator4);
-    hide(friesOnSpoon);
-    show(friesOnPlate);
-    fryPicked = useFriesClipper = false;
-    TaskComplete();
-    startRoutine(nextScene());
-}
-
 // ---------------------------------------------------------------------------------------------
 // Pointer up after a drag that missed: the step's hints come back and the item jumps home,
 // with any food its tool holds.
@@ -551,93 +337,6 @@ void FryingBunsAndPatties::OnTouchEnded() {
     if (Indicator1 && pickBun) hintNextItem();
     if (useClipper || useSpachula || useFriesClipper) hintTool();
     if (oilActive) showGesture(pitcherHint, Gesture::Tap, spriteCentre(oilPitcher));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Cooking routines.
-
-Routine FryingBunsAndPatties::waitBun() {
-    co_await ::wait(kFryBeforeFlip);
-    bunJiggle_.pause();
-    animate(tmpBun, true);
-    showGesture(tapHint, Gesture::Tap, spriteCentre(tmpBun));
-    flipBun = true;
-    wait = false;
-    stop = false;
-}
-
-Routine FryingBunsAndPatties::bunCook() {
-    co_await ::wait(kFryAfterFlip);
-    hide(tempBun);
-    if (cookedBuns.empty()) co_return;
-    co_await Tween::fade(cookedBuns.front().get<SpriteView>(), 1.0f, kCookFade);
-    useClipper = true;
-    stop = false;
-    hintTool();
-    quiet(steam);
-    burst(completePS1);
-    play(completeSound);
-}
-
-Routine FryingBunsAndPatties::waitPatty() {
-    co_await ::wait(kFryBeforeFlip);
-    pattyJiggle_.pause();
-    animate(tmpPatty, true);
-    showGesture(tapHint, Gesture::Tap, spriteCentre(tmpPatty));
-    flipPatty = true;
-    wait = false;
-    stop = false;
-}
-
-// The raw patty browns into the cooked one.
-Routine FryingBunsAndPatties::WaitToCook() {
-    co_await ::wait(kFryAfterFlip);
-    Tween::fade(tempPatty.get<SpriteView>(), 0.0f, kCookFade);
-    if (cookedPatties.empty()) co_return;
-    co_await Tween::fade(cookedPatties.front().get<SpriteView>(), 1.0f, kCookFade);
-    hide(tempPatty);
-    useSpachula = true;
-    stop = false;
-    hintTool();
-    quiet(steam);
-    burst(completePS1);
-    play(completeSound);
-}
-
-// The served plates leave, right then left, and the next two come in, left then right.
-Sequence FryingBunsAndPatties::slidePlates() {
-    size_t at = static_cast<size_t>(s);
-    return Sequence::on(object())
-        .then(Tween::move(plates[at], kRightOut, 0.5f))
-        .then(Tween::move(plates[at - 1], kLeftOut, 0.5f))
-        .call([this] { s += 2; })
-        .then(Tween::move(plates[at + 1], kLeftIn, 0.5f))
-        .then(Tween::move(plates[at + 2], kRightIn, 0.5f));
-}
-
-Routine FryingBunsAndPatties::nextPlate() {
-    co_await ::wait(0.5f);
-    stop = true;
-    hide(clipper);
-    show(spachula);
-    co_await slidePlates();
-    stop = false;
-    hintNextItem();
-}
-
-// No `stop` here: the raw patties are used up, so nothing can be taken until the switch.
-Routine FryingBunsAndPatties::nextFrying() {
-    hide(Indicator1);
-    co_await ::wait(1.0f);
-    hide(spachula);
-    hide(stove1);
-    show(stove2);
-    hide(clipper);
-    show(friesClipper);
-    co_await slidePlates();
-    pressedB = true;
-    animate(onButton, true);
-    showGesture(tapHint, Gesture::Tap, spriteCentre(onButton));
 }
 
 COOKABOO_CONTROLLER(FryingBunsAndPatties);

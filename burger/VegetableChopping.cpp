@@ -147,11 +147,18 @@ Routine VegetableCutting::switching() {
 
 bool VegetableCutting::knifeOnMark() {
     std::string vegetable = vegeObject ? vegeObject.name() : std::string();
-    // The blade on the next piece, or the knife's point anywhere on the drawn dotted mark.
+    // The knife's point anywhere on the drawn dotted mark, or the knife anywhere on what is left
+    // to cut: the cut is made at the mark whichever spot of the vegetable the knife came to.
     bool onMark = Indicator4.effectiveActive() && pointInSprite(Indicator4, knife.position());
+    auto onVegetable = [&](const SceneObject& part) {
+        return part.effectiveActive() &&
+               (shapesOverlap(blade, part) || pointInSprite(part, knife.position()));
+    };
     auto pieceAtIndex = [&](const std::vector<SceneObject>& pieces) {
-        return onMark || (index >= 0 && static_cast<size_t>(index) < pieces.size() &&
-                          shapesOverlap(blade, pieces[static_cast<size_t>(index)]));
+        if (onMark) return true;
+        for (size_t i = index >= 0 ? static_cast<size_t>(index) : 0; i < pieces.size(); ++i)
+            if (onVegetable(pieces[i])) return true;
+        return false;
     };
     auto setDown = [&](Vec3 at) {
         selectedItem = {};
@@ -196,7 +203,7 @@ bool VegetableCutting::knifeOnMark() {
         return true;
     }
 
-    if (!onMark && !shapesOverlap(blade, vege1Object)) return false;
+    if (!onMark && !onVegetable(vege1Object)) return false;
     showIf(Indicator4, false);
     setDown({1.15f, -0.068f, 0});
     x = 1.15f;

@@ -27,6 +27,7 @@ void VegetableCutting::fields(Fields& f) {
     f.field("faceObj", faceObj);
     f.field("cutFace", cutFace);
     f.field("cutsLeft", cutsLeft);
+    f.field("spotGhosts", spotGhosts);
     f.field("fourCutsLeft", fourCutsLeft);
     f.field("cucumberSlices", cucumberSlices);
     f.field("avacadoSlices", avacadoSlices);
@@ -409,9 +410,10 @@ Routine VegetableCutting::nextVegetable() {
     if (SelectFood::choice == Dish::Sushi) {
         counter += 1;
         if (counter != maxCount) {
-            // The avocado is done; a cucumber follows on the same board.
+            // The avocado is done; a cucumber follows on the same board. The avocado slices stay
+            // on the plate, moved up to make room for the cucumber's.
             showAll(avacadoSlices, false);
-            showAll(AvacadoSlicesR, false);
+            makeRoomForCucumber();
             if (auto v = vegeObject.get<SpriteView>()) v->sprite = vegeObj[0];
             vegeObject.setActive(true);
             vegeObject.setName("cucumber");
@@ -433,6 +435,22 @@ Routine VegetableCutting::nextVegetable() {
         TaskComplete();
         startRoutine(nextScene());
     });
+}
+
+// The sushi's plate takes both vegetables: the avocado slices fan out along its top, and the
+// cucumber's spots, with their dotted rings, line up along its bottom.
+void VegetableCutting::makeRoomForCucumber() {
+    auto row = [](size_t i, size_t n, float y) {
+        float x = (static_cast<float>(i) - 0.5f * static_cast<float>(n - 1)) * kPlateRowStep;
+        return Vec3{x, y, 0};
+    };
+    for (size_t i = 0; i < AvacadoSlicesR.size(); ++i)
+        Tween::localMove(AvacadoSlicesR[i], row(i, AvacadoSlicesR.size(), kAvocadoRowY), 0.4f);
+    for (size_t i = 0; i < CucumberSlices.size(); ++i) {
+        Vec3 at = row(i, CucumberSlices.size(), kCucumberRowY);
+        CucumberSlices[i].setLocalPosition(at);
+        if (i < spotGhosts.size()) spotGhosts[i].setLocalPosition(at);
+    }
 }
 
 void VegetableCutting::OnButtonClick() { startRoutine(moveOn()); }

@@ -18,6 +18,8 @@ public:
     // The same order: a piece cut off as a slice, and the cut end of what is left.
     std::vector<Sprite> sliceObj, faceObj;
     SceneObject cutFace;
+    // The dotted rings on the plate where the pieces go, one under each spot of a vegetable.
+    std::vector<SceneObject> spotGhosts;
     // Dots of the cuts still to make (the scene's sprite has five; the avocado takes four).
     SceneObject cutsLeft;
     Sprite fourCutsLeft;
@@ -55,6 +57,10 @@ private:
     Routine switching();
     Routine nextVegetable();
     Routine moveOn();
+    void makeRoomForCucumber();
+    // The two rows of the sushi's plate, in the plate's own frame.
+    static constexpr float kPlateRowStep = 0.46f;
+    static constexpr float kAvocadoRowY = 0.3f, kCucumberRowY = -0.32f;
 
     // The board pieces of the vegetable now being cut.
     std::vector<SceneObject>* piecesOf(const std::string& vegetable);

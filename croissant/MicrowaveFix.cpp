@@ -5,15 +5,15 @@
 #include "shell/SoundManager.h"
 
 namespace {
-// Where the iron rests while it solders each spot (relative to its parent), and whose sparks fly.
+// Whose sparks fly at each soldering spot. The iron is held by its tip, so it glides until the
+// tip rests on the spot's own position, on the drawn crack.
 struct WeldSpot {
     const char* name;
-    Vec3 ironAt;
     Ref<ParticleEffect> MicrowaveFix::*sparks;
 };
 const WeldSpot kWeldSpots[] = {
-    {"Area1", {0.652f, 1.0f, 0}, &MicrowaveFix::weldingPS1},
-    {"Area2", {1.142f, 0.909f, 0}, &MicrowaveFix::weldingPS2},
+    {"Area1", &MicrowaveFix::weldingPS1},
+    {"Area2", &MicrowaveFix::weldingPS2},
 };
 
 const WeldSpot* weldSpot(const std::string& name) {
@@ -129,6 +129,13 @@ void MicrowaveFix::setInteractable(const SceneObject& o, bool on) {
     if (auto b = o ? o.get<UiButton>() : Ref<UiButton>()) b->interactable = on;
 }
 
+// A tool whose turn has not come is drawn faded, so that it does not look like the one to press.
+void MicrowaveFix::showTurn(const SceneObject& toolButton) {
+    auto b = toolButton ? toolButton.get<UiButton>() : Ref<UiButton>();
+    auto img = toolButton ? toolButton.get<UiImage>() : Ref<UiImage>();
+    if (b && img) img->color.a = b->interactable ? 1.0f : kWaitingToolAlpha;
+}
+
 // The oven button is also `microwaveButton` in the scene: it hides itself, so it cannot be
 // pressed a second time and show the door's hint again after the door opened.
 void MicrowaveFix::ButtonClicked(int i) {
@@ -166,16 +173,16 @@ void MicrowaveFix::update() {
     invite();
 }
 
-// While nothing is held in the repair, a hand drags the iron to the next spot (where the finger
-// goes so that the tip reaches it), or the next piece of tape onto the crack.
+// While nothing is held in the repair, a hand drags the iron by its tip to the next spot on the
+// crack, or the next piece of tape onto the crack.
 void MicrowaveFix::invite() {
     if (!waitHint) return;
     bool free = popupActive && !stop && !selectedItem && !Input::pointerHeld();
     Vec3 from, to;
     bool on = false;
     if (free && soldering && solderingActive && !Area.empty() && soldering.effectiveActive()) {
-        from = spriteCentre(soldering);
-        to = shapeCentre(Area.front()) - (shapeCentre(solderingCol) - soldering.position());
+        from = soldering.position();  // the tip, where the iron is held
+        to = Area.front().position();
         on = true;
     } else if (free && tapePieceActive && !tapePiece.empty() && !tapeArea.empty()) {
         from = spriteCentre(tapePiece.back());
@@ -228,6 +235,8 @@ Routine MicrowaveFix::ShowPopUp() {
     show(PopUp);
     show(tapeButton);
     show(solderingButton);
+    showTurn(tapeButton);
+    showTurn(solderingButton);
     popupActive = true;
 }
 
@@ -282,20 +291,25 @@ bool MicrowaveFix::solder() {
         showIf(indicator2, false);
         selectedItem = {};
         animate(soldering, false);
-        startRoutine(Weld(spot, weld->ironAt, this->*(weld->sparks)));
+        startRoutine(Weld(spot, this->*(weld->sparks)));
         return true;
     }
     return false;
 }
 
-// The iron glides onto its resting place, and the spot is soldered with sparks and its sound.
-Routine MicrowaveFix::Weld(const SceneObject& spotRef, Vec3 ironAt, const Ref<ParticleEffect>& sparks) {
+// The iron's tip glides onto the spot, and the spot is soldered with sparks and its sound.
+Routine MicrowaveFix::Weld(const SceneObject& spotRef, const Ref<ParticleEffect>& sparks) {
     SceneObject spot = spotRef;
-    co_await Tween::localMove(soldering, ironAt, kIronMove);
+    co_await Tween::move(soldering, spot.position(), kIronMove);
     play(weldingSound);
     burst(sparks);
     erase(Area, spot);
     show(spot);  // the soldered spot shows its weld
+    // and its ring stops asking for the iron
+    if (indicator2)
+        for (int i = 0; i < indicator2.childCount(); ++i)
+            if (Vec3::distance(indicator2.child(i).position(), spot.position()) < 0.05f)
+                hide(indicator2.child(i));
     startRoutine(Reverse());
 }
 
@@ -310,6 +324,7 @@ Routine MicrowaveFix::Reverse() {
     if (Area.empty()) {
         animate(soldering, false);
         setInteractable(tapeButton, true);
+        showTurn(tapeButton);
         animate(tapeButton, true);
         showIf(tapeHand, true);  // the tape's turn: its button gets the hand
         hide(soldering);

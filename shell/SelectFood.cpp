@@ -13,6 +13,11 @@
 #include "platform/Services.h"
 #include "platform/Tween.h"
 
+namespace {
+// How long the hand stays on one dish before it moves on to the next.
+constexpr float kHandStay = 3.0f;
+}  // namespace
+
 void SelectFood::fields(Fields& f) {
     f.field("button", button);
     f.field("FirstVideoBtn", FirstVideoBtn);
@@ -47,6 +52,43 @@ void SelectFood::start() {
     if (dishHint && !button.empty() && button[0])
         hintOffset_ = dishHint.position() - button[0]->object().position();
     refresh(false);
+    // After a dish, the next one; on the first visit, the first dish that can be played.
+    size_t after = lastPicked >= 0 ? static_cast<size_t>(lastPicked) : button.size() - 1;
+    handOn(nextPlayable(after));
+    startRoutine(GoRound());
+}
+
+bool SelectFood::playable(size_t i) const {
+    if (i >= button.size() || !button[i]) return false;
+    for (const SceneObject* cover : {&FirstVideoBtn, &SecondVideoBtn})
+        if (cover->ownActive() && dishUnder(*cover) == button[i]) return false;
+    return true;
+}
+
+// The first dish after `after` (round the row) that can be played; `after` itself if no other.
+size_t SelectFood::nextPlayable(size_t after) const {
+    for (size_t k = 1; k <= button.size(); ++k) {
+        size_t i = (after + k) % button.size();
+        if (playable(i)) return i;
+    }
+    return after;
+}
+
+void SelectFood::handOn(size_t i) {
+    handAt_ = i;
+    if (dishHint && i < button.size() && button[i])
+        dishHint.setPosition(button[i]->object().position() + hintOffset_);
+}
+
+Routine SelectFood::GoRound() {
+    while (true) {
+        co_await wait(kHandStay);
+        if (handStays_) {
+            handStays_ = false;
+            continue;
+        }
+        handOn(nextPlayable(handAt_));
+    }
 }
 
 // The back key closes an open question first; with none open it goes back to the title.
@@ -82,6 +124,7 @@ void SelectFood::DisableButton(int i) {
         button[static_cast<size_t>(i)]->interactable = false;
     // A button wired to no dish leaves the choice as it was.
     choice = DishRoad::fromNumber(i).value_or(choice);
+    if (DishRoad::fromNumber(i)) lastPicked = i;
     if (dishHint) dishHint.setActive(false);
     for (auto& b : button)
         if (b)
@@ -154,7 +197,9 @@ Routine SelectFood::Unlocked(Ref<UiButton> dish) {
     SceneObject o = dish->object();
     if (auto stars = o.get<ParticleEffect>()) stars->play();
     if (SoundManager::instance) SoundManager::instance->PlayEffect(unlockSound);
-    if (dishHint) dishHint.setPosition(o.position() + hintOffset_);
+    for (size_t i = 0; i < button.size(); ++i)
+        if (button[i] == dish) handOn(i);
+    handStays_ = true;
     co_await Tween::scale(o, {1.15f, 1.15f, 1}, 0.25f);
     co_await Tween::scale(o, {1, 1, 1}, 0.3f);
 }
@@ -177,4 +222,7 @@ void SelectFood::OKButtonPressed() {
 }
 
 COOKABOO_CONTROLLER(SelectFood);
-COOKABOO_STATICS(SelectFood, [](Fields& f) { f.field("choice", SelectFood::choice); });
+COOKABOO_STATICS(SelectFood, [](Fields& f) {
+    f.field("choice", SelectFood::choice);
+    f.field("lastPicked", SelectFood::lastPicked);
+});

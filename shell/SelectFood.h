@@ -10,6 +10,9 @@ class SelectFood : public BehaviourOf<SelectFood> {
 public:
     static constexpr const char* kTypeName = "SelectFood";
     static inline Dish choice = Dish::Burger;
+    // The number of the dish picked on the last visit in this run of the game, -1 before any:
+    // the hand then starts on the next dish to try.
+    static inline int lastPicked = -1;
 
     std::vector<Ref<UiButton>> button;  // the four dish buttons, in `choice` order
     SceneObject FirstVideoBtn, SecondVideoBtn;
@@ -42,5 +45,13 @@ private:
     Ref<UiButton> dishUnder(const SceneObject& cover) const;
     Routine Unlocked(Ref<UiButton> dish);
     Vec3 hintOffset_;  // from a dish button to the hand's fingertip on it
+    // The hand goes round the dishes that can be played (not under a video), a few seconds on
+    // each, starting on the dish to try next.
+    Routine GoRound();
+    bool playable(size_t i) const;
+    size_t nextPlayable(size_t after) const;
+    void handOn(size_t i);
+    size_t handAt_ = 0;
+    bool handStays_ = false;  // the dish just unlocked keeps the hand a turn longer
     void setDishes(bool on);
 };

@@ -43,8 +43,8 @@ void Aisle::pickFromShelf(const ShoppingList& list, const std::vector<SceneObjec
         pickUpInstead(handed[i]);
         index = static_cast<int>(i);
         tempValue = index;
-        show(Indicator[cartHint_]);
     }
+    if (selectedItem) showGesture(Indicator[cartHint_], Gesture::Drag, location, shapeCentre(Cart));
     // While one thing is carried, the cart's hand is the only one.
     if (selectedItem && oneHintAtATime_)
         for (int i : list.hints)
@@ -63,7 +63,6 @@ void Aisle::dropInCart(SceneObject item, float scale, const char* layer, int& hi
     item.setLocalScale({size, size, 0});
     play(cartSound);
     burst(cartPS);
-    hide(Indicator[cartHint_]);
 
     setLayer(item, layer);
     if (auto view = item.get<SpriteView>()) view->sortingOrder = highestOrder + 1;
@@ -95,9 +94,19 @@ void Aisle::readyForNext(const ShoppingList& list) {
 
 void Aisle::putBack(const ShoppingList& list) {
     showListHints(list);
-    hide(Indicator[cartHint_]);
     snapBack();
 }
+
+void Aisle::carryHint() {
+    SceneObject hand = Indicator[cartHint_];
+    if (!hand || !hand.ownActive()) return;
+    auto anim = hand.get<AnimationPlayer>();
+    Vec3 at = pointerWorld(), to = shapeCentre(Cart);
+    hand.setPosition({at.x, at.y, 0});
+    if (anim) anim->path = {to.x - at.x, to.y - at.y, 0};
+}
+
+void Aisle::letGo() { hide(Indicator[cartHint_]); }
 
 void Aisle::showListHints(const ShoppingList& list) {
     bool shown = false;

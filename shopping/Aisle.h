@@ -48,6 +48,11 @@ protected:
     void readyForNext(const ShoppingList& list);
     // Release away from the cart.
     void putBack(const ShoppingList& list);
+    // The cart's hand shows the rest of the carry: its fingertip rides on the finger and the hand
+    // slides on to the cart, again and again. It stays on the finger until it lifts, also once
+    // the item has landed, so that the hand is where the finger is when the carry ends.
+    void carryHint();
+    void letGo();
     // Each hand shows the drag from the item to the cart.
     void showListHints(const ShoppingList& list);
     // The item target i hands out, where its hand points.

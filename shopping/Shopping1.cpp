@@ -116,6 +116,7 @@ void Shopping1::OnTouchBegin() {
 }
 
 void Shopping1::OnTouchMoved() {
+    carryHint();
     if (!selectedItem) return;
     if (followPointer() && overCart(selectedItem))
         intoCart(selectedItem);
@@ -136,6 +137,7 @@ void Shopping1::intoCart(SceneObject item) {
 }
 
 void Shopping1::OnTouchEnded() {
+    letGo();
     if (!selectedItem) return;
     putBack(dishList());
 }

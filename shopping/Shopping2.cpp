@@ -113,6 +113,7 @@ void Shopping2::OnTouchBegin() {
 }
 
 void Shopping2::OnTouchMoved() {
+    carryHint();
     if (!selectedItem) return;
     bool moved = followPointer();
     bool vegetable =
@@ -135,6 +136,7 @@ void Shopping2::intoCart(SceneObject vegetable) {
 }
 
 void Shopping2::OnTouchEnded() {
+    letGo();
     if (!selectedItem) return;
     putBack(dishList());
 }

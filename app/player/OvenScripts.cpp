@@ -43,10 +43,9 @@ Routine ovenFix(Player& p) {
             co_await p.tap(Station::spriteCentre(st->crack));
         } else if (st->popupActive && st->solderingActive && !st->Area.empty()) {
             p.step("solder " + st->Area.front().name());
-            // The iron is held by its middle; its tip has to reach the spot. The hand shows both.
+            // The iron is held by its tip: the finger goes where the hand shows, onto the crack.
             co_await waitUntil([st] { return Player::visible(st->waitHint); });
-            Vec3 tip = st->solderingCol.position() - st->soldering.position();
-            co_await p.drag(st->waitHint.position(), st->Area.front().position() - tip, 30);
+            co_await p.drag(st->waitHint.position(), st->Area.front().position(), 30);
         } else if (st->popupActive && !st->Area.empty() && Player::clickableButton(st->solderingButton, at)) {
             p.step("take the soldering iron");
             co_await p.tap(at);

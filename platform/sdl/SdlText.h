@@ -34,6 +34,9 @@ public:
 
     // Marks the start of a frame, for the rule above.
     void beginFrame() { ++frame_; }
+    // Lets go of every text not placed in the last frame begun. Called as the next scene's set
+    // is asked for: what is on screen stays, what the scenes before showed goes.
+    void dropUnused() { evictOver(0); }
     void draw(const DrawText& t);
     // With no renderer: the text's straight-alpha ARGB pixels and where they go; null when it
     // draws nothing.

@@ -107,7 +107,7 @@ public:
         // The first scene's sprites rasterise on the worker (or come from the disk cache) while
         // the window and its renderer are made. Headless runs keep nothing on disk. What a scene
         // makes ahead (its hidden sprites, its choices, the adverts) is kept beside the budget,
-        // which holds pictures of scenes gone by.
+        // which holds pictures no longer drawn until the next scene's set is asked for.
         svg_ = std::make_unique<SvgCache>(nullptr, std::size_t(12) << 20, headless_ ? "" : rasterCacheDir());
         if (!o.firstSprites.empty()) svg_->prefetch(o.firstSprites, true);
         svg_->setAsyncMisses(!headless_);
@@ -401,6 +401,7 @@ public:
         Log::debug("pictures kept as the next scene's are asked for: " + std::to_string(svg_->bytes() >> 20) +
                    " MB in " + std::to_string(svg_->entries()));
         svg_->prefetch(std::move(sprites), true);
+        if (text_) text_->dropUnused();
     }
 
     bool prefetchDone() const override { return !svg_ || svg_->prefetchDone(); }

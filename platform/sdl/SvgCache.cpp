@@ -256,9 +256,6 @@ SvgPixels rasteriseSvg(const std::string& path, int w, int h, const std::string&
     return out;
 }
 
-SvgCache::SvgCache(SDL_Renderer* renderer, std::size_t budgetBytes, std::string diskCache)
-    : renderer_(renderer), budget_(budgetBytes), diskCache_(std::move(diskCache)) {}
-
 SvgCache::~SvgCache() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -267,69 +264,33 @@ SvgCache::~SvgCache() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
-    for (auto& [key, e] : map_)
-        if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
+    destroyTextures();
 }
 
-void SvgCache::quantise(int& w, int& h) {
-    auto q = [](int v) {
-        v = std::clamp(v, 1, 4096);
-        return std::min(4096, (v + 3) / 4 * 4);
-    };
-    w = q(w);
-    h = q(h);
-}
-
-const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, const Name* replacing) {
-    quantise(w, h);
-    standingIn_ = false;
-    auto it = map_.find(KeyView{path, w, h});
-    if (it != map_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second.lru);
-        it->second.lastUsed = frame_;
-        return &it->second.raster;
-    }
-    SvgPixels px;
-    bool found = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto r = ready_.begin(); r != ready_.end(); ++r) {
-            if (r->second.w == w && r->second.h == h && r->first == path) {
-                px = std::move(r->second);
-                ready_.erase(r);
-                found = true;
-                break;
-            }
-        }
-    }
-    if (!found && asyncMisses_) {
+const SvgCache::Raster* SvgCache::miss(const std::string& path, int w, int h, const Name* replacing) {
+    if (asyncMisses_) {
         // A size not seen yet of a sprite already drawn (a tween growing it, a resized window):
         // the worker makes it while the nearest size stands in, scaled. What the worker has
         // finished of the file can stand in too.
         adoptReady(path);
-        if (const Raster* near = nearest(path, w, h)) {
+        if (const Raster* near = nearest(path, w, h, true)) {
             // Up to twice the size asked for, a larger picture scaled down is as sharp as one
             // made for the size: a sprite shrinking or growing in below its full size (a station
             // sets its scale each frame) needs no picture for each size on the way.
             if (covers(near->w, near->h, w, h)) return near;
             // Growing: a little more than this size is asked for, which then serves the next
-            // frames' sizes too, instead of one picture for every few pixels of growth.
-            bool grows = near->w < w || near->h < h;
+            // frames' sizes too, instead of one picture for every few pixels of growth. A far
+            // smaller stand-in (a pop-up's half-size picture) is no growth: the size asked for
+            // is already the largest it is drawn at, and a quarter more would be megabytes.
+            bool grows = (near->w < w || near->h < h) && near->w * 3 > w * 2 && near->h * 3 > h * 2;
             askFor(path, grows ? w * 5 / 4 : w, grows ? h * 5 / 4 : h, w, h);
             standingIn_ = true;
             return near;
         }
-        auto waiting = standIns_.find(Name{path, w, h});
-        Name old = waiting != standIns_.end() ? waiting->second : replacing ? *replacing : Name{};
-        quantise(old.w, old.h);
-        if (auto o = old.path.empty() ? map_.end() : map_.find(KeyView{old.path, old.w, old.h});
-            o != map_.end()) {
-            lru_.splice(lru_.begin(), lru_, o->second.lru);
-            o->second.lastUsed = frame_;
-            standIns_[Name{path, w, h}] = old;
+        if (const Raster* old = replaced(path, w, h, replacing)) {
             askFor(path, w, h, w, h);
             standingIn_ = true;
-            return &o->second.raster;
+            return old;
         }
         // Asked of the worker already (a scene's or a station's picture, made ahead) but not
         // made yet: it goes first in the queue and shows when made, a frame or two later,
@@ -348,42 +309,14 @@ const SvgCache::Raster* SvgCache::get(const std::string& path, int w, int h, con
             standingIn_ = true;
             return nullptr;
         }
-    }
-    if (!found) {
         // A window should have had it from the worker: say which sprite the prefetch missed.
-        if (asyncMisses_)
-            Log::debug("rasterised on the drawing thread: " + path + " at " + std::to_string(w) + "x" +
-                       std::to_string(h));
-        // The disk cache is the worker's: its files are never read or written in a frame.
-        px = rasteriseSvg(path, w, h);
-        ++rasterCount_;
+        Log::debug("rasterised on the drawing thread: " + path + " at " + std::to_string(w) + "x" +
+                   std::to_string(h));
     }
+    // The disk cache is the worker's: its files are never read or written in a frame.
+    SvgPixels px = rasteriseSvg(path, w, h);
+    ++rasterCount_;
     return insert(path, std::move(px));
-}
-
-void SvgCache::keep(const std::string& path, int w, int h) {
-    quantise(w, h);
-    if (auto it = map_.find(KeyView{path, w, h}); it != map_.end()) it->second.lastUsed = frame_;
-}
-
-void SvgCache::askFor(const std::string& path, int w, int h, int drawnW, int drawnH) {
-    quantise(w, h);
-    std::vector<std::pair<int, int>>& asked = onDemand_[path];
-    for (auto [aw, ah] : asked)
-        if (covers(aw, ah, drawnW, drawnH)) return;  // one on its way will serve
-    asked.push_back({w, h});
-    prefetch({{path, {w, h}}});
-}
-
-bool SvgCache::tookOnDemand(const std::string& path, int w, int h) {
-    auto it = onDemand_.find(path);
-    if (it == onDemand_.end()) return false;
-    auto& asked = it->second;
-    auto at = std::find(asked.begin(), asked.end(), std::pair<int, int>{w, h});
-    if (at == asked.end()) return false;
-    asked.erase(at);
-    if (asked.empty()) onDemand_.erase(it);
-    return true;
 }
 
 const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px) {
@@ -395,15 +328,8 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
     if (renderer_) {
         if (px.runs.uniform && px.argb.size() == 1)
             px.argb.assign(std::size_t(px.w) * std::size_t(px.h), px.runs.colour);
-        r.texture =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
-        if (!r.texture) {
-            Log::error(std::string("cannot create a sprite texture: ") + SDL_GetError());
-            return nullptr;
-        }
-        SDL_UpdateTexture(r.texture, nullptr, px.argb.data(), px.w * 4);
-        SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
+        r.texture = upload(px, SDL_PIXELFORMAT_ARGB8888);
+        if (!r.texture) return nullptr;
         release(std::move(px.argb));
     } else {
         r.pixels = std::move(px);  // the software painter reads them as they are
@@ -413,64 +339,17 @@ const SvgCache::Raster* SvgCache::insert(const std::string& path, SvgPixels&& px
     }
     std::size_t size =
         r.pixels.argb.empty() ? std::size_t(r.w) * std::size_t(r.h) * 4 : r.pixels.argb.size() * 4;
-    evictOver(budget_ > size ? budget_ - size : 0);
-    standIns_.erase(Name{path, r.w, r.h});
-    tookOnDemand(path, r.w, r.h);  // however it came in, it is no longer on its way
-    auto [it, inserted] = map_.try_emplace(Key{path, r.w, r.h});
-    if (!inserted) {  // cannot happen from get(); collectPrefetched checks first
-        if (r.texture) SDL_DestroyTexture(r.texture);
-        return &it->second.raster;
-    }
-    it->second.raster = std::move(r);
-    it->second.bytes = size;
-    it->second.lastUsed = frame_;
-    lru_.push_front(&it->first);
-    it->second.lru = lru_.begin();
-    bytes_ += size;
-    return &it->second.raster;
+    return store(path, std::move(r), size);
 }
 
 namespace {
-// A picture this small (the fader's square) costs less to keep than to make again mid-play.
-constexpr std::size_t kAlwaysKept = 32 * 32 * 4;
 // Pixels this many or more are freed by the worker (see release).
 constexpr std::size_t kReleasedAside = 64 * 1024;
 }  // namespace
 
-void SvgCache::evictOver(std::size_t budget) {
-    for (auto at = lru_.end(); bytes_ > budget && at != lru_.begin();) {
-        --at;
-        auto it = map_.find(**at);
-        const Entry& e = it->second;
-        // Drawn in this frame or the last one, made ahead for the scene on now, or tiny: kept.
-        if (e.lastUsed + 1 >= frame_ || e.aheadFor == sceneSet_ || e.bytes <= kAlwaysKept) continue;
-        at = lru_.erase(at);
-        bytes_ -= e.bytes;
-        // SDL flushes queued draws that still use the texture before destroying it.
-        if (e.raster.texture) SDL_DestroyTexture(e.raster.texture);
-        release(std::move(it->second.raster.pixels.argb));
-        map_.erase(it);
-    }
-}
+void SvgCache::enqueue(Item&& item) { pending_.push_back(std::move(item)); }
 
-void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites, bool newScene) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (newScene) ++sceneSet_;
-    for (auto& s : sprites) {
-        quantise(s.second.first, s.second.second);
-        if (auto it = map_.find(KeyView{s.first, s.second.first, s.second.second}); it != map_.end()) {
-            // Wanted again (the loading screen, between every two scenes): kept with this set.
-            lru_.splice(lru_.begin(), lru_, it->second.lru);
-            it->second.aheadFor = sceneSet_;
-            continue;
-        }
-        if (std::find(pending_.begin(), pending_.end(), s) != pending_.end() || s == current_) continue;
-        if (std::any_of(ready_.begin(), ready_.end(), [&s](const auto& r) {
-                return r.first == s.first && r.second.w == s.second.first && r.second.h == s.second.second;
-            }))
-            continue;
-        pending_.push_back(std::move(s));
-    }
+void SvgCache::startWork() {
     if (pending_.empty() || worker_.joinable()) {
         wake_.notify_one();
         return;
@@ -483,6 +362,9 @@ void SvgCache::prefetch(std::vector<std::pair<std::string, std::pair<int, int>>>
         pending_.clear();
     }
 }
+
+// The worker puts what it finishes in ready_ itself.
+void SvgCache::takeFinished() {}
 
 void SvgCache::release(std::vector<std::uint32_t>&& pixels) {
     // Giving a whole view's pixels back to the system takes about a millisecond (its pages are
@@ -507,39 +389,6 @@ bool SvgCache::hurry(const std::string& path, int w, int h) {
     return true;
 }
 
-void SvgCache::adoptReady(const std::string& path) {
-    std::vector<SvgPixels> mine;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto r = ready_.begin(); r != ready_.end();) {
-            if (r->first == path) {
-                mine.push_back(std::move(r->second));
-                r = ready_.erase(r);
-            } else {
-                ++r;
-            }
-        }
-    }
-    for (SvgPixels& px : mine)
-        if (!map_.count(KeyView{path, px.w, px.h})) insert(path, std::move(px));
-}
-
-const SvgCache::Raster* SvgCache::nearest(const std::string& path, int w, int h) {
-    // One that covers the size (see covers) before any other; then the closest.
-    Entry* best = nullptr;
-    long bestDistance = 0;
-    for (auto& [key, e] : map_) {
-        if (key.path != path) continue;
-        long d = std::labs(long(key.w) - w) + std::labs(long(key.h) - h);
-        if (!covers(key.w, key.h, w, h)) d += 1L << 20;
-        if (!best || d < bestDistance) best = &e, bestDistance = d;
-    }
-    if (!best) return nullptr;
-    best->lastUsed = frame_;
-    lru_.splice(lru_.begin(), lru_, best->lru);
-    return &best->raster;
-}
-
 void SvgCache::waitIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return pending_.empty() && !working_; });
@@ -548,34 +397,6 @@ void SvgCache::waitIdle() {
 bool SvgCache::prefetchDone() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return pending_.empty() && !working_;
-}
-
-bool SvgCache::collectPrefetched(std::size_t bytes) {
-    std::vector<std::pair<std::string, SvgPixels>> done;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::size_t taken = 0, n = 0;
-        while (n < ready_.size() && (n == 0 || taken < bytes)) taken += ready_[n++].second.argb.size() * 4;
-        if (n == 0) return false;
-        done.assign(std::make_move_iterator(ready_.begin()),
-                    std::make_move_iterator(ready_.begin() + long(n)));
-        ready_.erase(ready_.begin(), ready_.begin() + long(n));
-    }
-    bool made = false;
-    for (auto& [path, px] : done)
-        if (!map_.count(KeyView{path, px.w, px.h})) {
-            bool onDemand = tookOnDemand(path, px.w, px.h);
-            const Raster* r = insert(path, std::move(px));
-            made = r != nullptr || made;
-            // Made ahead because the scene may draw it (a hidden button, a choice): kept until
-            // the next scene's set is asked for, so that the rest of the set does not push it
-            // out before it shows. A size asked for while drawn (a sprite a station scales
-            // each frame) goes like any picture drawn once.
-            if (r && !onDemand) map_.find(KeyView{path, r->w, r->h})->second.aheadFor = sceneSet_;
-        } else {
-            release(std::move(px.argb));
-        }
-    return made;
 }
 
 void SvgCache::workerLoop() {
@@ -605,8 +426,9 @@ void SvgCache::workerLoop() {
         current_ = item;
         lock.unlock();
         SvgPixels px = rasteriseSvg(item.first, item.second.first, item.second.second, diskCache_);
-        // One colour (a dimmer over the whole view) waits for the drawing thread as one pixel.
-        if (px.runs.uniform) px.argb.assign(1, px.runs.colour);
+        // One colour (a dimmer over the whole view) waits for the drawing thread as one pixel;
+        // the view's worth of pixels it was made in is freed here, not kept behind that pixel.
+        if (px.runs.uniform) px.argb = std::vector<std::uint32_t>(1, px.runs.colour);
         lock.lock();
         ready_.emplace_back(std::move(item.first), std::move(px));
         working_ = false;

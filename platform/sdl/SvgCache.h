@@ -1,6 +1,11 @@
 // Sprite rasters: SVG files rasterised once per (file, size) and kept as SDL textures (or, with
 // no renderer, as the pixels the software painter reads), with a background worker that
 // rasterises a scene's sprites ahead of time.
+//
+// The map, its eviction, the stand-ins and what is queued are the same on every platform
+// (SvgCacheCore.cpp); how a picture is made and handed over is the platform's: librsvg on a
+// worker thread on the desktop (SvgCache.cpp), the page's canvas in the browser
+// (../web/SvgCache.cpp).
 #pragma once
 
 #include <SDL.h>
@@ -98,7 +103,8 @@ public:
     void beginFrame() { ++frame_; }
 
     // Makes these sprites on the worker. `newScene` starts the set of a scene about to come:
-    // what was made ahead for the scene before it may then go when the budget is full.
+    // what was made ahead for the scene on now may then go when the budget is full, and the
+    // pictures of the scenes before it, unless on screen, go at once.
     void prefetch(std::vector<std::pair<std::string, std::pair<int, int>>> sprites, bool newScene = false);
     bool prefetchDone() const;
     // Blocks until the worker has nothing left to do.
@@ -114,6 +120,7 @@ public:
     int lateCount() const { return lateCount_; }      // pictures drawn before the worker made them
 
 private:
+    using Item = std::pair<std::string, std::pair<int, int>>;
     struct Key {
         std::string path;
         int w, h;
@@ -149,11 +156,29 @@ private:
     };
     using Map = std::unordered_map<Key, Entry, Hash, Eq>;
 
+    // The platform's side: what get() does for a picture not in the cache nor finished, how
+    // pixels become a raster, how a picture is queued and the worker started (with mutex_ held),
+    // what the worker has finished moved to ready_, and how dropped pixels are freed.
+    const Raster* miss(const std::string& path, int w, int h, const Name* replacing);
     const Raster* insert(const std::string& path, SvgPixels&& px);
-    void adoptReady(const std::string& path);  // the worker's finished sizes of a file, into the cache
+    void enqueue(Item&& item);
+    void startWork();
+    void takeFinished();
     bool hurry(const std::string& path, int w, int h);  // true if queued: now first in the queue
     void release(std::vector<std::uint32_t>&& pixels);  // freed by the worker when large
-    const Raster* nearest(const std::string& path, int w, int h);
+
+    // The shared side (SvgCacheCore.cpp).
+    Raster* touch(const std::string& path, int w, int h);                  // found, and marked as drawn now
+    bool takeReady(const std::string& path, int w, int h, SvgPixels& px);  // finished by the worker
+    const Raster* store(const std::string& path, Raster&& r, std::size_t size);  // into the map
+    // The picture `replacing` names, or the one that already stands in for this one, kept
+    // showing while this one is made.
+    const Raster* replaced(const std::string& path, int w, int h, const Name* replacing);
+    void adoptReady(const std::string& path);  // the worker's finished sizes of a file, into the cache
+    // The nearest size of the file; with `preferCovering`, one that covers the size first.
+    const Raster* nearest(const std::string& path, int w, int h, bool preferCovering);
+    SDL_Texture* upload(const SvgPixels& px, Uint32 format);  // a texture of the pixels; null on failure
+    void destroyTextures();
     // Whether a picture of aw x ah draws w x h as sharp as its own: the same or larger, up to
     // twice the size (a larger picture scaled down).
     static bool covers(int aw, int ah, int w, int h) {
@@ -163,7 +188,10 @@ private:
     // will serve; such a size is not kept as the scene's.
     void askFor(const std::string& path, int w, int h, int drawnW, int drawnH);
     bool tookOnDemand(const std::string& path, int w, int h);  // true once for a size askFor asked
-    void evictOver(std::size_t budget);
+    // Drops what is let go, least recently drawn first, until the bytes fit the budget; the
+    // pictures made ahead for `keptSet` stay too.
+    void evictOver(std::size_t budget, std::uint64_t keptSet = 0);
+    void queue(std::vector<Item> sprites, bool newScene);  // prefetch's queueing, under mutex_
     void workerLoop();
 
     SDL_Renderer* renderer_;
@@ -186,12 +214,12 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::deque<std::pair<std::string, std::pair<int, int>>> pending_;
+    std::deque<Item> pending_;
     std::vector<std::pair<std::string, SvgPixels>> ready_;
     std::vector<std::vector<std::uint32_t>> released_;  // pixels for the worker to free
     bool working_ = false;
     bool asyncMisses_ = false;
-    std::pair<std::string, std::pair<int, int>> current_;  // being rasterised by the worker
+    Item current_;  // being rasterised by the worker
     bool stop_ = false;
     std::thread worker_;
 };

@@ -159,8 +159,18 @@ TEST_F(Assembly, ASqueezeTakesOneHundredAndOneHeldFramesAndOnlyOneSauce) {
     EXPECT_TRUE(st->holdHint.ownActive());
     EXPECT_EQ(st->holdHint.get<AnimationPlayer>()->clip(), "hold");
     Vec3 spot = st->holdHint.position();
+    h.step(20);  // a while on the way to the burger
     h.moveTo(spot);
     h.step(100);
+    // The hand has been pressing down since the sauce began to run, and still is: it asks for
+    // the whole pour.
+    auto hold = st->holdHint.get<AnimationPlayer>();
+    EXPECT_NEAR(hold->time, 100.0f / 60.0f, 0.02f);
+    Vec3 offset;
+    float angle;
+    Vec2 scale;
+    hold->pose(offset, angle, scale);
+    EXPECT_EQ(offset, Vec3{});
     EXPECT_LT(ketchup->color.a, 1.0f);
     EXPECT_TRUE(st->selectedItem);
     h.step();

@@ -233,15 +233,24 @@ TEST(VegetableCutting, SushiCutsTheCucumberAfterTheAvocadoThenLeavesForFishing) 
     EXPECT_TRUE(vc.vegeObject.ownActive());
     EXPECT_EQ(vc.Indicator1.position(), Station::spriteCentre(vc.vegeObject));
     EXPECT_TRUE(vc.Indicator1.ownActive());
-    for (auto& s : vc.AvacadoSlicesR) EXPECT_FALSE(s.ownActive());
+    // The avocado slices stay on the plate, clear of the cucumber's spots and their rings.
+    for (auto& s : vc.AvacadoSlicesR) EXPECT_TRUE(s.ownActive());
     for (auto& p : vc.avacadoSlices) EXPECT_FALSE(p.ownActive());
     EXPECT_EQ(vc.plate.position(), plateBefore);
+    ASSERT_EQ(vc.spotGhosts.size(), vc.CucumberSlices.size());
+    for (size_t i = 0; i < vc.CucumberSlices.size(); ++i) {
+        Vec3 spot = Station::spriteCentre(vc.CucumberSlices[i]);
+        EXPECT_EQ(Station::spriteCentre(vc.spotGhosts[i]), spot);
+        for (auto& avocado : vc.AvacadoSlicesR)
+            EXPECT_FALSE(avocado.get<SpriteView>()->worldBox().contains(spot)) << avocado.name();
+    }
 
     b.land(vc.vegeObject);
     while (!vc.cucumberCut) b.chop();
     while (!vc.CucumberSlices.empty()) b.carry(vc.cucumberSlices[1], vc.CucumberSlices.front());
     ASSERT_TRUE(b.h.runUntil([&] { return vc.button.ownActive(); }, 300));
     EXPECT_EQ(vc.counter, 0);
+    for (auto& s : vc.AvacadoSlicesR) EXPECT_TRUE(s.effectiveActive());  // both go on
 
     ASSERT_TRUE(b.h.click("NextButton"));
     ASSERT_TRUE(b.h.runUntilScene(SceneCatalogue::kLoadingScene, 120));
@@ -302,8 +311,8 @@ TEST(PopUpVege, FilledSpotPopsUpToFullSizeOnce) {
     EXPECT_FLOAT_EQ(spot.localScale().x, 1.0f);
 }
 
-// The knife let go anywhere on the drawn dotted line chops; a piece let go anywhere on the drawn
-// plate fills a spot. Each point is reached in one move, so the path cannot help.
+// The knife let go anywhere on the drawn dotted line or on the vegetable chops; a piece let go
+// anywhere on the drawn plate fills a spot. Each point is reached in one move, so the path cannot help.
 TEST(VegetableCutting, DropsAnywhereOnTheDrawnMarkAndPlateAreTaken) {
     for (int dish : {0, 1}) {
         SCOPED_TRACE(dish);
@@ -319,6 +328,33 @@ TEST(VegetableCutting, DropsAnywhereOnTheDrawnMarkAndPlateAreTaken) {
             b.land(b.vc->vegeObject);
             b.h.drag(Station::shapeCentre(b.vc->knife), at, 1);
             EXPECT_EQ(b.h.played("chop"), 1) << at.x << ", " << at.y;
+        }
+        // Anywhere on what is left of the vegetable, at the first cut and after two, the knife
+        // cuts at the mark.
+        for (int done : {0, 2}) {
+            Aabb left{{1e9f, 1e9f, 0}, {-1e9f, -1e9f, 0}};
+            float markX = 0;
+            {
+                Board b(dish);
+                b.land(b.vc->vegeObject);
+                for (int k = 0; k < done; ++k) b.chop();
+                auto& pieces = dish == 0 ? b.vc->cucumberSlices : b.vc->onionSlices;
+                for (size_t i = static_cast<size_t>(done); i < pieces.size(); ++i) {
+                    Aabb box = pieces[i].get<SpriteView>()->worldBox();
+                    left = {{std::min(left.min.x, box.min.x), std::min(left.min.y, box.min.y), 0},
+                            {std::max(left.max.x, box.max.x), std::max(left.max.y, box.max.y), 0}};
+                }
+                markX = b.vc->Indicator4.position().x;
+            }
+            for (Vec3 at : spreadOver(left)) {
+                Board b(dish);
+                b.land(b.vc->vegeObject);
+                for (int k = 0; k < done; ++k) b.chop();
+                b.h.drag(Station::shapeCentre(b.vc->knife), at, 1);
+                EXPECT_EQ(b.h.played("chop"), done + 1)
+                    << "after " << done << " cuts at " << at.x << ", " << at.y;
+                EXPECT_FLOAT_EQ(b.vc->x, markX);
+            }
         }
         for (Vec3 at : spreadOver(Board(dish).vc->plate.get<SpriteView>()->worldBox())) {
             Board b(dish);

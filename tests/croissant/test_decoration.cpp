@@ -36,8 +36,9 @@ TEST(Decoration, ShowsTheChosenDishOnly) {
     };
     const char* all[] = {"Burger", "Fries", "KetchupLiquid", "Salad",
                          "Noodle", "Sushi", "SoySauce",      "Crossiant"};
-    for (const Case& c : {Case{0, {"Burger", "Fries", "KetchupLiquid", "Salad"}}, Case{1, {"Noodle"}},
-                          Case{2, {"Sushi", "SoySauce"}}, Case{3, {"Crossiant"}}}) {
+    for (const Case& c :
+         {Case{0, {"Burger", "Fries", "KetchupLiquid", "Salad"}}, Case{1, {"Noodle", "SoySauce"}},
+          Case{2, {"Sushi", "SoySauce"}}, Case{3, {"Crossiant"}}}) {
         SCOPED_TRACE(c.dish);
         Table t(c.dish);
         for (const char* n : all) {
@@ -45,9 +46,9 @@ TEST(Decoration, ShowsTheChosenDishOnly) {
                                      [&](const char* s) { return std::string(s) == n; }) != c.shown.end();
             EXPECT_EQ(t.h.find(n).ownActive(), want) << n;
         }
-        // Sushi and croissant take none of the burger's sauces.
-        EXPECT_EQ(t.d->ketchup.ownActive(), c.dish < 2);
-        EXPECT_EQ(t.d->ketchupButton.ownActive(), c.dish < 2);
+        // Only the burger takes the burger's sauces.
+        EXPECT_EQ(t.d->ketchup.ownActive(), c.dish == 0);
+        EXPECT_EQ(t.d->ketchupButton.ownActive(), c.dish == 0);
     }
 }
 
@@ -56,11 +57,11 @@ TEST(Decoration, HomeAndReplayAppearOnceEveryCategoryOfTheDishWasOpened) {
         int dish;
         std::vector<int> presses;  // the last one completes the set
     };
-    for (const Case& c :
-         {Case{0, {0, 0, 1, 1, 2, 3}}, Case{2, {3, 2, 2, 1}}, Case{3, {2, 3, 2, 1}}, Case{3, {1, 2, 3}}}) {
+    for (const Case& c : {Case{0, {0, 0, 1, 1, 2, 3}}, Case{1, {1, 2, 3}}, Case{2, {3, 2, 2, 1}},
+                          Case{3, {2, 3, 2, 1}}, Case{3, {1, 2, 3}}}) {
         SCOPED_TRACE(c.dish);
         Table t(c.dish);
-        EXPECT_EQ(t.d->num, c.dish >= 2 ? 1 : 0);
+        EXPECT_EQ(t.d->num, c.dish >= 1 ? 1 : 0);
         EXPECT_FALSE(t.d->home.get<UiButton>()->interactable);
         for (size_t k = 0; k < c.presses.size(); ++k) {
             EXPECT_FALSE(t.finished()) << "before press " << k;
@@ -78,8 +79,8 @@ TEST(Decoration, HomeAndReplayAppearOnceEveryCategoryOfTheDishWasOpened) {
     }
 }
 
-TEST(Decoration, SushiAndCroissantHaveNoKetchupToPress) {
-    for (int dish : {2, 3}) {
+TEST(Decoration, OnlyTheBurgerHasKetchupToPress) {
+    for (int dish : {1, 2, 3}) {
         SCOPED_TRACE(dish);
         Table t(dish);
         EXPECT_FALSE(t.d->ketchupButton.get<UiButton>()->interactable);
@@ -206,6 +207,34 @@ TEST(Decoration, AFinishedMomentThenHomeAndReplayWithinSeconds) {
     EXPECT_NEAR(static_cast<float>(t.h.frame() - start) / 60.0f, Decoration::kButtonsAt, 0.1f);
     EXPECT_FALSE(t.d->finished.ownActive());  // the badge has made way for the buttons
     EXPECT_TRUE(t.d->home.get<UiButton>()->interactable);
+}
+
+// After the finished moment a hand taps the first category not yet opened, whatever order the
+// child opens them in, and goes once all are open.
+TEST(Decoration, AHandTapsTheNextCategoryNotYetOpened) {
+    struct Case {
+        int dish;
+        std::vector<int> presses;
+        std::vector<int> pointedAt;  // before the first press and after each
+    };
+    for (const Case& c : {Case{0, {2, 0, 1, 3}, {0, 0, 1, 3, -1}}, Case{3, {1, 3, 2}, {1, 2, 2, -1}}}) {
+        SCOPED_TRACE(c.dish);
+        Table t(c.dish);
+        SceneObject hand = t.h.find("Canvas/CategoryHand");
+        EXPECT_FALSE(hand.ownActive());  // not over the finished moment
+        ASSERT_TRUE(t.h.runUntil([&] { return hand.ownActive(); }, 400));
+        for (size_t k = 0; k < c.pointedAt.size(); ++k) {
+            if (k > 0) {
+                ASSERT_TRUE(t.open(c.presses[k - 1]));
+                t.h.step();
+            }
+            int want = c.pointedAt[k];
+            ASSERT_EQ(hand.ownActive(), want >= 0) << "after " << k << " presses";
+            if (want < 0) continue;
+            Vec3 tip = hand.position() - Decoration::kHandOffset;
+            EXPECT_LT(Vec3::distance(tip, t.h.find(kCategory[want]).position()), 0.01f) << k;
+        }
+    }
 }
 
 // What the child touches or looks at lies below the strip where the advert banner shows.

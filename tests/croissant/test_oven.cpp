@@ -8,6 +8,7 @@
 #include "shell/SceneCatalogue.h"
 #include "shell/Station.h"
 #include "tests/Harness.h"
+#include "tests/SpreadPoints.h"
 
 namespace {
 
@@ -19,14 +20,24 @@ Vec3 centre(const SceneObject& o) {
 float alpha(const SceneObject& o) { return o.get<SpriteView>()->color.a; }
 const std::string& layer(const SceneObject& o) { return o.get<SpriteView>()->sortingLayer; }
 bool interactable(const SceneObject& o) { return o.get<UiButton>()->interactable; }
-// Nine points spread over a drawn box, shrunk by a tenth: where a child may aim at it.
-std::vector<Vec3> over(const SceneObject& o) {
-    Aabb box = o.get<SpriteView>()->worldBox();
+std::vector<Vec3> over(const SceneObject& o) { return spreadOver(o.get<SpriteView>()->worldBox()); }
+
+// The crack as it is drawn on the close-up plate (oven_wall_closeup.svg, 460 px square), from
+// its upper-left end to its lower-right end.
+const float kCrackPx[][2] = {{40, 90},   {100, 150}, {155, 190}, {205, 168}, {250, 214},
+                             {302, 217}, {350, 268}, {398, 292}, {428, 348}};
+
+// Points spread along the drawn crack: near both ends of every stretch and at its middle.
+std::vector<Vec3> alongTheCrack(const SceneObject& plate) {
+    Aabb box = plate.get<SpriteView>()->worldBox();
+    auto at = [&](const float* px) {
+        return Vec3{box.min.x + box.size().x * px[0] / 460.0f, box.max.y - box.size().y * px[1] / 460.0f, 0};
+    };
     std::vector<Vec3> pts;
-    Vec3 c = box.center(), half = box.size() * 0.45f;
-    for (int i = -1; i <= 1; ++i)
-        for (int j = -1; j <= 1; ++j)
-            pts.push_back({c.x + half.x * static_cast<float>(i), c.y + half.y * static_cast<float>(j), 0});
+    for (size_t i = 0; i + 1 < std::size(kCrackPx); ++i) {
+        Vec3 a = at(kCrackPx[i]), b = at(kCrackPx[i + 1]);
+        for (float f : {0.1f, 0.5f, 0.9f}) pts.push_back(a + (b - a) * f);
+    }
     return pts;
 }
 
@@ -51,10 +62,18 @@ protected:
         ASSERT_TRUE(st->popupActive);
         ASSERT_TRUE(h.click("Canvas/SolderingButton"));
     }
-    // Carries the iron by its middle until its tip is over the spot, and lets go.
-    void carryIronTo(const SceneObject& spot) {
-        Vec3 tip = st->solderingCol.position() - st->soldering.position();
-        h.drag(st->soldering.position(), spot.position() - tip, 20);
+    // Carries the iron by its tip onto the spot, round the crack rather than across it, and lets go.
+    void carryIronTo(const SceneObject& spot) { carry(st->soldering.position(), spot.position()); }
+    // Down under the plate, along, then up to the point.
+    void carry(Vec3 from, Vec3 to) {
+        h.press(from);
+        h.step();
+        for (Vec3 p : {Vec3{from.x, -2.0f, 0}, Vec3{to.x, -2.0f, 0}, to}) {
+            h.moveTo(p);
+            h.step(2);
+        }
+        h.release();
+        h.step();
     }
     void solderBoth() {
         std::vector<SceneObject> spots = st->Area;
@@ -122,6 +141,9 @@ TEST_F(OvenFix, TheOvenButtonOpensTheOvenOnceAndOnlyTheOpenStepAnswers) {
     EXPECT_TRUE(st->PopUp.ownActive());
     EXPECT_TRUE(interactable(st->solderingButton));
     EXPECT_FALSE(interactable(st->tapeButton));
+    // The tape's turn comes after the iron's: till then its button is drawn faded.
+    EXPECT_LT(st->tapeButton.get<UiImage>()->color.a, 0.5f);
+    EXPECT_FLOAT_EQ(st->solderingButton.get<UiImage>()->color.a, 1.0f);
 }
 
 // Solders the spots in list order or the other way round, pressing the iron while it works.
@@ -141,9 +163,8 @@ void OvenFix::solderInOrder(bool secondFirst) {
             EXPECT_FALSE(st->selectedItem);
             h.stepSeconds(0.25f);
         }
-        Vec3 rest = spot.name() == "Area1" ? Vec3{0.652f, 1.0f, 0} : Vec3{1.142f, 0.909f, 0};
-        EXPECT_NEAR(st->soldering.localPosition().x, rest.x, 1e-4);
-        EXPECT_NEAR(st->soldering.localPosition().y, rest.y, 1e-4);
+        // The tip rests on the spot, on the drawn crack.
+        EXPECT_LT(Vec3::distance(st->solderingCol.position(), spot.position()), 1e-3f);
         EXPECT_EQ(h.played("oven_weld", at), 1);
         EXPECT_FALSE(Station::holds(st->Area, spot));
         EXPECT_TRUE(spot.ownActive());  // the weld shows where it was soldered
@@ -155,6 +176,7 @@ void OvenFix::solderInOrder(bool secondFirst) {
     EXPECT_FALSE(st->solderingActive);
     EXPECT_TRUE(interactable(st->tapeButton));
     EXPECT_TRUE(st->tapeButton.get<AnimationPlayer>()->enabled);
+    EXPECT_FLOAT_EQ(st->tapeButton.get<UiImage>()->color.a, 1.0f);
 }
 
 TEST_F(OvenFix, TheSpotsAreSolderedInListOrder) { solderInOrder(false); }
@@ -167,7 +189,12 @@ TEST_F(OvenFix, AnIronDroppedBesideTheSpotsGoesBack) {
     h.step();
     EXPECT_TRUE(st->indicator2.ownActive());
     EXPECT_EQ(layer(st->soldering), "Drag_Layer");
-    h.drag(home, {3.0f, 2.0f, 0}, 10);
+    for (Vec3 p : {Vec3{3.0f, -1.9f, 0}, Vec3{3.0f, 2.0f, 0}}) {  // to the right of the plate
+        h.moveTo(p);
+        h.step(2);
+    }
+    h.release();
+    h.step();
     EXPECT_EQ(st->soldering.position(), home);
     EXPECT_EQ(layer(st->soldering), "Default_Layer");
     EXPECT_FALSE(st->indicator2.ownActive());
@@ -179,7 +206,7 @@ TEST_F(OvenFix, AnIronDroppedBesideTheSpotsGoesBack) {
 TEST_F(OvenFix, TheSecondPieceOnASpotLiesOnTheFirstTurnedBy40Degrees) {
     toPopUp();
     solderBoth();
-    SceneObject spot = st->tapeArea[1];  // the nearer one: the pieces lie to its right
+    SceneObject spot = st->tapeArea[0];  // the nearer one: the pieces lie to its right
     SceneObject first = st->tapePiece[0], second = st->tapePiece[1];
     long at = h.frame();
     stick(first, spot);
@@ -224,7 +251,7 @@ TEST_F(OvenFix, TheLastPieceClosesTheRepairAndTheNextButtonLeadsToTheBaking) {
     toPopUp();
     solderBoth();
     // The nearer spot first: a piece carried across a spot that still takes tape sticks there.
-    for (int i = 0; i < 8 && !st->tapePiece.empty(); ++i) stick(st->tapePiece.back(), st->tapeArea.back());
+    for (int i = 0; i < 8 && !st->tapePiece.empty(); ++i) stick(st->tapePiece.back(), st->tapeArea.front());
     ASSERT_TRUE(st->tapePiece.empty());
     EXPECT_FALSE(st->tapePieceActive);
     long closed = lastPlayed("success");
@@ -242,35 +269,52 @@ TEST_F(OvenFix, TheLastPieceClosesTheRepairAndTheNextButtonLeadsToTheBaking) {
     EXPECT_EQ(LoadingScene::SceneNumber, SceneCatalogue::kBaking);
 }
 
-// Targets where they are drawn: the iron's tip anywhere on a spot's ring solders it, and a piece
-// dropped anywhere on a drawn taping spot sticks there.
-TEST_F(OvenFix, EverySpotTakesTheToolAnywhereOnItsDrawnRing) {
-    // Round the other spot, not over it: under both, then up to the point.
-    auto carry = [&](Vec3 from, Vec3 to) {
-        h.press(from);
-        h.step();
-        for (Vec3 p : {Vec3{from.x, -2.0f, 0}, Vec3{to.x, -2.0f, 0}, to}) {
-            h.moveTo(p);
-            h.step(2);
-        }
-        h.release();
-        h.step();
-    };
-    for (int k = 0; k < 9; ++k) {
+// Targets where they are drawn: the finger that holds the iron is its tip, and with the finger
+// anywhere along the drawn crack a spot is soldered; a piece dropped anywhere on a drawn taping
+// spot sticks there.
+class OvenFixDrops : public OvenFix {
+protected:
+    void reload() {
         ASSERT_TRUE(h.load(SceneCatalogue::kOvenFix));
         st = h.controller<MicrowaveFix>();
         toPopUp();
-        Vec3 tip = st->solderingCol.position() - st->soldering.position();
-        carry(st->soldering.position(), over(h.find("PopUp/SolderHint/Ring1"))[static_cast<size_t>(k)] - tip);
+    }
+};
+
+TEST_F(OvenFixDrops, TheIronIsHeldByItsTipAndSoldersWithTheFingerAnywhereOnTheCrack) {
+    Vec3 held = centre(st->soldering);  // the middle of the drawn iron: a child may take it there
+    reload();
+    h.press(held);
+    h.step();
+    h.moveTo(held + Vec3{0, 0.3f, 0});
+    h.step(2);
+    EXPECT_EQ(st->selectedItem, st->soldering);
+    EXPECT_LT(Vec3::distance(st->solderingCol.position(), held + Vec3{0, 0.3f, 0}), 0.02f);
+    h.release();
+    h.step();
+
+    std::vector<Vec3> crack = alongTheCrack(h.find("PopUp/CloseUp"));
+    for (size_t k = 0; k < crack.size(); ++k) {
+        reload();
+        carry(st->soldering.position(), crack[k]);
         ASSERT_TRUE(h.runUntil([&] { return !st->stop; }, 200));
-        ASSERT_EQ(st->Area.size(), 1u) << "ring point " << k;
-        EXPECT_EQ(st->Area.front().name(), "Area2") << "ring point " << k;
-        carryIronTo(st->Area.front());
-        ASSERT_TRUE(h.runUntil([&] { return !st->stop && st->Area.empty(); }, 200));
-        ASSERT_TRUE(h.click("Canvas/TapeButton"));
-        h.tap(centre(st->tape));
+        EXPECT_EQ(st->Area.size(), 1u) << "crack point " << k << " at " << crack[k].x << ", " << crack[k].y;
+    }
+    // Off the crack, on the bare plate, nothing is soldered.
+    for (Vec3 bare : {Vec3{-1.6f, -1.5f, 0}, Vec3{1.6f, 1.6f, 0}}) {
+        reload();
+        carry(st->soldering.position(), bare);
+        h.step(40);
+        EXPECT_EQ(st->Area.size(), 2u) << bare.x << ", " << bare.y;
+    }
+}
+
+TEST_F(OvenFixDrops, EveryTapingSpotTakesAPieceAnywhereOnItsDrawnRing) {
+    for (size_t k = 0; k < 9; ++k) {
+        reload();
+        solderBoth();
         SceneObject spot = st->tapeArea.front();
-        carry(centre(st->tapePiece.back()), over(spot)[static_cast<size_t>(k)]);
+        carry(centre(st->tapePiece.back()), over(spot)[k]);
         EXPECT_EQ(st->counter1 + st->counter2, 1) << "tape point " << k;
     }
 }

@@ -91,6 +91,43 @@ TEST(Selection, AHandPointsAtADishAndLockedDishesShowThrough) {
     }
 }
 
+// The hand starts on the dish to try next (the first one on a first visit), then goes round
+// the dishes that can be played, a few seconds on each, passing over the locked ones.
+TEST(Selection, TheHandStartsOnTheNextDishToTryAndGoesRoundThePlayableOnes) {
+    struct Case {
+        int lastPicked;
+        bool unlocked;
+        std::vector<int> dishes;  // where the hand is, then after each turn
+    };
+    for (const Case& c : {Case{-1, false, {0, 1, 0}}, Case{0, false, {1, 0, 1}}, Case{1, false, {0, 1}},
+                          Case{2, true, {3, 0, 1, 2, 3}}, Case{3, true, {0, 1}}}) {
+        SCOPED_TRACE(c.lastPicked);
+        Harness h;
+        if (c.unlocked) {
+            Settings::setInt("Video1", 1);
+            Settings::setInt("Video2", 1);
+        }
+        SelectFood::lastPicked = c.lastPicked;
+        ASSERT_TRUE(h.load(1));
+        h.step();
+        SceneObject hand = h.find("DishHint");
+        for (size_t k = 0; k < c.dishes.size(); ++k) {
+            if (k > 0) h.stepSeconds(3.0f);
+            Vec3 at = hand.position();
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(h.find("Dishes/Dish" + std::to_string(i)).get<UiButton>()->worldBox().contains(at),
+                          i == c.dishes[k])
+                    << "turn " << k << " dish " << i;
+        }
+    }
+    // Picking a dish makes the next visit start on the one after it.
+    Harness h;
+    ASSERT_TRUE(h.load(1));
+    h.step(60);
+    ASSERT_TRUE(h.click("Dishes/Dish1"));
+    EXPECT_EQ(SelectFood::lastPicked, 1);
+}
+
 TEST(Selection, BackKeyReturnsToTheTitleAndTheNextVisitResetsTheChoice) {
     Harness h;
     Settings::setInt("Consent", 1);

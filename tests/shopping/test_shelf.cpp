@@ -159,6 +159,12 @@ TEST(Shelf, ReleaseAwayFromTheCartPutsTheItemBackAndTheHintsReturn) {
     h.moveTo({0.5f, 2.5f, 0});
     h.step();
     EXPECT_EQ(ketchup.position(), Vec3(0.5f, 2.5f, 0));
+    // The cart's hand rides on the finger and shows the rest of the carry, on to the cart.
+    SceneObject cartHand = s->Indicator[15];
+    auto carry = cartHand.get<AnimationPlayer>();
+    EXPECT_EQ(cartHand.position(), Vec3(0.5f, 2.5f, 0));
+    EXPECT_EQ(carry->idle, "drag");
+    EXPECT_EQ(cartHand.position() + carry->path, Station::shapeCentre(s->Cart));
     h.release();
     h.step();
     EXPECT_EQ(ketchup.position(), home);
@@ -195,8 +201,13 @@ TEST(Shelf, OfTwoOverlappingItemsTheLaterIsHeldAndTheOtherStaysBuyable) {
         h.moveTo(Vec3::lerp(ketchupHome, cartDropPoint(s), static_cast<float>(i) / 20.0f));
         h.step();
     }
+    // Landed, the cart's hand stays on the finger until it lifts.
+    EXPECT_TRUE(on(s->Indicator[15]));
+    EXPECT_NEAR(s->Indicator[15].position().x, cartDropPoint(s).x, 1e-4);
+    EXPECT_NEAR(s->Indicator[15].position().y, cartDropPoint(s).y, 1e-4);
     h.release();
     h.step();
+    EXPECT_FALSE(on(s->Indicator[15]));
     EXPECT_EQ(s->itemCount, 1);
     // The ketchup's hint comes back, so the list can still be finished.
     EXPECT_TRUE(on(s->Indicator[5]));

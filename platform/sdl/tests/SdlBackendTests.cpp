@@ -446,6 +446,17 @@ TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
         EXPECT_TRUE(cache.entries() <= 3);
     }
     {
+        // A pop-up opening over its half-size picture asks for its full size, no more.
+        SvgCache cache(renderer, 0);
+        cache.setAsyncMisses(true);
+        cache.get(halves, 100, 60);
+        EXPECT_TRUE(cache.get(halves, 200, 120) && cache.standingIn());
+        cache.waitIdle();
+        cache.collectPrefetched();
+        const SvgCache::Raster* full = cache.get(halves, 200, 120);
+        EXPECT_TRUE(full && full->w == 200 && full->h == 120 && !cache.standingIn());
+    }
+    {
         // A picture still on screen, though not painted again, is not let go past the budget.
         SvgCache cache(nullptr, 64 * 64 * 4);
         const SvgCache::Raster* kept = cache.get(halves, 64, 64);
@@ -456,6 +467,45 @@ TEST_F(SdlBackend, SvgCacheQuantisesPrefetchesAndEvicts) {
             cache.get(halves, w, 64);
         }
         EXPECT_TRUE(cache.get(halves, 64, 64) == kept && cache.rasterCount() == 4);
+    }
+    {
+        // Pictures of a scene gone by go as soon as the next scene's set is asked for, however
+        // much budget is left: what the scene on now made ahead and what is on screen stay.
+        SvgCache cache(nullptr, std::size_t(1) << 30);
+        auto asked = [&](std::vector<std::pair<std::string, std::pair<int, int>>> set) {
+            cache.prefetch(std::move(set), true);
+            cache.waitIdle();
+            cache.collectPrefetched();
+            cache.beginFrame();
+            cache.beginFrame();
+        };
+        asked({{halves, {128, 128}}, {halves, {96, 96}}, {halves, {88, 88}}});  // the first scene's
+        asked({{halves, {80, 80}}});                                            // the second's
+        EXPECT_TRUE(cache.entries() == 4);  // the first scene shows until the second's are made
+        cache.get(halves, 80, 80);          // the second scene on screen, a picture of the first
+        cache.keep(halves, 128, 128);       // still in it
+        asked({{halves, {72, 72}}, {halves, {88, 88}}});  // the third's, with one the first had
+        EXPECT_TRUE(cache.entries() == 4 && cache.rasterCount() == 0);
+        for (int size : {128, 88, 80, 72}) cache.get(halves, size, size);
+        EXPECT_TRUE(cache.rasterCount() == 0);
+        cache.get(halves, 96, 96);  // gone: made again
+        EXPECT_TRUE(cache.rasterCount() == 1);
+    }
+    {
+        // A dimmer made on the worker is kept as its one pixel: the view's worth of pixels it
+        // was made in is not held behind it.
+        std::string dimmer = writeFile(
+            "dimmer.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4' "
+            "fill='#000' fill-opacity='0.5'/></svg>");
+        SvgCache cache(nullptr);
+        cache.prefetch({{dimmer, {480, 320}}});
+        cache.waitIdle();
+        cache.collectPrefetched();
+        const SvgCache::Raster* r = cache.get(dimmer, 480, 320);
+        ASSERT_TRUE(r && r->pixels.runs.uniform && r->w == 480);
+        EXPECT_TRUE(r->pixels.argb.size() == 1 && r->pixels.argb.capacity() == 1);
+        EXPECT_TRUE(cache.rasterCount() == 0);
     }
     {
         // Destroyed with work still queued: joins the worker without waiting for all of it.

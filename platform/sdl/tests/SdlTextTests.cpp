@@ -81,3 +81,17 @@ TEST(SdlText, ArabicLettersJoinAndUnspacedTextsBreakIntoLines) {
     EXPECT_LE(wrapped.w, 200);
     EXPECT_GT(wrapped.h, one.h * 2);
 }
+
+TEST(SdlText, TextsOffScreenGoWhenAskedAndComeBackWhenDrawnAgain) {
+    SdlText text(nullptr);
+    SDL_FRect first, r;
+    text.beginFrame();
+    ASSERT_TRUE(text.pixels(line("Sugar"), first) && text.pixels(line("Salt"), r));
+    text.beginFrame();
+    ASSERT_TRUE(text.pixels(line("Salt"), r));
+    text.dropUnused();
+    EXPECT_EQ(text.entries(), 1u);
+    SDL_FRect again;
+    ASSERT_TRUE(text.pixels(line("Sugar"), again));
+    EXPECT_TRUE(again.w == first.w && again.h == first.h && text.entries() == 2u);
+}
