@@ -3,13 +3,14 @@
 # the ratios hold on a shared, noisy machine. Needs Xvfb (or a running display) and xdotool for
 # the minimised case. Usage: bench/window.sh [BUILD_DIR] [RUNS]
 # Whole windowed runs of each dish (about three minutes each) come last: DISHES="burger sushi"
-# picks some, DISHES= none; DETAIL=1 adds each scene's busiest frame.
+# picks some, DISHES= none; DETAIL=1 adds each scene's busiest frame. SIZE=2880x1920 measures a
+# larger window (the display, when one is running, must be at least that large).
 set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
 game=$build/cookaboo
 floor=$build/bench/sdl_floor
-size=1920x1280
+size=${SIZE:-1920x1280}
 
 if [[ -z ${DISPLAY:-} ]]; then
   export DISPLAY=:97

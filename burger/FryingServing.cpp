@@ -137,6 +137,8 @@ void FryingBunsAndPatties::serveFries() {
     hide(friesClipper);
     if (s >= 0 && s < static_cast<int>(plates.size()))
         Tween::move(plates[static_cast<size_t>(s)], kServed, 0.5f);
+    Vec3 onPlate = friesOnPlate.localPosition();
+    Tween::localMove(friesOnPlate, {0, onPlate.y, 0}, 0.5f);  // in the middle, now there is room
     startRoutine(nextScene());
 }
 

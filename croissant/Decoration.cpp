@@ -36,6 +36,8 @@ void Decoration::fields(Fields& f) {
     f.field("home", home);
     f.field("replay", replay);
     f.field("finished", finished);
+    f.field("categoryButtons", categoryButtons);
+    f.field("categoryHand", categoryHand);
     f.field("endPS", endPS);
     f.field("endSound", endSound);
     f.field("item", item);
@@ -159,6 +161,23 @@ Routine Decoration::FinishedMoment() {
         co_await wait(kButtonsAt - kMomentAt);
     }
     showHomeAndReplay();
+    handsOut_ = true;
+    pointAtNextCategory();
+}
+
+// The table is dressed by tapping the buttons down the side: a hand taps the first one not yet
+// opened, and goes once every category has been.
+void Decoration::pointAtNextCategory() {
+    if (!categoryHand || !handsOut_) return;
+    for (size_t i = 0; i < categoryButtons.size(); ++i) {
+        Category c = category(static_cast<int>(i));
+        SceneObject b = categoryButtons[i];
+        if (!c.counted || *c.counted || !b || !b.effectiveActive()) continue;
+        categoryHand.setPosition(b.position() + kHandOffset);
+        categoryHand.setActive(true);
+        return;
+    }
+    categoryHand.setActive(false);
 }
 
 Decoration::Category Decoration::category(int i) {
@@ -187,6 +206,7 @@ void Decoration::OnButtonClicked(int i) {
         *c.counted = true;
     }
     item = c.key;
+    pointAtNextCategory();
 }
 
 void Decoration::countCategory() {

@@ -23,6 +23,10 @@ public:
     SceneObject home, replay;
     // The finished moment: a badge that pops up over the dish, a burst of stars and a sound.
     SceneObject finished;
+    // The category buttons in the order of their handlers, and the hand that taps the next one
+    // not yet opened once the finished moment is over.
+    std::vector<SceneObject> categoryButtons;
+    SceneObject categoryHand;
     Ref<ParticleEffect> endPS;
     SoundClip endSound;
     std::string item;
@@ -37,6 +41,8 @@ public:
 
     // From the scene's start: the fade-in, then the moment, then home and replay.
     static constexpr float kMomentAt = 1.3f, kButtonsAt = 3.6f;
+    // The hand's picture points down-left: its fingertip lands on the button's middle.
+    static constexpr Vec3 kHandOffset{0.35f, 0.35f, 0};
     void OnButtonClicked(int i);
     void OnChoiceClick(int i);
 
@@ -52,5 +58,7 @@ private:
     Category category(int i);
     void countCategory();
     void showHomeAndReplay();
+    void pointAtNextCategory();
+    bool handsOut_ = false;
     Routine FinishedMoment();
 };

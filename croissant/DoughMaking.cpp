@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "platform/Log.h"
 #include "platform/Registration.h"
 
 // Each stage binds its own objects, sounds, bursts, hints and state in its own file; here are
@@ -379,7 +378,6 @@ void DoughMaking::moveHeld() {
         if (location.y <= -0.66f) item.setPosition({0.17f, location.y, 0});
     } else if (name == "Chocolate Machine") {
         item.setPosition({location.x, 0.39f, 0});
-        Log::debug("here");
     } else if (name == "roll1" || name == "roll2" || name == "roll3") {
         // A roll only rolls on down the strip: a second drag goes on from where the first ended.
         if (location.y <= kRollMoves && location.y < item.position().y)

@@ -129,6 +129,13 @@ void MicrowaveFix::setInteractable(const SceneObject& o, bool on) {
     if (auto b = o ? o.get<UiButton>() : Ref<UiButton>()) b->interactable = on;
 }
 
+// A tool whose turn has not come is drawn faded, so that it does not look like the one to press.
+void MicrowaveFix::showTurn(const SceneObject& toolButton) {
+    auto b = toolButton ? toolButton.get<UiButton>() : Ref<UiButton>();
+    auto img = toolButton ? toolButton.get<UiImage>() : Ref<UiImage>();
+    if (b && img) img->color.a = b->interactable ? 1.0f : kWaitingToolAlpha;
+}
+
 // The oven button is also `microwaveButton` in the scene: it hides itself, so it cannot be
 // pressed a second time and show the door's hint again after the door opened.
 void MicrowaveFix::ButtonClicked(int i) {
@@ -228,6 +235,8 @@ Routine MicrowaveFix::ShowPopUp() {
     show(PopUp);
     show(tapeButton);
     show(solderingButton);
+    showTurn(tapeButton);
+    showTurn(solderingButton);
     popupActive = true;
 }
 
@@ -315,6 +324,7 @@ Routine MicrowaveFix::Reverse() {
     if (Area.empty()) {
         animate(soldering, false);
         setInteractable(tapeButton, true);
+        showTurn(tapeButton);
         animate(tapeButton, true);
         showIf(tapeHand, true);  // the tape's turn: its button gets the hand
         hide(soldering);

@@ -15,6 +15,7 @@ public:
     static constexpr float kCrossAngle = 40.0f;
     static constexpr float kIronMove = 0.5f;
     static constexpr float kWeldTime = 1.4f;
+    static constexpr float kWaitingToolAlpha = 0.4f;
 
     SceneObject microwave;
     SceneObject crack;
@@ -68,4 +69,5 @@ private:
     bool solder();
     bool stick();
     static void setInteractable(const SceneObject& o, bool on);
+    static void showTurn(const SceneObject& toolButton);
 };

@@ -62,20 +62,27 @@ struct DrawCommand {
     bool operator==(const DrawCommand& o) const {
         if (kind != o.kind) return false;
         switch (kind) {
-            case Sprite: return sprite == o.sprite;
-            case Rect: return rect == o.rect;
-            case Line: return line == o.line;
-            case Text: return text == o.text;
+            case Sprite:
+                return sprite == o.sprite;
+            case Rect:
+                return rect == o.rect;
+            case Line:
+                return line == o.line;
+            case Text:
+                return text == o.text;
         }
         return false;
     }
 };
 
 struct RenderList {
-    Color clear{0, 0, 0, 1};    // the bars outside the letterbox
+    Color clear{0, 0, 0, 1};       // the bars outside the letterbox
     Color background{1, 1, 1, 1};  // the view itself
-    PixelRect view;               // the letterboxed view rectangle
+    PixelRect view;                // the letterboxed view rectangle
     std::vector<DrawCommand> commands;
+    // Only idle animations moved since the frame before (decoration that repeats): what lies
+    // below them is worth keeping.
+    bool idle = false;
 };
 
 // Raw input, in window pixels, as the backend saw it this frame.
@@ -90,7 +97,7 @@ enum Key { KeyNone = 0, KeyEscape = 1, KeyF11 = 2, KeyM = 3, KeyBack = 4 };
 class VideoBackend {
 public:
     virtual ~VideoBackend() = default;
-    virtual int width() const = 0;   // drawable size in pixels
+    virtual int width() const = 0;  // drawable size in pixels
     virtual int height() const = 0;
     virtual void pollEvents(std::vector<InputEvent>& out) = 0;
     virtual void render(const RenderList& list) = 0;

@@ -259,6 +259,7 @@ void Engine::buildRenderList(RenderList& out) {
     }
     // Only the idle animations moved when everything else stands where it stood.
     im.idleFrames = (!im.sawInput && !im.held && p.still == im.still) ? im.idleFrames + 1 : 0;
+    out.idle = im.idleFrames > 0;
     im.still = std::move(p.still);
 
     // The overlay pass runs in every frame: its hooks keep state (the fader's opacity).

@@ -31,6 +31,7 @@ void MainMenu::fields(Fields& f) {
     f.field("ppbutton", ppbutton);
     f.field("playButton", playButton);
     f.field("opened", opened);
+    f.field("playHint", playHint);
     const std::pair<const char*, SceneObject*> required[] = {
         {"title", &title},   {"character", &character}, {"fries", &fries},
         {"plate", &plate},   {"ketchup", &ketchup},     {"sauce", &sauce},
@@ -76,6 +77,7 @@ void MainMenu::intro() {
         .call([this] {
             Tween::rotate(spark, {0, 0, 360.0f}, 5.0f, RotateMode::WorldAxisAdd).setLoops(-1);
             setInteractable(button, true);
+            if (playHint) playHint.setActive(!opened);
         });
 }
 
@@ -85,6 +87,7 @@ void MainMenu::click() {
     setInteractable(ppbutton, false);
     enableAnimation(button, false);
     enableAnimation(ppbutton, false);
+    if (playHint) playHint.setActive(false);
 }
 
 void MainMenu::OnClickPP() {
@@ -93,6 +96,7 @@ void MainMenu::OnClickPP() {
     ppbutton.setActive(!opened);
     playButton.setActive(!opened);
     exit.setActive(!opened);
+    if (playHint && button.get<UiButton>()->interactable) playHint.setActive(!opened);
     if (opened) BackKey::opened(privacyPolicy, [this] { OnClickPP(); });
 }
 

@@ -18,6 +18,8 @@ public:
     SceneObject exit;
     SceneObject ppbutton;
     SceneObject playButton;
+    // The hand that shows a child where to start, once the play button can be pressed.
+    SceneObject playHint;
     bool opened = false;
 
     void fields(Fields& f) override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "FishSwimming.h"
 #include "platform/Log.h"
@@ -85,6 +87,7 @@ void SushiMiniGame::start() {
     pressed = barfull = instantiated = occupied = false;
     amount = 0;
     stop = true;
+    if (Indicator1 && down) hintOffset_ = Indicator1.position() - down.position();
     startRoutine(Appear());
 }
 
@@ -92,7 +95,7 @@ Routine SushiMiniGame::Appear() {
     co_await wait(kOpening);
     hide(dialogueBox);
     burst(bubbles);
-    showIf(Indicator1, true);
+    showPadHint();
     lowerHook();
 }
 
@@ -102,7 +105,23 @@ void SushiMiniGame::update() {
     catchStep();
     // A child who has stopped steering is shown the arrows again.
     idle_ = stop || pressed ? 0 : idle_ + Time::deltaTime();
-    if (idle_ >= kIdleHint) showIf(Indicator1, true);
+    if (idle_ >= kIdleHint) showPadHint();
+}
+
+// The hand shows the arrow that moves the hook on: down, or up once the hook lies on the sea
+// floor, where down does nothing. On up it points straight down from above the pad, so that it
+// covers no other arrow.
+void SushiMiniGame::showPadHint() {
+    if (!Indicator1) return;
+    bool onFloor = hook.position().y <= minY + 1e-4f;
+    if (onFloor && up) {
+        Indicator1.setPosition(up.position() + Vec3{0.12f, 0.22f, 0});
+        Indicator1.setRotation({0, 0, 45});  // the finger straight down
+    } else if (down) {
+        Indicator1.setPosition(down.position() + hintOffset_);
+        Indicator1.setRotation({0, 0, 0});
+    }
+    showIf(Indicator1, true);
 }
 
 // The held state is tracked, not the moment of the press: a held pointer steers every frame.
@@ -134,10 +153,16 @@ void SushiMiniGame::OnTouchBegin() {
         bool lowering = &arrow == &down;
         Vec3 next = Vec3::moveTowards(position, goal, speed * Time::deltaTime());
         if (lowering) next = aimed(next);
+        bool moves = Vec3::distance(next, position) > 0;
         hook.setPosition(next);
         setHookShape(lowering);
         position = hook.position();
-        showIf(Indicator1, false);
+        // An arrow that cannot move the hook any further (down on the sea floor, up at the
+        // top) brings the hand to the one that can.
+        if (moves)
+            showIf(Indicator1, false);
+        else
+            showPadHint();
         return;
     }
     setHookShape(false);
@@ -177,12 +202,54 @@ void SushiMiniGame::spawnStep() {
     size_t i = static_cast<size_t>(Random::range(0, 2));
     float y1 = Random::range(minY1, maxY1);
     float y2 = Random::range(minY1, maxY1);
-    if (instantiatedFish.size() < kMaxFish) instantiatedFish.push_back(spawn(fish[i], y1));
+    if (instantiatedFish.size() < kMaxFish)
+        instantiatedFish.push_back(spawn(templateFor(fish, instantiatedFish, i), spawnHeight(y1)));
     if (instantiatedJellyFish.size() < kMaxJellyfish)
-        instantiatedJellyFish.push_back(spawn(jellyfish[i], y2));
+        instantiatedJellyFish.push_back(
+            spawn(templateFor(jellyfish, instantiatedJellyFish, i), spawnHeight(y2)));
     if (instantiated) return;
     instantiated = true;
     startRoutine(delay());
+}
+
+// Index i, unless one of that kind already swims: copies of one template start at the same
+// place and speed, and one spawned a lap later would swim on top of it.
+const SceneObject& SushiMiniGame::templateFor(const std::vector<SceneObject>& templates,
+                                              const std::vector<SceneObject>& swimming, size_t i) const {
+    auto swims = [&](const SceneObject& t) {
+        return std::any_of(swimming.begin(), swimming.end(),
+                           [&](const SceneObject& c) { return c.name() == t.name(); });
+    };
+    if (!swims(templates[i])) return templates[i];
+    for (auto& t : templates)
+        if (!swims(t)) return t;
+    return templates[i];
+}
+
+// A height clear of every creature already swimming where the range has room: the draw, spread
+// over the parts of the range that keep apart (the draw itself when none is left).
+float SushiMiniGame::spawnHeight(float draw) const {
+    std::vector<std::pair<float, float>> free{{minY1, maxY1}};
+    for (auto* list : {&instantiatedFish, &instantiatedJellyFish})
+        for (auto& c : *list) {
+            float lo = c.position().y - kSpawnApart, hi = c.position().y + kSpawnApart;
+            std::vector<std::pair<float, float>> left;
+            for (auto [a, b] : free) {
+                if (lo > a) left.push_back({a, std::min(b, lo)});
+                if (hi < b) left.push_back({std::max(a, hi), b});
+            }
+            std::erase_if(left, [](auto& s) { return s.second <= s.first; });
+            free = left;
+        }
+    float room = 0;
+    for (auto [a, b] : free) room += b - a;
+    if (room <= 0 || maxY1 <= minY1) return draw;
+    float u = (draw - minY1) / (maxY1 - minY1) * room;
+    for (auto [a, b] : free) {
+        if (u <= b - a) return a + u;
+        u -= b - a;
+    }
+    return free.back().second;
 }
 
 // The templates are kept hidden in the scene; a copy is shown, named as its template so that

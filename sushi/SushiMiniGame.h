@@ -55,7 +55,10 @@ public:
     SceneObject fillBar;
     SceneObject barFrame;    // shakes with the bar at a loss
     SceneObject bucket;      // where the fish go
-    SceneObject Indicator1;  // beside an arrow until the child steers, and again after a while idle
+    SceneObject Indicator1;  // on the arrow that moves the hook, until the child steers and again when idle
+    // Two of a kind would swim in step, one over the other, and read as one fish; and a fish
+    // level with another creature hides behind it. New ones keep this far apart in height.
+    static constexpr float kSpawnApart = 0.9f;
     static constexpr float kIdleHint = 6.0f;  // seconds without steering before the hand comes back
     float amount = 0;
     float speed = 0;
@@ -88,7 +91,12 @@ private:
     Routine splash();
     void setHookShape(bool on);
     Vec3 aimed(Vec3 next) const;
+    void showPadHint();
+    float spawnHeight(float draw) const;
+    const SceneObject& templateFor(const std::vector<SceneObject>& templates,
+                                   const std::vector<SceneObject>& swimming, size_t i) const;
 
     Sequence descent_;  // one descent serves every catch of a frame
     float idle_ = 0;    // seconds the hook has waited for the child
+    Vec3 hintOffset_;   // the hand's fingertip from the middle of the down arrow, as authored
 };

@@ -24,16 +24,24 @@ DamageBox commandBox(const DrawCommand& c);
 struct FrameDamage {
     bool full = false;             // redraw everything
     std::vector<DamageBox> boxes;  // otherwise these, disjoint: each is redrawn on its own
+    std::vector<bool> moved;       // and which of the new frame's commands differ from the old's
     bool none() const { return !full && boxes.empty(); }
 };
 
+// A box redrawn into a kept picture (a GPU's canvas) costs its pixels and then the copy of the
+// whole picture to the window; past half the view a whole frame drawn straight to the window
+// is cheaper. Boxes painted in memory cost only their own pixels.
+constexpr double kKeptPictureFullShare = 0.5;
+
 // Compares two frames' commands (with their boxes) in drawing order: the common head and tail
 // stand still, and everything that differs between them is damage in both its old and new
-// place. Many small boxes are merged; damage over most of the view becomes a full redraw.
+// place. Many small boxes are merged; damage over more than `fullShare` of the view becomes a
+// full redraw.
 FrameDamage diffFrames(const std::vector<DrawCommand>& before, const std::vector<DamageBox>& beforeBoxes,
                        const std::vector<DrawCommand>& after, const std::vector<DamageBox>& afterBoxes,
-                       const DamageBox& view);
+                       const DamageBox& view, double fullShare = kKeptPictureFullShare);
 
 // More damage in a frame: the boxes stay disjoint (the painter's threads paint them side by
-// side), few, and become a whole frame over most of the view.
-void addDamage(FrameDamage& d, const std::vector<DamageBox>& boxes, const DamageBox& view);
+// side), few, and become a whole frame over more than `fullShare` of the view.
+void addDamage(FrameDamage& d, const std::vector<DamageBox>& boxes, const DamageBox& view,
+               double fullShare = kKeptPictureFullShare);

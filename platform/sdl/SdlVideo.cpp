@@ -17,6 +17,7 @@
 
 #include "../Backend.h"
 #include "../Log.h"
+#include "Backdrops.h"
 #include "FrameDamage.h"
 #include "PngWriter.h"
 #include "SdlText.h"
@@ -27,6 +28,8 @@
 namespace {
 // About one full-view sprite's pixels uploaded per frame while a scene loads.
 constexpr std::size_t kUploadsPerFrame = std::size_t(8) << 20;
+// Damage over this share of the view is painted as a whole frame (see kKeptPictureFullShare).
+constexpr double kPaintedFullShare = 0.85;
 
 std::uint8_t to8(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color sdlColor(const Color& c) { return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)}; }
@@ -509,55 +512,106 @@ private:
         boxes.reserve(list.commands.size());
         for (const DrawCommand& cmd : list.commands) boxes.push_back(box(cmd));
         SDL_Rect v = viewRect(list);
+        // Boxes painted in memory cost only their own pixels: a whole frame only where nearly
+        // everything changed.
+        const double fullShare = painter_ ? kPaintedFullShare : kKeptPictureFullShare;
         FrameDamage damage;
         damage.full = full;
         if (!full)
             damage = diffFrames(last_.commands, lastBoxes_, list.commands, boxes,
-                                {v.x, v.y, v.x + v.w, v.y + v.h});
-        if (fresh) addDamage(damage, standInBoxes_, {v.x, v.y, v.x + v.w, v.y + v.h});
+                                {v.x, v.y, v.x + v.w, v.y + v.h}, fullShare);
+        if (fresh) addDamage(damage, standInBoxes_, {v.x, v.y, v.x + v.w, v.y + v.h}, fullShare);
         if (fresh || damage.full) standInBoxes_.clear();  // painted again now, stand-ins noted anew
+        if (fresh) backdrops_.clear();  // they may hold stand-ins, or miss pictures now made
         lastBoxes_ = std::move(boxes);
         return damage;
     }
 
     // The painter's frame: the damaged regions (all of it when asked for a whole frame) painted
-    // again in memory, from the bars and the view's colour up.
+    // again in memory, from the bars and the view's colour up, or from a backdrop kept from an
+    // earlier frame up where only what lies above it moved.
     void paintFrame(const RenderList& list) {
         PixelBuffer pic = picture();
         FrameDamage damage = damageSince(list);
         if (!pic.px) return;
         if (headless_ && !retainHeadless_) damage.full = true;  // headless draws only to be read
+        ++frames_;
+        if (damage.full) backdrops_.clear();  // whatever they held may have changed
         if (damage.none() && !exposed_) return;
         changed_ = true;
         if (damage.full || exposed_) presentAll_ = true;
         exposed_ = false;
         if (damage.none()) return;  // an exposed window is only given the same picture again
-        std::vector<DamageBox> regions =
+        std::vector<DamageBox> boxes =
             damage.full ? std::vector<DamageBox>{{0, 0, pic.w, pic.h}} : std::move(damage.boxes);
         SDL_Rect v = viewRect(list);
         DamageBox view{v.x, v.y, v.x + v.w, v.y + v.h};
         bool covered = backgroundCovers(list, v, replaced(list, 0));
         bool bars = v.x > 0 || v.y > 0 || v.w < pic.w || v.h < pic.h;
+        std::uint32_t background = covered && !bars ? 0u : argb(list.clear);
+        PaintItem bg;
+        bg.kind = PaintItem::Fill;
+        bg.rect = {float(v.x), float(v.y), float(v.w), float(v.h)};
+        setColour(bg, list.background);
+        bg.bounds = view;
+        inView_.clear();
+        for (const DamageBox& b : lastBoxes_) inView_.push_back(b.clip(view));
+
+        // Each region from the backdrop under it, where one is kept or, in a frame where only
+        // idle animations moved, made now.
+        std::vector<Backdrops::Layer*> bases(boxes.size(), nullptr);
+        if (!damage.full)
+            for (size_t r = 0; r < boxes.size(); ++r) {
+                bases[r] = backdrops_.find(boxes[r], list.commands, inView_, frames_);
+                if (!bases[r] && list.idle)
+                    bases[r] = makeBackdrop(list, damage.moved, boxes[r], view, covered, bg, background);
+            }
+
         items_.clear();
-        if (!covered) {
-            PaintItem bg;
-            bg.kind = PaintItem::Fill;
-            bg.rect = {float(v.x), float(v.y), float(v.w), float(v.h)};
-            setColour(bg, list.background);
-            bg.bounds = view;
-            items_.push_back(bg);
-        }
+        if (!covered) items_.push_back(bg);
+        std::vector<size_t> firstItem(boxes.size(), 0);
         for (size_t i = 0; i < list.commands.size(); ++i) {
-            DamageBox b = lastBoxes_[i].clip(view);
-            if (std::any_of(regions.begin(), regions.end(),
-                            [&b](const DamageBox& r) { return r.intersects(b); }))
-                addItem(list.commands[i], b, replaced(list, i));
+            const DamageBox& b = inView_[i];
+            bool painted = false;
+            for (size_t r = 0; r < boxes.size(); ++r) {
+                if (bases[r] && i == bases[r]->split) firstItem[r] = items_.size();
+                painted = painted || ((!bases[r] || i >= bases[r]->split) && boxes[r].intersects(b));
+            }
+            if (painted)
+                addItem(items_, list.commands[i], b, replaced(list, i));
             else if (const DrawCommand& c = list.commands[i]; c.kind == DrawCommand::Sprite)
                 // Still on screen though not painted again: not a picture to let go of.
                 svg_->keep(c.sprite.image, rasterWidth(c.sprite), rasterHeight(c.sprite));
         }
-        painter_->paint(pic, items_, regions, covered && !bars ? 0u : argb(list.clear));
-        dirty_.insert(dirty_.end(), regions.begin(), regions.end());
+        std::vector<PaintRegion> regions;
+        for (size_t r = 0; r < boxes.size(); ++r) {
+            if (bases[r] && bases[r]->split >= list.commands.size()) firstItem[r] = items_.size();
+            regions.push_back({boxes[r], bases[r] ? &bases[r]->buffer : nullptr, firstItem[r]});
+        }
+        painter_->paint(pic, items_, regions, background);
+        dirty_.insert(dirty_.end(), boxes.begin(), boxes.end());
+    }
+
+    // A backdrop for a region of a frame where only idle animations moved: what lies below the
+    // lowest of them, painted once into pixels of its own. Null when none is worth keeping, or
+    // when a picture in it is only a stand-in for now.
+    Backdrops::Layer* makeBackdrop(const RenderList& list, const std::vector<bool>& moved,
+                                   const DamageBox& region, const DamageBox& view, bool covered,
+                                   const PaintItem& bg, std::uint32_t background) {
+        Backdrops::Layer* layer = backdrops_.make(region, moved, list.commands, inView_, view, frames_);
+        if (!layer) return nullptr;
+        std::vector<PaintItem> below;
+        if (!covered) below.push_back(bg);
+        bool standIn = false;
+        for (size_t i = 0; i < layer->split; ++i)
+            if (inView_[i].intersects(layer->box))
+                standIn = addItem(below, list.commands[i], inView_[i], replaced(list, i)) || standIn;
+        if (standIn) {
+            backdrops_.drop(layer);
+            return nullptr;
+        }
+        painter_->paint(layer->buffer, below, std::vector<DamageBox>{layer->box}, background);
+        return layer;
     }
 
     static void setColour(PaintItem& it, const Color& c) {
@@ -580,15 +634,19 @@ private:
         return &replaced_;
     }
 
-    void addItem(const DrawCommand& cmd, const DamageBox& bounds, const SvgCache::Name* replacing = nullptr) {
+    // True when a picture stands in for the one asked for.
+    bool addItem(std::vector<PaintItem>& items, const DrawCommand& cmd, const DamageBox& bounds,
+                 const SvgCache::Name* replacing = nullptr) {
         PaintItem it;
         it.bounds = bounds;
+        bool standIn = false;
         switch (cmd.kind) {
             case DrawCommand::Sprite: {
                 const DrawSprite& s = cmd.sprite;
                 const SvgCache::Raster* r = svg_->get(s.image, rasterWidth(s), rasterHeight(s), replacing);
+                standIn = svg_->standingIn() || !r;
                 if (svg_->standingIn()) standInBoxes_.push_back(bounds);
-                if (!r || r->pixels.argb.empty()) return;
+                if (!r || r->pixels.argb.empty()) return standIn;
                 it.px = r->pixels.argb.data();
                 it.w = r->w, it.h = r->h, it.pitch = r->w;
                 it.opaque = r->opaque;
@@ -614,14 +672,14 @@ private:
                 for (int k = 0; k <= n; ++k) {
                     float t = float(k) / float(n);
                     it.rect = {std::floor(a.x + d.x * t), std::floor(a.y + d.y * t), 1, 1};
-                    items_.push_back(it);
+                    items.push_back(it);
                 }
-                return;
+                return false;
             }
             case DrawCommand::Text: {
                 SDL_FRect dst;
                 SDL_Surface* s = text_->pixels(cmd.text, dst);
-                if (!s) return;
+                if (!s) return false;
                 it.px = static_cast<const std::uint32_t*>(s->pixels);
                 it.w = s->w, it.h = s->h, it.pitch = s->pitch / 4;
                 it.corners[0] = {dst.x, dst.y}, it.corners[1] = {dst.x + dst.w, dst.y};
@@ -630,7 +688,8 @@ private:
                 break;
             }
         }
-        items_.push_back(it);
+        items.push_back(it);
+        return standIn;
     }
 
     // Waits for the picture being sent, if it is sent from a thread of its own.
@@ -860,6 +919,9 @@ private:
     std::unique_ptr<SoftPainter> painter_;        // paints in memory where there is no GPU renderer
     std::unique_ptr<WindowPresenter> presenter_;  // sends the painted picture off this thread
     std::vector<PaintItem> items_;                // the painter's frame, reused
+    std::vector<DamageBox> inView_;               // the frame's command boxes within the view
+    Backdrops backdrops_;                         // what lies below idle animations
+    long frames_ = 0;                             // painted, for the backdrops' ages
     std::vector<DamageBox> dirty_;                // painted since the last present
     SvgCache::Name replaced_;
     bool presentAll_ = false;

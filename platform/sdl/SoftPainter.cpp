@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 // x / 255, rounded, for x up to 255 * 255.
@@ -36,17 +37,22 @@ inline void put(std::uint32_t& d, std::uint32_t s) {
         d = over(d, s, a);
 }
 
-void fillSpan(std::uint32_t* row, int from, int to, std::uint32_t colour) {
+// The buffer's pixel (x, y) of the picture.
+inline std::uint32_t* at(PixelBuffer t, int x, int y) {
+    return t.px + std::ptrdiff_t(y - t.y0) * t.pitch + (x - t.x0);
+}
+
+void fillSpan(std::uint32_t* span, int n, std::uint32_t colour) {
     std::uint32_t a = colour >> 24;
     if (a == 255)
-        std::fill(row + from, row + to, colour);
+        std::fill(span, span + n, colour);
     else if (a != 0)
-        for (int x = from; x < to; ++x) row[x] = over(row[x], colour, a);
+        for (int k = 0; k < n; ++k) span[k] = over(span[k], colour, a);
 }
 
 void fillBox(PixelBuffer t, const DamageBox& b, std::uint32_t colour) {
     if ((colour >> 24) == 0 || b.empty()) return;
-    for (int y = b.y0; y < b.y1; ++y) fillSpan(t.px + std::ptrdiff_t(y) * t.pitch, b.x0, b.x1, colour);
+    for (int y = b.y0; y < b.y1; ++y) fillSpan(at(t, b.x0, y), b.x1 - b.x0, colour);
 }
 
 std::uint32_t colourOf(const PaintItem& it) {
@@ -103,17 +109,16 @@ inline void stepsWithin(std::int64_t s, std::int64_t ds, std::int64_t lo, std::i
     first = std::max<std::int64_t>(first, 0);
 }
 
-// One row of an upright image by its runs: clear runs are never visited, solid ones copied.
-void paintRuns(std::uint32_t* d, int from, int to, const std::uint32_t* row, const PixelRuns::Run* run,
+// One row of an upright image by its runs, `span` pixels from `out` on: clear runs are never
+// visited, solid ones copied.
+void paintRuns(std::uint32_t* out, std::int64_t span, const std::uint32_t* row, const PixelRuns::Run* run,
                const PixelRuns::Run* last, std::int64_t sx, std::int64_t dsx, const PaintItem& it,
                bool plain) {
-    const std::int64_t span = to - from;
     for (; run != last; ++run) {
         std::int64_t k0, k1;
         stepsWithin(sx, dsx, std::int64_t(run->from) << 16, std::int64_t(run->to) << 16, k0, k1);
         k1 = std::min(k1, span);
         if (k0 >= k1) continue;
-        std::uint32_t* out = d + from;
         std::int64_t p = sx + k0 * dsx;
         if (run->solid && plain) {
             for (std::int64_t k = k0; k < k1; ++k, p += dsx) out[k] = row[p >> 16];
@@ -154,9 +159,10 @@ void paintImage(PixelBuffer t, const PaintItem& it, const DamageBox& clip) {
         const double a = a0 + (from + 0.5) * aX, b = b0 + (from + 0.5) * bX;
         std::int64_t sx = std::llround((su0 + a * du) * 65536.0), sy = std::llround((sv0 + b * dv) * 65536.0);
         const std::int64_t dsx = std::llround(aX * du * 65536.0), dsy = std::llround(bX * dv * 65536.0);
-        std::uint32_t* d = t.px + std::ptrdiff_t(y) * t.pitch;
+        std::uint32_t* d = at(t, from, y);  // the span's first pixel
+        const int n = to - from;
         if (uniform) {
-            fillSpan(d, from, to, fill);
+            fillSpan(d, n, fill);
             continue;
         }
         const std::int64_t maxX = std::int64_t(it.w - 1), maxY = std::int64_t(it.h - 1);
@@ -168,22 +174,22 @@ void paintImage(PixelBuffer t, const PaintItem& it, const DamageBox& clip) {
         if (dsy == 0 && dsx != 0 && it.runs && !it.runs->empty()) {
             std::int64_t iy = std::clamp<std::int64_t>(sy >> 16, 0, maxY);
             const PixelRuns::Run* runs = it.runs->runs.data();
-            paintRuns(d, from, to, it.px + iy * it.pitch, runs + it.runs->rowStart[std::size_t(iy)],
+            paintRuns(d, n, it.px + iy * it.pitch, runs + it.runs->rowStart[std::size_t(iy)],
                       runs + it.runs->rowStart[std::size_t(iy) + 1], sx, dsx, it, plain);
         } else if (dsy == 0) {
             // Upright: one source row for the whole span.
             const std::uint32_t* row = it.px + std::clamp<std::int64_t>(sy >> 16, 0, maxY) * it.pitch;
-            for (int x = from; x < to; ++x, sx += dsx) {
+            for (int k = 0; k < n; ++k, sx += dsx) {
                 std::uint32_t s = row[std::clamp<std::int64_t>(sx >> 16, 0, maxX)];
                 if (copy)
-                    d[x] = s;
+                    d[k] = s;
                 else
-                    put(d[x], plain ? s : tinted(s, it));
+                    put(d[k], plain ? s : tinted(s, it));
             }
         } else {
-            for (int x = from; x < to; ++x, sx += dsx, sy += dsy) {
+            for (int k = 0; k < n; ++k, sx += dsx, sy += dsy) {
                 std::uint32_t s = sample(sx, sy);
-                put(d[x], plain ? s : tinted(s, it));
+                put(d[k], plain ? s : tinted(s, it));
             }
         }
     }
@@ -223,11 +229,20 @@ PixelRuns findRuns(const std::uint32_t* px, int w, int h, int pitch) {
 }
 
 void paintBox(PixelBuffer target, const std::vector<PaintItem>& items, const DamageBox& box,
-              std::uint32_t background) {
-    DamageBox clip = box.clip({0, 0, target.w, target.h});
+              std::uint32_t background, const PixelBuffer* base, std::size_t firstItem) {
+    DamageBox clip = box.clip(target.area());
+    if (base) clip = clip.clip(base->area());
     if (clip.empty()) return;
-    fillBox(target, clip, background);
-    for (const PaintItem& it : items) {
+    if (base) {
+        const std::size_t bytes = std::size_t(clip.x1 - clip.x0) * sizeof(std::uint32_t);
+        for (int y = clip.y0; y < clip.y1; ++y)
+            std::memcpy(at(target, clip.x0, y), at(*base, clip.x0, y), bytes);
+    } else {
+        fillBox(target, clip, background);
+        firstItem = 0;
+    }
+    for (std::size_t i = firstItem; i < items.size(); ++i) {
+        const PaintItem& it = items[i];
         if (!it.bounds.intersects(clip)) continue;
         if (it.kind == PaintItem::Image)
             paintImage(target, it, clip);
@@ -256,41 +271,60 @@ SoftPainter::~SoftPainter() {
 
 void SoftPainter::paint(PixelBuffer target, const std::vector<PaintItem>& items,
                         const std::vector<DamageBox>& regions, std::uint32_t background) {
+    std::vector<PaintRegion> from;
+    from.reserve(regions.size());
+    for (const DamageBox& r : regions) from.push_back({r});
+    paint(target, items, from, background);
+}
+
+void SoftPainter::paint(PixelBuffer target, const std::vector<PaintItem>& items,
+                        const std::vector<PaintRegion>& regions, std::uint32_t background) {
     if (regions.empty()) return;
     // Rows of a few pixels, each taken by whichever thread is free next: a busy counter at the
     // bottom of the picture is shared as evenly as the plain wall at its top, and a thread the
     // system is slow to wake costs the frame nothing, as the others paint its rows.
     constexpr int kRows = 8;
+    // About a millisecond's painting for each thread: a thread woken for less spends more CPU
+    // waking and fetching the pictures than it spares the others.
+    constexpr long kPixelsPerThread = 256 * 1024;
+    int helpers = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         target_ = target, items_ = &items, background_ = background;
+        regions_ = regions;
         stripes_.clear();
-        for (const DamageBox& r : regions)
-            for (int y = r.y0; y < r.y1; y += kRows)
-                stripes_.push_back({r.x0, y, r.x1, std::min(r.y1, y + kRows)});
+        long area = 0;
+        for (const PaintRegion& r : regions_) {
+            area += r.box.area();
+            for (int y = r.box.y0; y < r.box.y1; y += kRows)
+                stripes_.push_back({{r.box.x0, y, r.box.x1, std::min(r.box.y1, y + kRows)}, &r});
+        }
         next_ = 0;
-        ++generation_;
+        helpers = int(std::min<long>(long(workers_.size()), area / kPixelsPerThread));
+        wanted_ = helpers;
     }
-    wake_.notify_all();
+    for (int i = 0; i < helpers; ++i) wake_.notify_one();
     paintStripes();
     std::unique_lock<std::mutex> lock(mutex_);
-    // Every row is taken by now; those the workers took are painted once none is busy.
+    // Every row is taken by now: a worker not yet woken has nothing left to join in, and those
+    // that took rows have painted them once none is busy.
+    wanted_ = 0;
     done_.wait(lock, [this] { return busy_ == 0; });
 }
 
 void SoftPainter::paintStripes() {
-    for (std::size_t k; (k = next_.fetch_add(1)) < stripes_.size();)
-        paintBox(target_, *items_, stripes_[k], background_);
+    for (std::size_t k; (k = next_.fetch_add(1)) < stripes_.size();) {
+        const Stripe& s = stripes_[k];
+        paintBox(target_, *items_, s.rows, background_, s.region->base, s.region->firstItem);
+    }
 }
 
 void SoftPainter::workerLoop() {
-    std::uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        wake_.wait(lock, [&] { return stop_ || wanted_ > 0; });
         if (stop_) return;
-        seen = generation_;
-        if (next_ >= stripes_.size()) continue;  // woken after the others took every row
+        --wanted_;
         ++busy_;
         lock.unlock();
         paintStripes();

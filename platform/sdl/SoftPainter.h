@@ -16,10 +16,13 @@
 #include "../Backend.h"
 #include "FrameDamage.h"
 
-// 32-bit pixels, 0xAARRGGBB in a uint32_t; pitch in pixels.
+// 32-bit pixels, 0xAARRGGBB in a uint32_t; pitch in pixels. A buffer may hold only a part of
+// the picture: its first pixel is the picture's pixel (x0, y0).
 struct PixelBuffer {
     std::uint32_t* px = nullptr;
     int w = 0, h = 0, pitch = 0;
+    int x0 = 0, y0 = 0;
+    DamageBox area() const { return {x0, y0, x0 + w, y0 + h}; }
 };
 
 // Where an image's pixels are clear, solid or in between, row by row, so that painting skips
@@ -53,6 +56,15 @@ struct PaintItem {
     DamageBox bounds;                                 // the pixels it can touch
 };
 
+// A region of a frame to paint: from scratch (the background, then every item that touches
+// it), or from pixels kept from an earlier frame that already hold what the items before
+// `firstItem` draw there, so that only the items from `firstItem` on are painted over them.
+struct PaintRegion {
+    DamageBox box;
+    const PixelBuffer* base = nullptr;  // covers `box` when set
+    std::size_t firstItem = 0;
+};
+
 class SoftPainter {
 public:
     // Up to `threads` threads paint (this one among them); fewer where the machine has fewer.
@@ -61,8 +73,12 @@ public:
     SoftPainter(const SoftPainter&) = delete;
     SoftPainter& operator=(const SoftPainter&) = delete;
 
-    // Paints each region from scratch: `background` (when its alpha is not zero) and then every
-    // item that touches it, in order. Nothing outside the regions changes.
+    // Paints each region: `background` (when its alpha is not zero) and then every item that
+    // touches it, in order, or its base and the items from its first on. Nothing outside the
+    // regions changes. A small frame is painted by fewer threads: each one woken costs more CPU
+    // than it saves there.
+    void paint(PixelBuffer target, const std::vector<PaintItem>& items,
+               const std::vector<PaintRegion>& regions, std::uint32_t background);
     void paint(PixelBuffer target, const std::vector<PaintItem>& items, const std::vector<DamageBox>& regions,
                std::uint32_t background);
 
@@ -76,17 +92,23 @@ private:
     PixelBuffer target_;
     const std::vector<PaintItem>* items_ = nullptr;
     std::uint32_t background_ = 0;
-    std::vector<DamageBox> stripes_;    // the rows to paint, in the order they are taken
+    struct Stripe {
+        DamageBox rows;
+        const PaintRegion* region;
+    };
+    std::vector<PaintRegion> regions_;
+    std::vector<Stripe> stripes_;       // the rows to paint, in the order they are taken
     std::atomic<std::size_t> next_{0};  // the next row to take
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
-    std::uint64_t generation_ = 0;
-    int busy_ = 0;  // workers painting rows of this frame
+    int wanted_ = 0;  // workers still to join in painting this frame
+    int busy_ = 0;    // workers painting rows of this frame
     bool stop_ = false;
 };
 
-// Paints the items over one box of the target (no threads): what each band does.
+// Paints the items over one box of the target (no threads): what each band does. With a base,
+// the box is its pixels with the items from `firstItem` on painted over them.
 void paintBox(PixelBuffer target, const std::vector<PaintItem>& items, const DamageBox& box,
-              std::uint32_t background);
+              std::uint32_t background, const PixelBuffer* base = nullptr, std::size_t firstItem = 0);

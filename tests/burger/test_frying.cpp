@@ -357,9 +357,9 @@ TEST_F(Frying, TheFriesFinishTheStation) {
     Aabb next = st->button.get<UiImage>()->worldBox();
     Aabb fries = st->friesOnPlate.get<SpriteView>()->worldBox();
     float pulse = 0.04f * next.size().x;  // it grows by 8 % at most
-    EXPECT_LT(fries.max.x, next.min.x - pulse);
-    // And so does the whole plate, served up out of the corner, with its tongs put away.
     Aabb grown{next.min - Vec3{pulse, pulse, 0}, next.max + Vec3{pulse, pulse, 0}};
+    EXPECT_FALSE(fries.intersects(grown));
+    // And so does the whole plate, served up out of the corner, with its tongs put away.
     Aabb plate = st->plates[static_cast<size_t>(st->s)].get<SpriteView>()->worldBox();
     EXPECT_FALSE(plate.intersects(grown));
     EXPECT_FALSE(st->friesClipper.ownActive());

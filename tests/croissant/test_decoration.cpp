@@ -209,6 +209,34 @@ TEST(Decoration, AFinishedMomentThenHomeAndReplayWithinSeconds) {
     EXPECT_TRUE(t.d->home.get<UiButton>()->interactable);
 }
 
+// After the finished moment a hand taps the first category not yet opened, whatever order the
+// child opens them in, and goes once all are open.
+TEST(Decoration, AHandTapsTheNextCategoryNotYetOpened) {
+    struct Case {
+        int dish;
+        std::vector<int> presses;
+        std::vector<int> pointedAt;  // before the first press and after each
+    };
+    for (const Case& c : {Case{0, {2, 0, 1, 3}, {0, 0, 1, 3, -1}}, Case{3, {1, 3, 2}, {1, 2, 2, -1}}}) {
+        SCOPED_TRACE(c.dish);
+        Table t(c.dish);
+        SceneObject hand = t.h.find("Canvas/CategoryHand");
+        EXPECT_FALSE(hand.ownActive());  // not over the finished moment
+        ASSERT_TRUE(t.h.runUntil([&] { return hand.ownActive(); }, 400));
+        for (size_t k = 0; k < c.pointedAt.size(); ++k) {
+            if (k > 0) {
+                ASSERT_TRUE(t.open(c.presses[k - 1]));
+                t.h.step();
+            }
+            int want = c.pointedAt[k];
+            ASSERT_EQ(hand.ownActive(), want >= 0) << "after " << k << " presses";
+            if (want < 0) continue;
+            Vec3 tip = hand.position() - Decoration::kHandOffset;
+            EXPECT_LT(Vec3::distance(tip, t.h.find(kCategory[want]).position()), 0.01f) << k;
+        }
+    }
+}
+
 // What the child touches or looks at lies below the strip where the advert banner shows.
 TEST(Decoration, NothingOfTheTableLiesUnderTheBanner) {
     Table t(0);

@@ -141,6 +141,9 @@ TEST_F(OvenFix, TheOvenButtonOpensTheOvenOnceAndOnlyTheOpenStepAnswers) {
     EXPECT_TRUE(st->PopUp.ownActive());
     EXPECT_TRUE(interactable(st->solderingButton));
     EXPECT_FALSE(interactable(st->tapeButton));
+    // The tape's turn comes after the iron's: till then its button is drawn faded.
+    EXPECT_LT(st->tapeButton.get<UiImage>()->color.a, 0.5f);
+    EXPECT_FLOAT_EQ(st->solderingButton.get<UiImage>()->color.a, 1.0f);
 }
 
 // Solders the spots in list order or the other way round, pressing the iron while it works.
@@ -173,6 +176,7 @@ void OvenFix::solderInOrder(bool secondFirst) {
     EXPECT_FALSE(st->solderingActive);
     EXPECT_TRUE(interactable(st->tapeButton));
     EXPECT_TRUE(st->tapeButton.get<AnimationPlayer>()->enabled);
+    EXPECT_FLOAT_EQ(st->tapeButton.get<UiImage>()->color.a, 1.0f);
 }
 
 TEST_F(OvenFix, TheSpotsAreSolderedInListOrder) { solderInOrder(false); }

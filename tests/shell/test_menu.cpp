@@ -76,12 +76,15 @@ TEST(Title, PlayIsClickableExactlyAtTheEndOfTheIntro) {
     Harness h;
     settledTitle(h);
     auto b = h.find("PlayButton/Play").get<UiButton>();
+    SceneObject hand = h.find("PlayHint");
     int frames = 0;
     while (!b->interactable && frames < 1000) {
+        EXPECT_FALSE(hand.ownActive()) << "a hand on a button that cannot be pressed yet";
         h.step();
         ++frames;
     }
     EXPECT_EQ(frames, 325);  // the first frame, then 5.4 s
+    EXPECT_TRUE(hand.ownActive());
     EXPECT_FLOAT_EQ(h.find("PlayButton/Spark").get<SpriteView>()->color.a, 1.0f);
     // The sparkle keeps turning.
     float z0 = h.find("PlayButton/Spark").rotation().z;
@@ -91,6 +94,7 @@ TEST(Title, PlayIsClickableExactlyAtTheEndOfTheIntro) {
     ASSERT_TRUE(h.click("PlayButton/Play"));
     EXPECT_FALSE(b->interactable);
     EXPECT_FALSE(h.find("PPButton").get<UiButton>()->interactable);
+    EXPECT_FALSE(hand.ownActive());
     ASSERT_TRUE(h.runUntilScene(SceneCatalogue::kLoadingScene, 120));
     EXPECT_EQ(LoadingScene::SceneNumber, 1);
 }
@@ -186,6 +190,14 @@ TEST(Title, PrivacyPanelOpensAndClosesOverTheTitle) {
     EXPECT_FALSE(h.find("PrivacyPolicy").ownActive());
     EXPECT_TRUE(h.find("PlayButton").ownActive());
     EXPECT_TRUE(h.find("ExitButton").ownActive());
+    EXPECT_FALSE(h.find("PlayHint").ownActive()) << "the intro has not ended yet";
+    // Once play can be pressed, its hand goes with the panel's opening and comes back after.
+    h.step(330);
+    ASSERT_TRUE(h.find("PlayHint").ownActive());
+    ASSERT_TRUE(h.click("PPButton"));
+    EXPECT_FALSE(h.find("PlayHint").ownActive());
+    ASSERT_TRUE(h.click("PrivacyPolicy/Close"));
+    EXPECT_TRUE(h.find("PlayHint").ownActive());
     ASSERT_TRUE(h.click("WebsiteButton"));  // the website waits behind the grown-ups' gate
     EXPECT_TRUE(h.engine().urlsOpened().empty());
     ASSERT_TRUE(ParentGate::instance);

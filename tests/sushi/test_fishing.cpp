@@ -576,6 +576,77 @@ TEST(SushiMiniGame, ThePadIsInsideTheViewAndTheHandBesideItsArrow) {
     EXPECT_TRUE(t.g->Indicator1.ownActive());
 }
 
+// On the sea floor the down arrow does nothing: the hand goes to the up arrow at once, from
+// above the pad, covering no other arrow; up at the top brings it back to the down arrow.
+TEST(SushiMiniGame, TheHandShowsTheArrowThatStillMovesTheHook) {
+    Fishing t;
+    ASSERT_NO_FATAL_FAILURE(t.ready());
+    Aabb view{{-4.8f, -3.2f, 0}, {4.8f, 3.2f, 0}};
+    auto handOn = [&](const SceneObject& arrow) {
+        if (!t.g->Indicator1.ownActive()) return false;
+        if (!arrow.get<SpriteView>()->worldBox().contains(t.g->Indicator1.position())) return false;
+        Aabb hand = t.g->Indicator1.get<SpriteView>()->worldBox();
+        for (const SceneObject& other : {t.g->up, t.g->down, t.g->left, t.g->right})
+            if (hand.contains(other.get<SpriteView>()->worldBox().center())) return false;
+        return view.contains(hand.min) && view.contains(hand.max);
+    };
+    ASSERT_TRUE(handOn(t.g->down));
+
+    t.h.press(Fishing::centre(t.g->down));
+    t.stepEmpty(2);
+    EXPECT_FALSE(t.g->Indicator1.ownActive());
+    for (int i = 0; i < 300 && t.g->hook.position().y > t.g->minY; ++i) t.stepEmpty(1);
+    ASSERT_EQ(t.g->hook.position().y, t.g->minY);
+    t.stepEmpty(1);  // held on the floor
+    EXPECT_TRUE(handOn(t.g->up));
+    t.h.release();
+    t.stepEmpty(static_cast<int>(SushiMiniGame::kIdleHint * 60) + 5);
+    EXPECT_TRUE(handOn(t.g->up));
+
+    // Up takes it away; at the top, up does nothing more and the hand is on down again.
+    t.h.press(Fishing::centre(t.g->up));
+    t.stepEmpty(2);
+    EXPECT_FALSE(t.g->Indicator1.ownActive());
+    for (int i = 0; i < 300 && t.g->hook.position().y < t.g->maxY; ++i) t.stepEmpty(1);
+    t.stepEmpty(1);
+    EXPECT_TRUE(handOn(t.g->down));
+    t.h.release();
+    t.stepEmpty(1);
+}
+
+// Left alone for a long while, the sea never holds two of one kind (they would swim in step,
+// one over the other), and each newcomer keeps clear of the heights of those already there
+// while the range has room for it.
+TEST(SushiMiniGame, NewcomersAreOfAnotherKindAndKeepClearInHeight) {
+    Fishing t;
+    ASSERT_NO_FATAL_FAILURE(t.ready());
+    int spawned = 0;
+    for (int i = 0; i < 120 * 60; ++i) {
+        std::vector<float> before;
+        for (auto* list : {&t.g->instantiatedFish, &t.g->instantiatedJellyFish})
+            for (auto& c : *list) before.push_back(c.position().y);
+        size_t fish = t.g->instantiatedFish.size();
+        t.h.step();
+        // A catch now and then, so that the sea keeps changing.
+        if (i % 900 == 450 && !t.g->occupied && !t.g->instantiatedFish.empty()) {
+            t.g->instantiatedFish.front().destroy();
+            t.g->instantiatedFish.erase(t.g->instantiatedFish.begin());
+        }
+        for (auto* list : {&t.g->instantiatedFish, &t.g->instantiatedJellyFish}) {
+            ASSERT_LE(list->size(), 2u);
+            if (list->size() == 2) {
+                ASSERT_NE((*list)[0].name(), (*list)[1].name());
+            }
+        }
+        if (t.g->instantiatedFish.size() > fish && before.size() <= 1) {
+            ++spawned;
+            float y = t.g->instantiatedFish.back().position().y;
+            for (float other : before) EXPECT_GE(std::fabs(y - other), SushiMiniGame::kSpawnApart);
+        }
+    }
+    EXPECT_GT(spawned, 0);
+}
+
 // A template the catch could not still is refused when the scene loads, not when it is caught.
 TEST(SushiMiniGame, TemplatesWithoutTheirPartsAreRefusedAtLoad) {
     const std::string file = "10. FishCatchingMiniGame";

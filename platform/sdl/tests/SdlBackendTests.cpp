@@ -218,6 +218,60 @@ TEST_F(SdlBackend, HeadlessDrawingReadsBackThroughSavePng) {
     EXPECT_TRUE(countWarnings("broken.svg") == 1);
 }
 
+// A picture that keeps what lies below its idle animations paints each frame from those kept
+// pixels: it must show exactly what a whole frame painted from scratch shows, while the
+// animation moves, while what lies above it moves, and after something under it changed.
+TEST_F(SdlBackend, KeptBackdropsPaintWhatAWholeFramePaints) {
+    std::string halves = writeFile("halves.svg", kHalves);
+    std::string disc = writeFile(
+        "disc.svg",
+        "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'><circle cx='10' cy='10' r='9' "
+        "fill='#30c060' stroke='#204020' stroke-width='2' opacity='0.8'/></svg>");
+    BackendOptions o;
+    o.headless = true;
+    o.width = 160;
+    o.height = 120;
+    BackendOptions kept = o;
+    kept.retained = true;
+    auto whole = makeVideoBackend(o), painted = makeVideoBackend(kept);
+
+    auto frame = [&](int f) {
+        RenderList l;
+        l.view = {0, 0, 160, 120};
+        l.idle = f > 0;
+        l.commands.push_back(sprite(halves, 0, 0, 160, 120));  // the wall
+        auto shelf = sprite(disc, 20, 30, 110, 100);           // under the animation
+        if (f >= 7 && f < 10) shelf.sprite.color = {1, 0.5f, 0.5f, 1};
+        if (f == 12) shelf = sprite(disc, 24, 30, 114, 100);
+        l.commands.push_back(shelf);
+        // The idle animation: wiggling and bobbing, turned a little.
+        float a = 0.15f * std::sin(float(f)), cx = 60 + 4 * std::sin(0.7f * float(f)), cy = 60;
+        auto wiggle = sprite(disc, 0, 0, 1, 1);
+        const Vec2 corner[4] = {{-18, -18}, {18, -18}, {18, 18}, {-18, 18}};
+        for (int k = 0; k < 4; ++k)
+            wiggle.sprite.corners[k] = {cx + corner[k].x * std::cos(a) - corner[k].y * std::sin(a),
+                                        cy + corner[k].x * std::sin(a) + corner[k].y * std::cos(a)};
+        wiggle.sprite.rasterW = wiggle.sprite.rasterH = 36;
+        l.commands.push_back(wiggle);
+        // Above it: a half-clear veil that moves only now and then.
+        auto veil = sprite(halves, 50, 50, 90, 70);
+        veil.sprite.color = {1, 1, 1, 0.5f};
+        if (f >= 4) veil = sprite(halves, 52, 48, 92, 68), veil.sprite.color = {1, 1, 1, 0.5f};
+        l.commands.push_back(veil);
+        return l;
+    };
+    for (int f = 0; f < 16; ++f) {
+        RenderList l = frame(f);
+        whole->render(l);
+        painted->render(l);
+        std::string a = (gDir / "whole.png").string(), b = (gDir / "painted.png").string();
+        ASSERT_TRUE(whole->savePng(a) && painted->savePng(b));
+        Image wi, pi;
+        ASSERT_TRUE(readPng(a, wi) && readPng(b, pi));
+        EXPECT_TRUE(wi.rgba == pi.rgba) << "frame " << f;
+    }
+}
+
 TEST_F(SdlBackend, TextSitsOnItsAnchor) {
     BackendOptions o;
     o.headless = true;
@@ -649,7 +703,7 @@ TEST(SoftPainter, TurnedTintedAndBandedPicturesMatch) {
     painter.paint({banded.data(), 64, 64, 64}, items, regions, kWhite);
     EXPECT_TRUE(banded == pic);
     std::fill(banded.begin(), banded.end(), 0x12345678);
-    painter.paint({banded.data(), 64, 64, 64}, items, {{10, 10, 20, 20}}, kWhite);
+    painter.paint({banded.data(), 64, 64, 64}, items, std::vector<DamageBox>{{10, 10, 20, 20}}, kWhite);
     EXPECT_EQ(banded[5 * 64 + 5], 0x12345678u);
     EXPECT_EQ(banded[15 * 64 + 15], pic[15 * 64 + 15]);
 }
@@ -671,11 +725,25 @@ TEST(FrameDamage, AddedBoxesStayDisjointAndGrowIntoAWholeFrame) {
     FrameDamage d = diffFrames(before, beforeBoxes, after, afterBoxes, view);
     ASSERT_FALSE(d.full);
     ASSERT_EQ(d.boxes.size(), 1u);
-    addDamage(d, {{140, 140, 300, 300}, {600, 600, 650, 650}, {290, 290, 310, 310}}, view);
+    const std::vector<DamageBox> added{{140, 140, 300, 300}, {600, 600, 650, 650}, {290, 290, 330, 330}};
+    addDamage(d, added, view);
     ASSERT_FALSE(d.full);
-    for (size_t i = 0; i < d.boxes.size(); ++i)
+    long area = 0;
+    for (size_t i = 0; i < d.boxes.size(); ++i) {
+        area += d.boxes[i].area();
         for (size_t j = i + 1; j < d.boxes.size(); ++j) EXPECT_FALSE(d.boxes[i].intersects(d.boxes[j]));
-    EXPECT_EQ(d.boxes.size(), 2u);  // the three that touch are one, the far one its own
+    }
+    // Every damaged pixel is in a box, and boxes that only touch are not grown into the box
+    // around them all (160 x 160 and 40 x 40 overlapping at a corner).
+    auto covered = [&](int x, int y) {
+        return std::any_of(d.boxes.begin(), d.boxes.end(), [&](const DamageBox& b) {
+            return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+        });
+    };
+    for (const DamageBox& b : added) EXPECT_TRUE(covered(b.x0, b.y0) && covered(b.x1 - 1, b.y1 - 1));
+    EXPECT_TRUE(covered(98, 98) && covered(171, 151));  // the sprite's old and new place
+    EXPECT_LT(area, 160L * 160 + 40 * 40 + 50 * 50 + 80 * 60);
+    EXPECT_FALSE(covered(320, 150));
     addDamage(d, {{0, 0, 1000, 600}}, view);
     EXPECT_TRUE(d.full && d.boxes.empty());
 }
