@@ -172,6 +172,25 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
     EXPECT_TRUE(vc.Indicator1.ownActive());
     EXPECT_EQ(vc.Indicator1.position(), Station::spriteCentre(vc.vegeTopObject));
     EXPECT_EQ(vc.Indicator4.position(), (Vec3{VegetableCutting::kAvocadoKnifeX[0], -1, 0}));
+    // The half with the stone is put aside, apart from the one to carry; pressed, it shakes its
+    // head and nothing is taken.
+    b.h.stepSeconds(0.5f);
+    Aabb aside = vc.tempObject.get<SpriteView>()->worldBox();
+    Aabb carried = vc.vegeTopObject.get<SpriteView>()->worldBox();
+    EXPECT_FALSE(aside.intersects(carried));
+    EXPECT_LT(aside.size().x, 0.8f * carried.size().x);
+    b.h.press(vc.tempObject.position());
+    bool shook = false;
+    for (int f = 0; f < 10; ++f) {
+        b.h.step();
+        shook = shook || vc.tempObject.position() != VegetableCutting::kStoneHalfAside;
+    }
+    EXPECT_TRUE(shook);
+    EXPECT_FALSE(vc.selectedItem);
+    b.h.release();
+    b.h.stepSeconds(0.5f);
+    EXPECT_EQ(vc.tempObject.position(), VegetableCutting::kStoneHalfAside);
+    EXPECT_TRUE(vc.Indicator1.ownActive());
     b.land(vc.vegeTopObject);
     ASSERT_TRUE(vc.active);
     for (auto& p : vc.avacadoSlices) EXPECT_TRUE(p.ownActive());
@@ -205,7 +224,7 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
     ASSERT_TRUE(vc.cut);
     EXPECT_FLOAT_EQ(vc.knife.position().x, setAt.x);  // it comes straight down from there
     EXPECT_NE(setAt.y, -0.0991f);
-    EXPECT_FLOAT_EQ(vc.x, 1.021f);
+    EXPECT_FLOAT_EQ(vc.x, VegetableCutting::kAvocadoKnifeX[3]);
     EXPECT_FLOAT_EQ(vc.y, -3.12f);
     b.h.release();
     b.h.stepSeconds(0.6f);
