@@ -210,6 +210,13 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
         b.h.stepSeconds(0.6f);
     }
     EXPECT_FALSE(vc.avacadoCut);
+    // Each slice cut off is wide enough for a small finger and shows the cut on its sides.
+    for (size_t k = 0; k < 4; ++k) {
+        auto view = vc.avacadoSlices[k].get<SpriteView>();
+        EXPECT_GE(view->worldBox().size().x, 0.45f) << k;
+        EXPECT_EQ(view->sprite, vc.avocadoSliceLooks[k]) << k;
+    }
+    EXPECT_EQ(vc.avacadoSlices[4].get<SpriteView>()->sprite, vc.avocadoRestLooks[4]);
     // Dragged onto the piece step by step: the knife chops from the frame the blade met it.
     Vec3 letGo = Station::shapeCentre(vc.avacadoSlices[4]);
     Vec3 from = Station::shapeCentre(vc.knife);
