@@ -233,8 +233,13 @@ std::vector<NoodleMaking::Candidate> NoodleMaking::groupB() {
     return {
         {&spachula, &useSpactula, false, false,
          [this] { showIf(Indicator14, false), showIf(Indicator12, true); }},
-        {&fryingPan, &noodleCooked, false, true,
-         [this] { showIf(Indicator15, false), showIf(Indicator16, true); }},
+        // The wok answers anywhere on its drawn picture, and hangs from the finger where it was
+        // taken, not by its handle.
+        {&fryingPan, &noodleCooked, false, false,
+         [this] {
+             showIf(Indicator15, false), showIf(Indicator16, true);
+             panGrab_ = location - flat(fryingPan.position());
+         }},
     };
 }
 
@@ -265,7 +270,12 @@ void NoodleMaking::OnTouchBegin() {
 
 void NoodleMaking::OnTouchMoved() {
     if (!selectedItem) return;
-    if (!followPointer()) {
+    bool moved = followPointer();
+    if (selectedItem == fryingPan) {
+        selectedItem.setPosition(location - panGrab_);
+        moved = selectedItem.position() != lastPosition;
+    }
+    if (!moved) {
         // A bottle held still over the pan goes on squeezing: a child holds it there and waits.
         if (selectedItem == sauceBottle && sauceRule()) return;
         missed();

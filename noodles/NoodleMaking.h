@@ -57,6 +57,7 @@ private:
         bool byShape;  // point in its hit shape box, else in its sprite box
         std::function<void()> hints;
     };
+    Vec3 panGrab_{};  // from the wok's position to the finger that took it
     std::vector<Candidate> groupA();
     std::vector<Candidate> groupB();
     bool tryGroup(const std::vector<Candidate>& group, bool instead);

@@ -168,6 +168,12 @@ TEST_F(NoodleMachine, TheSecondBallTurnsLikeTheFirstAndEndsTheStation) {
     EXPECT_EQ(h->played("end"), 1);
     ASSERT_TRUE(h->runUntil([&] { return g->button.ownActive(); }, 120));
     EXPECT_EQ(h->frame() - ended, 60) << "a second after the last ball, the next button";
+    // Both bunches of noodles stay in full view beside it, even at the top of its pulse.
+    Aabb next = g->button.get<UiImage>()->worldBox();
+    float pulse = 0.04f * next.size().x;
+    Aabb grown{next.min - Vec3{pulse, pulse, 0}, next.max + Vec3{pulse, pulse, 0}};
+    for (const SceneObject& bunch : {g->noodleBunch, g->noodleBunch1})
+        EXPECT_FALSE(bunch.get<SpriteView>()->worldBox().intersects(grown)) << bunch.name();
 
     nlohmann::json dump = nlohmann::json::parse(h->engine().dumpJson());
     EXPECT_EQ(dump["statics"]["NoodleMiniGame"]["change"], 0.0);

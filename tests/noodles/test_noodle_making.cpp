@@ -302,17 +302,23 @@ TEST_F(NoodleMakingTest, StirringTakesFiftyOneFramesOverThePanAndALetGoKeepsTheC
     SceneObject pan = st->fryingPan;
     grab(Station::shapeCentre(pan));
     EXPECT_TRUE(st->Indicator16.ownActive());
-    glide(Station::shapeCentre(pan),
-          holdFor(pan, flat(st->fryingPanCollider.position()), Station::shapeCentre(st->noodleBowl3)));
-    EXPECT_FALSE(st->selectedItem);
-    long poured = h->frame();
+    // The wok hangs from the finger where it was taken; the pour is timed from the drop.
+    Vec3 grip = Station::shapeCentre(pan);
+    Vec3 over = grip + (Station::shapeCentre(st->noodleBowl3) - flat(st->fryingPanCollider.position()));
+    long poured = -1;
+    for (int i = 1; i <= 12 && poured < 0; ++i) {
+        h->moveTo(Vec3::lerp(grip, over, static_cast<float>(i) / 12.0f));
+        h->step();
+        if (!st->selectedItem) poured = h->frame();
+    }
+    ASSERT_GE(poured, 0);
     letGo();
     until([&] { return !pan.ownActive(); }, 600);
-    EXPECT_EQ(h->frame() - poured, 252) << "the pan's pour";
+    EXPECT_EQ(h->frame() - poured, 258) << "the pan's pour, 4.3 s";
     until([&] { return h->played("end") == 1; }, 600);
-    EXPECT_EQ(h->frame() - poured, 312) << "the bowl served";
+    EXPECT_EQ(h->frame() - poured, 318) << "the bowl served";
     until([&] { return st->button.ownActive(); }, 600);
-    EXPECT_EQ(h->frame() - poured, 372) << "a second later, the next button";
+    EXPECT_EQ(h->frame() - poured, 378) << "a second later, the next button";
     EXPECT_EQ(h->played("end"), 1);
     EXPECT_FALSE(pan.ownActive());
     EXPECT_FALSE(st->stove.ownActive());
@@ -343,6 +349,14 @@ TEST_F(NoodleMakingTest, TheActingPartOfEachToolIsUnderTheFinger) {
     ASSERT_FALSE(st->cooker);
     oilVegetablesAndNoodles();
     EXPECT_TRUE(st->Indicator17.effectiveActive());  // a tapping hand on a sauce button
+    // It is drawn over the buttons: they are drawn among the sprites, on a layer below the hand's
+    // (on the canvas they would cover it).
+    for (const SceneObject& b : st->sauceButton) {
+        const std::string& layer = b.get<UiImage>()->sortingLayer;
+        EXPECT_TRUE(layer == "Default_Layer" || layer == "Item2_Layer")
+            << b.name() << " on '" << layer << "'";
+    }
+    EXPECT_EQ(st->Indicator17.get<SpriteView>()->sortingLayer, "Drag_Layer");
     // The shelf is at the top edge; the whole hand stays in the view.
     Aabb hand = st->Indicator17.get<SpriteView>()->worldBox();
     EXPECT_GE(hand.min.y, -3.2f);
@@ -390,5 +404,38 @@ TEST(NoodleMakingDrops, AnywhereOnTheDrawnPotAndWokIsTaken) {
         ASSERT_TRUE(st->oilActive);
         h->drag(Station::spriteCentre(st->oilPitcher), at, 1);
         EXPECT_TRUE(st->stop && !st->selectedItem) << "oil at " << at.x << ", " << at.y;
+    }
+}
+
+// At the last step the wok is taken anywhere on its picture (the bowl with the noodles too, not
+// only the handle end) and hangs from the finger where it was taken.
+TEST(NoodleMakingDrops, TheWokIsTakenAnywhereOnItsPicture) {
+    auto atLastStep = [](NoodleMaking*& st) {
+        auto h = std::make_unique<Harness>(HarnessOptions{.dish = 1});
+        EXPECT_TRUE(h->load(10));
+        st = h->controller<NoodleMaking>();
+        h->step();
+        EXPECT_TRUE(h->runUntil([&] { return !st->stop; }, 200));
+        // The stirring has just ended: only the wok answers.
+        st->noodleCooked = true;
+        st->cooked = true;
+        st->noodleBowl3.setActive(true);
+        return h;
+    };
+    NoodleMaking* st = nullptr;
+    Aabb wok = atLastStep(st)->controller<NoodleMaking>()->fryingPan.get<SpriteView>()->worldBox();
+    for (Vec3 at : spreadOver(wok)) {
+        auto h = atLastStep(st);
+        Vec3 home = flat(st->fryingPan.position());
+        h->press(at);
+        h->step();
+        EXPECT_EQ(st->selectedItem, st->fryingPan) << at.x << ", " << at.y;
+        h->moveTo(at + Vec3{0, 0.05f, 0});
+        h->step();
+        Vec3 moved = flat(st->fryingPan.position());
+        EXPECT_NEAR(moved.x, home.x, 1e-3) << at.x << ", " << at.y;
+        EXPECT_NEAR(moved.y, home.y + 0.05f, 1e-3) << at.x << ", " << at.y;
+        h->release();
+        h->step();
     }
 }
