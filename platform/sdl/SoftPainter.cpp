@@ -21,13 +21,15 @@ inline std::uint32_t over(std::uint32_t d, std::uint32_t s, std::uint32_t a) {
     return rb | ga;
 }
 
-inline std::uint32_t tinted(std::uint32_t s, const PaintItem& it) {
-    std::uint32_t a = div255((s >> 24) * it.a);
-    std::uint32_t r = div255(((s >> 16) & 0xFF) * it.r);
-    std::uint32_t g = div255(((s >> 8) & 0xFF) * it.g);
-    std::uint32_t b = div255((s & 0xFF) * it.b);
-    return a << 24 | r << 16 | g << 8 | b;
-}
+// A tint's channels held apart, so that a loop does not fetch them from the item per pixel.
+struct Tint {
+    std::uint32_t r, g, b, a;
+    explicit Tint(const PaintItem& it) : r(it.r), g(it.g), b(it.b), a(it.a) {}
+    std::uint32_t apply(std::uint32_t s) const {
+        return div255((s >> 24) * a) << 24 | div255(((s >> 16) & 0xFF) * r) << 16 |
+               div255(((s >> 8) & 0xFF) * g) << 8 | div255((s & 0xFF) * b);
+    }
+};
 
 inline void put(std::uint32_t& d, std::uint32_t s) {
     std::uint32_t a = s >> 24;
@@ -120,12 +122,17 @@ void paintRuns(std::uint32_t* out, std::int64_t span, const std::uint32_t* row, 
         k1 = std::min(k1, span);
         if (k0 >= k1) continue;
         std::int64_t p = sx + k0 * dsx;
-        if (run->solid && plain) {
+        if (run->solid && plain && dsx == 65536) {
+            // At its own size a solid run is a plain copy, which the library does many pixels at
+            // a time (the wall behind every moving sprite is such a run).
+            std::memcpy(out + k0, row + (p >> 16), std::size_t(k1 - k0) * sizeof(std::uint32_t));
+        } else if (run->solid && plain) {
             for (std::int64_t k = k0; k < k1; ++k, p += dsx) out[k] = row[p >> 16];
         } else if (plain) {
             for (std::int64_t k = k0; k < k1; ++k, p += dsx) put(out[k], row[p >> 16]);
         } else {
-            for (std::int64_t k = k0; k < k1; ++k, p += dsx) put(out[k], tinted(row[p >> 16], it));
+            const Tint tint(it);
+            for (std::int64_t k = k0; k < k1; ++k, p += dsx) put(out[k], tint.apply(row[p >> 16]));
         }
     }
 }
@@ -145,8 +152,9 @@ void paintImage(PixelBuffer t, const PaintItem& it, const DamageBox& clip) {
     const double su0 = double(it.u0) * it.w, sv0 = double(it.v0) * it.h;
     const bool plain = it.r == 255 && it.g == 255 && it.b == 255 && it.a == 255;
     const bool copy = plain && it.opaque;
+    const Tint tint(it);
     const bool uniform = it.runs && it.runs->uniform;
-    const std::uint32_t fill = uniform ? (plain ? it.runs->colour : tinted(it.runs->colour, it)) : 0;
+    const std::uint32_t fill = uniform ? (plain ? it.runs->colour : tint.apply(it.runs->colour)) : 0;
     DamageBox box = it.bounds.clip(clip);
     for (int y = box.y0; y < box.y1; ++y) {
         const double cy = y + 0.5 - p0.y, cx0 = -p0.x;  // a pixel centre's offset, x = 0
@@ -184,20 +192,35 @@ void paintImage(PixelBuffer t, const PaintItem& it, const DamageBox& clip) {
                 if (copy)
                     d[k] = s;
                 else
-                    put(d[k], plain ? s : tinted(s, it));
+                    put(d[k], plain ? s : tint.apply(s));
             }
         } else {
             // Turned: inside the span every sample lies within the image but for rounding at its
-            // ends, which the clamp catches; clear samples are skipped before any tint.
+            // ends, which the clamp catches. Samples in clear blocks are skipped without reading
+            // the picture (a ring of sparks is mostly air), clear samples before any tint.
+            const std::uint8_t* blocks =
+                it.runs && !it.runs->blocks.empty() ? it.runs->blocks.data() : nullptr;
+            const std::int64_t bw = it.runs ? it.runs->blocksWide : 0;
+            constexpr int kShift = PixelRuns::kBlockShift;
             for (int k = 0; k < n; ++k, sx += dsx, sy += dsy) {
                 const std::int64_t ix = sx >> 16, iy = sy >> 16;
-                std::uint32_t s =
-                    std::uint64_t(ix) <= std::uint64_t(maxX) && std::uint64_t(iy) <= std::uint64_t(maxY)
-                        ? it.px[iy * it.pitch + ix]
-                        : sample(sx, sy);
-                if ((s >> 24) == 0) continue;
-                if (!plain) s = tinted(s, it);
-                put(d[k], s);
+                std::uint32_t s;
+                if (std::uint64_t(ix) <= std::uint64_t(maxX) && std::uint64_t(iy) <= std::uint64_t(maxY)) {
+                    if (blocks && !blocks[(iy >> kShift) * bw + (ix >> kShift)]) continue;
+                    s = it.px[iy * it.pitch + ix];
+                } else {
+                    s = sample(sx, sy);
+                }
+                const std::uint32_t a = s >> 24;
+                if (a == 0) continue;
+                if (plain) {
+                    if (a == 255)
+                        d[k] = s;
+                    else
+                        d[k] = over(d[k], s, a);
+                } else {
+                    put(d[k], tint.apply(s));
+                }
             }
         }
     }
@@ -229,6 +252,18 @@ PixelRuns findRuns(const std::uint32_t* px, int w, int h, int pitch) {
         }
     }
     r.rowStart.push_back(std::uint32_t(r.runs.size()));
+    // The block map from the runs: each run marks the blocks its columns fall in.
+    if (w > 0 && h > 0) {
+        constexpr int kShift = PixelRuns::kBlockShift;
+        r.blocksWide = (w + PixelRuns::kBlock - 1) >> kShift;
+        r.blocks.assign(std::size_t(r.blocksWide) * std::size_t((h + PixelRuns::kBlock - 1) >> kShift), 0);
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* blockRow = r.blocks.data() + std::size_t(y >> kShift) * std::size_t(r.blocksWide);
+            for (std::uint32_t i = r.rowStart[std::size_t(y)]; i < r.rowStart[std::size_t(y) + 1]; ++i)
+                std::fill(blockRow + (r.runs[i].from >> kShift),
+                          blockRow + ((r.runs[i].to - 1) >> kShift) + 1, std::uint8_t(1));
+        }
+    }
     r.uniform = w > 0 && h > 0;
     for (int y = 0; y < h && r.uniform; ++y)
         for (int x = 0; x < w && r.uniform; ++x) r.uniform = px[std::ptrdiff_t(y) * pitch + x] == px[0];

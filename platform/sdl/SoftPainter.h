@@ -36,6 +36,12 @@ struct PixelRuns {
     std::vector<Run> runs;
     bool uniform = false;  // every pixel is `colour` (a fader's square): painted as a fill
     std::uint32_t colour = 0;
+    // Which blocks of kBlock x kBlock pixels hold a pixel that is not clear, row by row,
+    // `blocksWide` to a row: a turned picture walks its rows aslant, where runs do not help,
+    // and this map is small enough to stay in the cache while the pixels it spares are not.
+    static constexpr int kBlockShift = 3, kBlock = 1 << kBlockShift;
+    std::vector<std::uint8_t> blocks;
+    int blocksWide = 0;
     bool empty() const { return rowStart.empty(); }
 };
 PixelRuns findRuns(const std::uint32_t* px, int w, int h, int pitch);

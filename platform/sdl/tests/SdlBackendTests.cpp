@@ -708,6 +708,107 @@ TEST(SoftPainter, TurnedTintedAndBandedPicturesMatch) {
     EXPECT_EQ(banded[15 * 64 + 15], pic[15 * 64 + 15]);
 }
 
+namespace {
+// A 48 x 40 ring: clear in the middle and around it, solid in a band of colours that change
+// every few pixels (so a sample from the wrong pixel shows), half-clear at its rims.
+std::vector<std::uint32_t> ringImage(int w, int h) {
+    std::vector<std::uint32_t> px(std::size_t(w * h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double r = std::hypot((x + 0.5 - w / 2.0) / (w / 2.0), (y + 0.5 - h / 2.0) / (h / 2.0));
+            std::uint32_t a = r < 0.45 || r > 0.95 ? 0 : r < 0.5 || r > 0.9 ? 120 : 255;
+            std::uint32_t c =
+                std::uint32_t((x / 3) * 40 % 256) << 16 | std::uint32_t((y / 3) * 60 % 256) << 8 | 0x40;
+            if (a) px[std::size_t(y * w + x)] = a << 24 | c;
+        }
+    return px;
+}
+
+// What a turned picture should paint, pixel by pixel: each pixel centre mapped back into the
+// picture through the inverse of its corners, the nearest sample tinted and laid over.
+void paintByHand(std::vector<std::uint32_t>& pic, int pw, const PaintItem& it) {
+    const double ex = it.corners[1].x - it.corners[0].x, ey = it.corners[1].y - it.corners[0].y;
+    const double fx = it.corners[3].x - it.corners[0].x, fy = it.corners[3].y - it.corners[0].y;
+    const double det = ex * fy - ey * fx;
+    for (int y = it.bounds.y0; y < it.bounds.y1; ++y)
+        for (int x = it.bounds.x0; x < it.bounds.x1; ++x) {
+            double cx = x + 0.5 - it.corners[0].x, cy = y + 0.5 - it.corners[0].y;
+            double a = (cx * fy - cy * fx) / det, b = (cy * ex - cx * ey) / det;
+            if (a < 0 || a >= 1 || b < 0 || b >= 1) continue;
+            int sx = std::clamp(int(std::floor((it.u0 + a * (it.u1 - it.u0)) * it.w)), 0, it.w - 1);
+            int sy = std::clamp(int(std::floor((it.v0 + b * (it.v1 - it.v0)) * it.h)), 0, it.h - 1);
+            std::uint32_t s = it.px[sy * it.pitch + sx];
+            auto ch = [](std::uint32_t v, int shift) { return double((v >> shift) & 0xFF); };
+            double sa = ch(s, 24) * it.a / 255.0;
+            if (std::lround(sa) == 0) continue;
+            std::uint32_t& d = pic[std::size_t(y * pw + x)];
+            const double tints[3] = {double(it.r), double(it.g), double(it.b)};
+            std::uint32_t out = std::uint32_t(std::lround(sa + ch(d, 24) * (255 - sa) / 255)) << 24;
+            for (int c = 0; c < 3; ++c) {
+                int shift = 16 - 8 * c;
+                double sc = std::round(ch(s, shift) * tints[c] / 255.0);
+                out |= std::uint32_t(
+                           std::lround((sc * std::round(sa) + ch(d, shift) * (255 - std::round(sa))) / 255))
+                       << shift;
+            }
+            d = out;
+        }
+}
+}  // namespace
+
+// Turned, scaled and tinted pictures, painted with the help of their runs and clear blocks,
+// against the same picture painted without them (exactly equal) and by hand (equal but for a
+// sample at a rounding edge or a step of rounding in a blend).
+TEST(SoftPainter, TurnedPicturesMatchAPaintingByHand) {
+    const int w = 48, h = 40, pw = 160;
+    std::vector<std::uint32_t> ring = ringImage(w, h);
+    PixelRuns runs = findRuns(ring.data(), w, h, w);
+    struct Case {
+        double degrees, scale;
+        std::uint8_t r, g, b, a;
+        float u0;
+    } cases[] = {
+        {0, 1, 255, 255, 255, 255, 0},      {0, 1, 255, 255, 255, 255, 0.25f},
+        {17, 1, 255, 255, 255, 255, 0},     {45, 1.7, 255, 255, 255, 255, 0},
+        {90.5, 0.6, 255, 255, 255, 255, 0}, {200, 2.3, 200, 120, 255, 170, 0},
+        {-63, 1.2, 255, 255, 255, 128, 0},  {133, 1, 90, 255, 30, 255, 0.125f},
+    };
+    for (const Case& c : cases) {
+        const double th = c.degrees * 3.14159265358979 / 180, cs = std::cos(th), sn = std::sin(th);
+        const double hw = w * c.scale * (1 - c.u0) / 2, hh = h * c.scale / 2;
+        auto corner = [&](double x, double y) {
+            return Vec2{float(80 + x * cs - y * sn), float(80 + x * sn + y * cs)};
+        };
+        PaintItem it;
+        it.px = ring.data(), it.w = w, it.h = h, it.pitch = w;
+        it.corners[0] = corner(-hw, -hh), it.corners[1] = corner(hw, -hh);
+        it.corners[2] = corner(hw, hh), it.corners[3] = corner(-hw, hh);
+        it.u0 = c.u0;
+        it.r = c.r, it.g = c.g, it.b = c.b, it.a = c.a;
+        it.bounds = {0, 0, pw, pw};
+        std::vector<std::uint32_t> wall(std::size_t(pw * pw));
+        for (std::size_t i = 0; i < wall.size(); ++i)
+            wall[i] = 0xFF000000 | std::uint32_t(i * 2654435761u >> 8);
+        std::vector<std::uint32_t> bare = wall, helped = wall, byHand = wall;
+        paintBox({bare.data(), pw, pw, pw}, {it}, {0, 0, pw, pw}, 0);
+        it.runs = &runs;
+        paintBox({helped.data(), pw, pw, pw}, {it}, {0, 0, pw, pw}, 0);
+        EXPECT_TRUE(helped == bare) << "at " << c.degrees << " degrees";
+        paintByHand(byHand, pw, it);
+        int painted = 0, off = 0;
+        for (std::size_t i = 0; i < wall.size(); ++i) {
+            if (byHand[i] != wall[i] || helped[i] != wall[i]) ++painted;
+            for (int shift = 0; shift < 32; shift += 8)
+                if (std::abs(int((helped[i] >> shift) & 0xFF) - int((byHand[i] >> shift) & 0xFF)) > 1) {
+                    ++off;
+                    break;
+                }
+        }
+        EXPECT_GT(painted, 200) << "at " << c.degrees << " degrees";
+        EXPECT_LE(off, painted / 100) << "at " << c.degrees << " degrees";
+    }
+}
+
 // The painter's threads paint the damaged boxes side by side, so boxes added to a frame's
 // damage (pictures that replace their stand-ins) must never overlap those already there.
 TEST(FrameDamage, AddedBoxesStayDisjointAndGrowIntoAWholeFrame) {
