@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // x / 255, rounded, for x up to 255 * 255.
@@ -19,6 +24,35 @@ inline std::uint32_t over(std::uint32_t d, std::uint32_t s, std::uint32_t a) {
     std::uint32_t ga = (((s >> 8) & 0x000000FF) | 0x00FF0000) * a + ((d >> 8) & 0x00FF00FF) * na + 0x00800080;
     ga = (ga + ((ga >> 8) & 0x00FF00FF)) & 0xFF00FF00;
     return rb | ga;
+}
+
+// over() on four pixels at once, each with its own source alpha: the same sums and the same
+// rounding channel by channel, so each result equals over()'s; a clear source leaves its pixel
+// as it was and a solid one is copied, so a group mixing the three needs no branch.
+inline void over4(std::uint32_t* d, const std::uint32_t* s) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i src = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)),
+                                     _mm_set1_epi32(std::int32_t(0xFF000000u)));  // opaque in the alpha lane
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), 24);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));  // each pixel's alpha in its four channels
+    auto half = [&](__m128i s16, __m128i d16, __m128i a16) {
+        const __m128i na16 = _mm_sub_epi16(_mm_set1_epi16(255), a16);
+        // s * a + d * (255 - a) + 128 stays below 65536, so 16-bit lanes hold it whole.
+        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, a16), _mm_mullo_epi16(d16, na16)),
+                                  _mm_set1_epi16(128));
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    const __m128i lo =
+        half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(a, zero));
+    const __m128i hi =
+        half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(a, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+#else
+    for (int j = 0; j < 4; ++j) d[j] = over(d[j], s[j], s[j] >> 24);
+#endif
 }
 
 // A tint's channels held apart, so that a loop does not fetch them from the item per pixel.
@@ -113,9 +147,9 @@ inline void stepsWithin(std::int64_t s, std::int64_t ds, std::int64_t lo, std::i
 
 // One row of an upright image by its runs, `span` pixels from `out` on: clear runs are never
 // visited, solid ones copied.
-void paintRuns(std::uint32_t* out, std::int64_t span, const std::uint32_t* row, const PixelRuns::Run* run,
-               const PixelRuns::Run* last, std::int64_t sx, std::int64_t dsx, const PaintItem& it,
-               bool plain) {
+[[gnu::noinline]] void paintRuns(std::uint32_t* out, std::int64_t span, const std::uint32_t* row,
+                                 const PixelRuns::Run* run, const PixelRuns::Run* last, std::int64_t sx,
+                                 std::int64_t dsx, const PaintItem& it, bool plain) {
     for (; run != last; ++run) {
         std::int64_t k0, k1;
         stepsWithin(sx, dsx, std::int64_t(run->from) << 16, std::int64_t(run->to) << 16, k0, k1);
@@ -128,14 +162,108 @@ void paintRuns(std::uint32_t* out, std::int64_t span, const std::uint32_t* row, 
             std::memcpy(out + k0, row + (p >> 16), std::size_t(k1 - k0) * sizeof(std::uint32_t));
         } else if (run->solid && plain) {
             for (std::int64_t k = k0; k < k1; ++k, p += dsx) out[k] = row[p >> 16];
-        } else if (plain) {
-            for (std::int64_t k = k0; k < k1; ++k, p += dsx) put(out[k], row[p >> 16]);
         } else {
+            // Blended four at a time.
             const Tint tint(it);
-            for (std::int64_t k = k0; k < k1; ++k, p += dsx) put(out[k], tint.apply(row[p >> 16]));
+            std::int64_t k = k0;
+            for (; k + 4 <= k1; k += 4, p += 4 * dsx) {
+                std::uint32_t s[4] = {row[p >> 16], row[(p + dsx) >> 16], row[(p + 2 * dsx) >> 16],
+                                      row[(p + 3 * dsx) >> 16]};
+                if (!plain)
+                    for (std::uint32_t& c : s) c = tint.apply(c);
+                over4(out + k, s);
+            }
+            for (; k < k1; ++k, p += dsx) put(out[k], plain ? row[p >> 16] : tint.apply(row[p >> 16]));
         }
     }
 }
+
+// A turned image, row by row: its source walked aslant in 16.16 fixed point, four pixels at a
+// time, with clear blocks passed over unread.
+struct TurnedWalk {
+    const PaintItem& it;
+    bool plain;
+    Tint tint;
+    std::int64_t dsx, dsy;  // source step per pixel, 16.16 fixed point
+    const std::uint8_t* blocks;
+    std::int64_t blocksWide;
+
+    TurnedWalk(const PaintItem& item, bool plainItem, const Tint& itemTint, std::int64_t stepX,
+               std::int64_t stepY)
+        : it(item),
+          plain(plainItem),
+          tint(itemTint),
+          dsx(stepX),
+          dsy(stepY),
+          blocks(item.runs && !item.runs->blocks.empty() ? item.runs->blocks.data() : nullptr),
+          blocksWide(item.runs ? item.runs->blocksWide : 0) {}
+
+    void blend(std::uint32_t& out, std::uint32_t s) const {
+        const std::uint32_t a = s >> 24;
+        if (a == 0) return;
+        if (!plain)
+            put(out, tint.apply(s));
+        else if (a == 255)
+            out = s;
+        else
+            out = over(out, s, a);
+    }
+
+    // A row's span, `n` pixels from `d` on. Inside it every sample lies within the image but
+    // for rounding at its ends: only those few are clamped.
+    void row(std::uint32_t* d, int n, std::int64_t sx, std::int64_t sy) {
+        const std::int64_t maxX = it.w - 1, maxY = it.h - 1;
+        std::int64_t k0 = 0, k1 = n;
+        auto inside = [&](std::int64_t s, std::int64_t ds, std::int64_t size) {
+            if (ds == 0) {
+                if (s < 0 || (s >> 16) >= size) k1 = 0;
+                return;
+            }
+            std::int64_t first, end;
+            stepsWithin(s, ds, 0, size << 16, first, end);
+            k0 = std::max(k0, first), k1 = std::min(k1, end);
+        };
+        inside(sx, dsx, maxX + 1);
+        inside(sy, dsy, maxY + 1);
+        if (k1 < k0) k1 = k0;
+        for (std::int64_t k = 0; k < n; ++k) {
+            if (k == k0) k = k1;
+            if (k >= n) break;
+            const std::int64_t ix = std::clamp<std::int64_t>((sx + k * dsx) >> 16, 0, maxX);
+            const std::int64_t iy = std::clamp<std::int64_t>((sy + k * dsy) >> 16, 0, maxY);
+            blend(d[k], it.px[iy * it.pitch + ix]);
+        }
+        if (k0 < k1) walk(d, k0, k1, sx + k0 * dsx, sy + k0 * dsy);
+    }
+
+    // Steps [k, end) of a row, every sample inside the image; clear blocks are skipped without
+    // reading the picture (a ring of sparks is mostly air).
+    void walk(std::uint32_t* d, std::int64_t k, std::int64_t end, std::int64_t x, std::int64_t y) const {
+        constexpr int kShift = PixelRuns::kBlockShift;
+        const std::uint32_t* px = it.px;
+        const std::int64_t pitch = it.pitch;
+        auto fetch = [&](std::int64_t fx, std::int64_t fy) -> std::uint32_t {
+            const std::int64_t ix = fx >> 16, iy = fy >> 16;
+            if (blocks && !blocks[(iy >> kShift) * blocksWide + (ix >> kShift)]) return 0;
+            return px[iy * pitch + ix];
+        };
+        // Four at a time: a group all clear is passed over, one all solid copied, any other
+        // blended whole (which leaves its clear pixels as they were).
+        for (; k + 4 <= end; k += 4, x += 4 * dsx, y += 4 * dsy) {
+            std::uint32_t s[4] = {fetch(x, y), fetch(x + dsx, y + dsy), fetch(x + 2 * dsx, y + 2 * dsy),
+                                  fetch(x + 3 * dsx, y + 3 * dsy)};
+            if (((s[0] | s[1] | s[2] | s[3]) >> 24) == 0) continue;
+            if (!plain)
+                for (std::uint32_t& c : s) c = tint.apply(c);
+            else if (((s[0] & s[1] & s[2] & s[3]) >> 24) == 255) {
+                std::memcpy(d + k, s, sizeof s);
+                continue;
+            }
+            over4(d + k, s);
+        }
+        for (; k < end; ++k, x += dsx, y += dsy) blend(d[k], fetch(x, y));
+    }
+};
 
 // An image mapped onto its parallelogram, sampled at the nearest pixel: for each row, the span
 // of pixels inside, then a straight walk through the source in fixed point.
@@ -156,6 +284,7 @@ void paintImage(PixelBuffer t, const PaintItem& it, const DamageBox& clip) {
     const bool uniform = it.runs && it.runs->uniform;
     const std::uint32_t fill = uniform ? (plain ? it.runs->colour : tint.apply(it.runs->colour)) : 0;
     DamageBox box = it.bounds.clip(clip);
+    std::optional<TurnedWalk> turned;
     for (int y = box.y0; y < box.y1; ++y) {
         const double cy = y + 0.5 - p0.y, cx0 = -p0.x;  // a pixel centre's offset, x = 0
         const double a0 = cx0 * aX + cy * aY, b0 = cx0 * bX + cy * bY;
@@ -174,11 +303,6 @@ void paintImage(PixelBuffer t, const PaintItem& it, const DamageBox& clip) {
             continue;
         }
         const std::int64_t maxX = std::int64_t(it.w - 1), maxY = std::int64_t(it.h - 1);
-        auto sample = [&](std::int64_t fxp, std::int64_t fyp) {
-            std::int64_t ix = std::clamp<std::int64_t>(fxp >> 16, 0, maxX);
-            std::int64_t iy = std::clamp<std::int64_t>(fyp >> 16, 0, maxY);
-            return it.px[iy * it.pitch + ix];
-        };
         if (dsy == 0 && dsx != 0 && it.runs && !it.runs->empty()) {
             std::int64_t iy = std::clamp<std::int64_t>(sy >> 16, 0, maxY);
             const PixelRuns::Run* runs = it.runs->runs.data();
@@ -195,33 +319,8 @@ void paintImage(PixelBuffer t, const PaintItem& it, const DamageBox& clip) {
                     put(d[k], plain ? s : tint.apply(s));
             }
         } else {
-            // Turned: inside the span every sample lies within the image but for rounding at its
-            // ends, which the clamp catches. Samples in clear blocks are skipped without reading
-            // the picture (a ring of sparks is mostly air), clear samples before any tint.
-            const std::uint8_t* blocks =
-                it.runs && !it.runs->blocks.empty() ? it.runs->blocks.data() : nullptr;
-            const std::int64_t bw = it.runs ? it.runs->blocksWide : 0;
-            constexpr int kShift = PixelRuns::kBlockShift;
-            for (int k = 0; k < n; ++k, sx += dsx, sy += dsy) {
-                const std::int64_t ix = sx >> 16, iy = sy >> 16;
-                std::uint32_t s;
-                if (std::uint64_t(ix) <= std::uint64_t(maxX) && std::uint64_t(iy) <= std::uint64_t(maxY)) {
-                    if (blocks && !blocks[(iy >> kShift) * bw + (ix >> kShift)]) continue;
-                    s = it.px[iy * it.pitch + ix];
-                } else {
-                    s = sample(sx, sy);
-                }
-                const std::uint32_t a = s >> 24;
-                if (a == 0) continue;
-                if (plain) {
-                    if (a == 255)
-                        d[k] = s;
-                    else
-                        d[k] = over(d[k], s, a);
-                } else {
-                    put(d[k], tint.apply(s));
-                }
-            }
+            if (!turned) turned.emplace(it, plain, tint, dsx, dsy);
+            turned->row(d, n, sx, sy);
         }
     }
 }
