@@ -739,17 +739,15 @@ void paintByHand(std::vector<std::uint32_t>& pic, int pw, const PaintItem& it) {
             int sy = std::clamp(int(std::floor((it.v0 + b * (it.v1 - it.v0)) * it.h)), 0, it.h - 1);
             std::uint32_t s = it.px[sy * it.pitch + sx];
             auto ch = [](std::uint32_t v, int shift) { return double((v >> shift) & 0xFF); };
-            double sa = ch(s, 24) * it.a / 255.0;
-            if (std::lround(sa) == 0) continue;
+            const double sa = std::round(ch(s, 24) * it.a / 255.0);
+            if (sa == 0) continue;
             std::uint32_t& d = pic[std::size_t(y * pw + x)];
             const double tints[3] = {double(it.r), double(it.g), double(it.b)};
             std::uint32_t out = std::uint32_t(std::lround(sa + ch(d, 24) * (255 - sa) / 255)) << 24;
             for (int c = 0; c < 3; ++c) {
                 int shift = 16 - 8 * c;
                 double sc = std::round(ch(s, shift) * tints[c] / 255.0);
-                out |= std::uint32_t(
-                           std::lround((sc * std::round(sa) + ch(d, shift) * (255 - std::round(sa))) / 255))
-                       << shift;
+                out |= std::uint32_t(std::lround((sc * sa + ch(d, shift) * (255 - sa)) / 255)) << shift;
             }
             d = out;
         }
@@ -757,8 +755,8 @@ void paintByHand(std::vector<std::uint32_t>& pic, int pw, const PaintItem& it) {
 }  // namespace
 
 // Turned, scaled and tinted pictures, painted with the help of their runs and clear blocks,
-// against the same picture painted without them (exactly equal) and by hand (equal but for a
-// sample at a rounding edge or a step of rounding in a blend).
+// against the same picture painted without them and by hand: equal, but for a sample here and
+// there that falls on the edge between two pixels of the picture.
 TEST(SoftPainter, TurnedPicturesMatchAPaintingByHand) {
     const int w = 48, h = 40, pw = 160;
     std::vector<std::uint32_t> ring = ringImage(w, h);
@@ -798,11 +796,7 @@ TEST(SoftPainter, TurnedPicturesMatchAPaintingByHand) {
         int painted = 0, off = 0;
         for (std::size_t i = 0; i < wall.size(); ++i) {
             if (byHand[i] != wall[i] || helped[i] != wall[i]) ++painted;
-            for (int shift = 0; shift < 32; shift += 8)
-                if (std::abs(int((helped[i] >> shift) & 0xFF) - int((byHand[i] >> shift) & 0xFF)) > 1) {
-                    ++off;
-                    break;
-                }
+            if (helped[i] != byHand[i]) ++off;
         }
         EXPECT_GT(painted, 200) << "at " << c.degrees << " degrees";
         EXPECT_LE(off, painted / 100) << "at " << c.degrees << " degrees";
