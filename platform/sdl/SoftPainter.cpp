@@ -147,9 +147,9 @@ inline void stepsWithin(std::int64_t s, std::int64_t ds, std::int64_t lo, std::i
 
 // One row of an upright image by its runs, `span` pixels from `out` on: clear runs are never
 // visited, solid ones copied.
-[[gnu::noinline]] void paintRuns(std::uint32_t* out, std::int64_t span, const std::uint32_t* row,
-                                 const PixelRuns::Run* run, const PixelRuns::Run* last, std::int64_t sx,
-                                 std::int64_t dsx, const PaintItem& it, bool plain) {
+void paintRuns(std::uint32_t* out, std::int64_t span, const std::uint32_t* row, const PixelRuns::Run* run,
+               const PixelRuns::Run* last, std::int64_t sx, std::int64_t dsx, const PaintItem& it,
+               bool plain) {
     for (; run != last; ++run) {
         std::int64_t k0, k1;
         stepsWithin(sx, dsx, std::int64_t(run->from) << 16, std::int64_t(run->to) << 16, k0, k1);
@@ -198,16 +198,7 @@ struct TurnedWalk {
           blocks(item.runs && !item.runs->blocks.empty() ? item.runs->blocks.data() : nullptr),
           blocksWide(item.runs ? item.runs->blocksWide : 0) {}
 
-    void blend(std::uint32_t& out, std::uint32_t s) const {
-        const std::uint32_t a = s >> 24;
-        if (a == 0) return;
-        if (!plain)
-            put(out, tint.apply(s));
-        else if (a == 255)
-            out = s;
-        else
-            out = over(out, s, a);
-    }
+    void blend(std::uint32_t& out, std::uint32_t s) const { put(out, plain ? s : tint.apply(s)); }
 
     // A row's span, `n` pixels from `d` on. Inside it every sample lies within the image but
     // for rounding at its ends: only those few are clamped.
