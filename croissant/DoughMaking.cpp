@@ -87,9 +87,11 @@ void DoughMaking::start() {
     saltPicked = sugarPicked = picked = popUpActive = itemActive = false;
     fridgeActive = fridgeOpen = doughPut = played = inBowl = false;
     pouring_ = false;
+    trimmed_ = false;
     places_ = crossiantsR;
     sugarBox_ = fullBox(sugar);
     saltBox_ = fullBox(salt);
+    stirFrom_ = milkSprite ? std::min(milkSprite->color.a, 0.99f) : 0;
     startRoutine(Appear());
 }
 
@@ -129,6 +131,11 @@ bool DoughMaking::nextInvitation(Invitation& inv) const {
         // Held by its bowl, where the spoon's position is: the part that scoops is under the finger.
         Vec3 bowlOfSpoon = spoon.position();
         if (picked) return drag(bowlOfSpoon, shapeCentre(milkBowl));
+        // Left in the milk half-stirred: round and round from where it lies.
+        if (stirring() && inBowl) {
+            inv = {Gesture::Circle, bowlOfSpoon, bowlOfSpoon + Vec3{0.4f, 0, 0}};
+            return true;
+        }
         if (sugarCount < 2) return drag(bowlOfSpoon, spriteCentre(sugar));
         if (saltCount < 2) return drag(bowlOfSpoon, spriteCentre(salt));
         return drag(bowlOfSpoon, shapeCentre(milkBowl));
@@ -217,12 +224,17 @@ void DoughMaking::showGuides() {
     bool spoonStep = spoon && spoon.ownActive() && plate.ownActive();
     count(sugarLeft, spoonStep, 2 - sugarCount, 2);
     count(saltLeft, spoonStep, 2 - saltCount, 2);
+    // The stir's four quarters, a dot each, so a short stir shows how far it got.
+    if (milkSprite) {
+        float done = (milkSprite->color.a - stirFrom_) / (1.0f - stirFrom_);
+        count(stirLeft, stirring(), 4 - static_cast<int>(done * 4.0f), 4);
+    }
     // The pin flattens the sheet in four rolls' worth of pressing; a dot goes with each quarter.
     bool pinOut = rollActive && !buttonItem.empty() && buttonItem.front().name() == "roll" &&
                   buttonItem.front().ownActive();
     count(rollsLeft, pinOut, 4 - static_cast<int>(amount * 4.0f), 4);
     bool knifeOut = knifeActive && !buttonItem.empty() && buttonItem.front().ownActive();
-    count(trimsLeft, knifeOut && !cutted, 4 - num, 4);
+    count(trimsLeft, knifeOut && !cutted && !trimmed_, 4 - num, 4);
     count(stripCutsLeft, knifeOut && cutted, static_cast<int>(slices.size()) - 1, 7);
     // The ring draws where the next stroke starts, the spot the knife's blade has to reach.
     const auto& marks = cutted ? slicesArea : knifeArea;
@@ -405,6 +417,8 @@ void DoughMaking::OnTouchEnded() {
     SceneObject item = selectedItem;
     const std::string& name = item.name();
     if (name == "spoon") animate(spoon, true);
+    // A spoon let go in the milk stays there, so the stir goes on from where it is.
+    bool leftInMilk = name == "spoon" && inBowl;
     if (name == "beater") {
         animate(mixer, true);
         stopLoop();
@@ -433,7 +447,7 @@ void DoughMaking::OnTouchEnded() {
          {indicatorA, indicatorC, indicator1, indicator2, indicator2A, indicator3, indicator4, indicator5,
           indicator6a, indicator6b, indicator6c, indicator7d, indicator8, indicator9, indicator10})
         showIf(h, false);
-    if (!halfRolled) item.setPosition(previousPosition);
+    if (!halfRolled && !leftInMilk) item.setPosition(previousPosition);
     played = false;
     setLayer(item, name == "GLASS BOWL (1)" ? "Item2_Layer" : "Default_Layer");
     stopLoop();
