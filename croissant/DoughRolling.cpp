@@ -407,6 +407,10 @@ void DoughMaking::secondPassDone(bool pairEnd, bool first) {
         slices.erase(slices.begin());
     };
     slide();
+    // The strip that moved off shows the cut now: its line goes, so it is not left lying over
+    // the strips.
+    if (!cuts_.empty())
+        if (auto v = cuts_.back().get<SpriteView>()) Tween::fade(v, 0.0f, 0.4f);
     knife.setRotation({0, 0, 0});
     knife.setPosition(previousPosition);
     value -= 0.1f;
