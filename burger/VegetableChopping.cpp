@@ -74,7 +74,10 @@ void VegetableCutting::chopDone(const std::string& vegetable, bool halving) {
         Vec3 p = piece.position();
         piece.setPosition({p.x + dist, p.y, 0});
         if (auto shape = piece.get<HitShape>()) shape->destroy();
-        if (vegetable != "avocado") showInside(piece, vegetable);
+        if (vegetable != "avocado")
+            showInside(piece, vegetable);
+        else
+            showAvocadoCut(static_cast<size_t>(index));
         // Every chop shows: a burst where the knife came down, and one dot fewer.
         if (flowerPS) {
             flowerPS->object().setPosition({x, p.y, 0});
@@ -123,6 +126,16 @@ void VegetableCutting::showInside(SceneObject piece, const std::string& vegetabl
     }
 }
 
+// The knife's cut shows on both its sides: the slice cut off, and what is left of the half.
+void VegetableCutting::showAvocadoCut(size_t k) {
+    auto look = [this](size_t i, const std::vector<Sprite>& looks) {
+        if (i >= avacadoSlices.size() || i >= looks.size() || !looks[i]) return;
+        if (auto v = avacadoSlices[i].get<SpriteView>()) v->sprite = looks[i];
+    };
+    look(k, avocadoSliceLooks);
+    look(k + 1, avocadoRestLooks);
+}
+
 Routine VegetableCutting::switching() {
     co_await wait(0.5f);
     if (flower1PS) flower1PS->play();
@@ -132,9 +145,12 @@ Routine VegetableCutting::switching() {
         vege1BottomObject.setActive(false);
         vegeTopObject.setActive(true);
         vegeBottomObject.setActive(true);
-        // The half without the stone goes on the board; the other waits aside.
+        // The half without the stone goes on the board; the other is put aside, smaller and out
+        // of the way, so that the two halves no longer look like two things to take.
         tempObject = vegeTopObject;
         vegeTopObject = vegeBottomObject;
+        Tween::move(tempObject, kStoneHalfAside, 0.5f);
+        Tween::scale(tempObject, {kStoneHalfScale, kStoneHalfScale, 1}, 0.5f);
         active1 = true;
         Indicator1 = Indicator1c;
         Indicator2 = Indicator2c;
@@ -143,6 +159,16 @@ Routine VegetableCutting::switching() {
         b = -1;
         Indicator4.setPosition({a, b, 0});
     }
+}
+
+// A press on the half put aside is answered with a little shake, no: it is not the one to cut.
+void VegetableCutting::shakeNo(SceneObject item) {
+    Vec3 home = kStoneHalfAside;
+    Sequence::on(item)
+        .then(Tween::move(item, home + Vec3{0.09f, 0, 0}, 0.06f))
+        .then(Tween::move(item, home - Vec3{0.09f, 0, 0}, 0.12f))
+        .then(Tween::move(item, home + Vec3{0.05f, 0, 0}, 0.1f))
+        .then(Tween::move(item, home, 0.06f));
 }
 
 bool VegetableCutting::knifeOnMark() {

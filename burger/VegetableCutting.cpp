@@ -26,6 +26,8 @@ void VegetableCutting::fields(Fields& f) {
     f.field("sliceObj", sliceObj);
     f.field("faceObj", faceObj);
     f.field("cutFace", cutFace);
+    f.field("avocadoSliceLooks", avocadoSliceLooks);
+    f.field("avocadoRestLooks", avocadoRestLooks);
     f.field("cutsLeft", cutsLeft);
     f.field("spotGhosts", spotGhosts);
     f.field("fourCutsLeft", fourCutsLeft);
@@ -239,6 +241,10 @@ void VegetableCutting::OnTouchBegin() {
         pickUp(knife);
         showIf(Indicator4, true);
     }
+
+    if (cutInHalf && tempObject && tempObject.effectiveActive() && !selectedItem &&
+        pointInSprite(tempObject, location))
+        shakeNo(tempObject);
 
     if (vegeTopObject && active1) {
         Log::debug("here");

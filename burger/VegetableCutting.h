@@ -18,6 +18,9 @@ public:
     // The same order: a piece cut off as a slice, and the cut end of what is left.
     std::vector<Sprite> sliceObj, faceObj;
     SceneObject cutFace;
+    // The avocado's pieces once cut: a slice shows the cut on both sides, what is left of the
+    // half on its right (indexed as avacadoSlices).
+    std::vector<Sprite> avocadoSliceLooks, avocadoRestLooks;
     // The dotted rings on the plate where the pieces go, one under each spot of a vegetable.
     std::vector<SceneObject> spotGhosts;
     // Dots of the cuts still to make (the scene's sprite has five; the avocado takes four).
@@ -47,10 +50,14 @@ public:
     void OnTouchEnded() override;
     void OnButtonClick();
 
-    // Where the knife is set down for the avocado slices, cut 0 to 3.
-    static constexpr float kAvocadoKnifeX[4] = {1.4f, 1.335f, 1.177f, 1.021f};
+    // Where the knife is set down for the avocado slices, cut 0 to 3: on the lines between its
+    // five equal slices, each wide enough for a small finger to take.
+    static constexpr float kAvocadoKnifeX[4] = {1.87f, 1.39f, 0.91f, 0.43f};
     static constexpr float kAvocadoKnifeY = -0.0991f;
     static constexpr float kAvocadoChopY = -3.12f;
+    // Where the avocado half with the stone waits once the other half is to be cut.
+    static constexpr Vec3 kStoneHalfAside{-4.0f, -2.4f, 0};
+    static constexpr float kStoneHalfScale = 0.7f;
 
 private:
     Routine Appear();
@@ -68,7 +75,9 @@ private:
     bool knifeOnMark();
     bool pieceOnSpot();
     void chopNow();
+    void shakeNo(SceneObject item);
     void showInside(SceneObject piece, const std::string& vegetable);
+    void showAvocadoCut(size_t piece);
     void boardHint(const SceneObject& item);
     void knifeHint();
     void piecesHint();

@@ -30,7 +30,8 @@ const Prices kPrices[4] = {
 };
 
 const Vec3 kGripOffset{-0.3f, -0.35f, 0};
-const Vec3 kRimOffset{0.25f, -0.25f, 0};
+// On the coin's lower right, inside its rim: the fingertip on the coin, the number left in sight.
+const Vec3 kRimOffset{0.17f, -0.17f, 0};
 
 // A coin of each value has its own metal: silver $2, copper $3, gold $5 and more.
 size_t lookOf(int value) { return value <= 2 ? 0 : value == 3 ? 1 : 2; }
@@ -93,6 +94,7 @@ void CashRegister::fields(Fields& f) {
     f.field("putCoin1", putCoin1);
     f.field("dialogueBox", dialogueBox);
     f.field("coinLooks", coinLooks);
+    f.field("tagDone", tagDone);
 
     static const size_t kBags[4] = {2, 2, 2, 1};
     const char* bagNames[4] = {"BagSet1", "BagSet2", "BagSet3", "BagSet4"};
@@ -190,7 +192,7 @@ void CashRegister::showBagHints(int set, bool on) {
 void CashRegister::coinHint() {
     SceneObject c = putCoin ? coin : putCoin1 ? coin1 : SceneObject{};
     if (!Indicator6 || !c) return;
-    // Taken by its rim, so that the hand leaves the coin's number in sight.
+    // The drag ends on the register, which takes the coin anywhere on its drawn body.
     showGesture(Indicator6, Gesture::Drag, c.position() + kRimOffset, shapeCentre(area));
 }
 
@@ -262,6 +264,8 @@ void CashRegister::scan(int set, size_t bag) {
     tmp = b[bag];
     b.erase(b.begin() + static_cast<long>(bag));
     auto& t = tags(set);
+    // The bag goes back where it was taken, its tag ticked off: scanned, nothing more to do.
+    if (auto v = t[bag].get<SpriteView>(); v && tagDone) v->sprite = tagDone;
     t.erase(t.begin() + static_cast<long>(bag));
     hide(Indicator5);
     if (set == 4) {

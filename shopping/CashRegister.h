@@ -28,6 +28,7 @@ public:
     int coinCount = 0;
     bool putCoin = false, putCoin1 = false;
     std::vector<Sprite> coinLooks;  // a coin of $2, of $3, of $5 or more
+    Sprite tagDone;                 // a scanned bag's tag: a green tick, so the bag reads as done
 
     void fields(Fields& f) override;
     void methods(Methods& m) override;

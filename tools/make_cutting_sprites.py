@@ -119,3 +119,36 @@ write("noodle_fried", "<!-- the finished fried noodles: golden brown with onion 
       + ginger_at(84, 14, 16, 6)
       + '\n<path d="M30 16 Q46 10 62 10" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round" opacity="0.6" fill="none"/>',
       170, 50, "0 0 170 50")
+
+# The avocado half without its stone, lying cut face up, and the five slices the board cuts it
+# into: equal windows on the same drawing, each with its own outline where the knife went, so a
+# slice cut off reads as a slice of avocado (skin, flesh) and not as a cropped picture.
+AVO_SKIN = ("M 150 10 C 60 6 8 50 8 100 C 8 150 60 194 150 190 C 220 186 256 150 304 124 "
+            "C 316 116 316 84 304 76 C 256 50 220 14 150 10 Z")
+AVO_BODY = f"""<path d="{AVO_SKIN}" fill="#3F7F30" stroke="#23481B" stroke-width="8" stroke-linejoin="round"/>
+<path d="M 150 26 C 72 22 24 58 24 100 C 24 142 72 178 150 174 C 212 170 244 140 290 116 C 298 110 298 90 290 84 C 244 60 212 30 150 26 Z" fill="#A9D45E"/>
+<path d="M 140 48 C 84 46 52 72 52 100 C 52 128 84 154 140 152 C 190 150 220 128 254 110 C 258 106 258 94 254 90 C 220 72 190 50 140 48 Z" fill="#E2F09A"/>
+<path d="M 96 38 C 150 30 200 40 236 60" fill="none" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round" opacity="0.45"/>
+<circle cx="104" cy="100" r="40" fill="#C9DE6E" stroke="#93B443" stroke-width="6"/><path d="M 80 112 Q 100 132 126 118" fill="none" stroke="#E9F5A8" stroke-width="6" stroke-linecap="round"/>"""
+AVO_CUTS = [0, 64, 128, 192, 256, 320]  # piece 0 is the neck end, cut first; piece 4 the round end
+
+
+def avocado_piece(i, cut_sides):
+    """Piece i as a window on the half; the sides in cut_sides ("left", "right") show the knife's cut."""
+    x0, x1 = AVO_CUTS[4 - i], AVO_CUTS[5 - i]
+    edges = ""
+    for side, x, inward in (("left", x0, 1), ("right", x1, -1)):
+        if side in cut_sides and 0 < x < 320:  # the pale cut flesh, then its outline
+            edges += (f'<line x1="{x + inward * 7}" y1="0" x2="{x + inward * 7}" y2="200" stroke="#F3FAC4" stroke-width="6"/>'
+                      f'<line x1="{x}" y1="0" x2="{x}" y2="200" stroke="#23481B" stroke-width="8"/>')
+    return (f'<defs><clipPath id="ap{i}"><path d="{AVO_SKIN}"/></clipPath></defs>\n{AVO_BODY}\n'
+            f'<g clip-path="url(#ap{i})">{edges}</g>', x1 - x0, f"{x0} 0 {x1 - x0} 200")
+
+
+# Uncut, the pieces side by side make the whole half; once the knife has come down beside a
+# piece, that side shows the cut ("r": what is left of the half, cut on its right; "s": a slice).
+for i in range(5):
+    for suffix, sides, what in (("", (), "uncut"), ("r", ("right",), "cut on its right"),
+                                ("s", ("left", "right"), "cut off")):
+        body, w, vb = avocado_piece(i, sides)
+        write(f"veg_avocado_p{i}{suffix}", f"<!-- avocado half, piece {i}, {what} -->\n{body}", w, 200, vb)

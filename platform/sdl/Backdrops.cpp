@@ -5,6 +5,8 @@
 namespace {
 // Room around a new layer for the next few places of a sprite that moves to and fro.
 constexpr int kMargin = 16;
+// Painted frames after which a layer nobody used may make room for a new one.
+constexpr long kStale = 60;
 
 DamageBox grown(const DamageBox& b, int by) { return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
 }  // namespace
@@ -34,20 +36,26 @@ Backdrops::Layer* Backdrops::find(const DamageBox& region, const std::vector<Dra
 Backdrops::Layer* Backdrops::make(const DamageBox& region, const std::vector<bool>& moved,
                                   const std::vector<DrawCommand>& commands,
                                   const std::vector<DamageBox>& boxes, const DamageBox& view, long frame) {
-    // The region, grown over every layer it comes to touch.
-    DamageBox box = grown(region, kMargin).clip(view);
+    // The region, grown over every layer it comes to touch, and a margin where that touches no
+    // other layer: neighbouring animations keep layers of their own.
+    DamageBox box = region.clip(view);
     std::vector<const Layer*> merged;
+    auto taken = [&](const Layer* l) { return std::find(merged.begin(), merged.end(), l) != merged.end(); };
     for (bool grew = true; grew;) {
         grew = false;
         for (const auto& l : layers_) {
-            if (!l->box.intersects(box) || std::find(merged.begin(), merged.end(), l.get()) != merged.end())
-                continue;
-            if (l->used == frame) return nullptr;  // its pixels are painted from in this frame
+            // One this frame paints from stays as it is, and may overlap the new one.
+            if (!l->box.intersects(box) || taken(l.get()) || l->used == frame) continue;
             merged.push_back(l.get());
             box = box.unite(l->box);
             grew = true;
         }
     }
+    DamageBox wider = grown(box, kMargin).clip(view);
+    if (std::none_of(layers_.begin(), layers_.end(), [&](const std::unique_ptr<Layer>& l) {
+            return !taken(l.get()) && l->box.intersects(wider);
+        }))
+        box = wider;
     const long budget = long(share_ * double(view.area()));
     if (box.empty() || box.area() > budget) return nullptr;
     // Below the lowest command that moved there.
@@ -63,11 +71,12 @@ Backdrops::Layer* Backdrops::make(const DamageBox& region, const std::vector<boo
     std::erase_if(layers_, [&](const std::unique_ptr<Layer>& l) {
         return std::find(merged.begin(), merged.end(), l.get()) != merged.end();
     });
-    // The least recently used go first when the budget is spent.
+    // The least recently used go first when the budget is spent, but only those unused for a
+    // while: layers that push each other out every frame would be painted for nothing.
     while (pixels() + box.area() > budget) {
         auto oldest = layers_.end();
         for (auto it = layers_.begin(); it != layers_.end(); ++it)
-            if ((*it)->used != frame && (oldest == layers_.end() || (*it)->used < (*oldest)->used))
+            if ((*it)->used < frame - kStale && (oldest == layers_.end() || (*it)->used < (*oldest)->used))
                 oldest = it;
         if (oldest == layers_.end()) return nullptr;
         layers_.erase(oldest);

@@ -38,10 +38,10 @@ public:
 
     // A new layer for `region`, grown over the layers it touches (let go) and a margin, so that
     // a sprite moving to and fro soon has one box for all its places. The caller paints its
-    // pixels with the commands before `split` that touch its box (those in `below`). Null when
+    // pixels with the commands before `split` that touch its box (those in `below`). A layer
+    // this frame already paints from is left as it is, and may overlap the new one. Null when
     // nothing that stands still lies under the moving commands (`moved`: this frame's commands
-    // that differ from the frame before), when it would take a layer this frame already uses,
-    // or more than the budget.
+    // that differ from the frame before), or when it would take more than the budget.
     Layer* make(const DamageBox& region, const std::vector<bool>& moved,
                 const std::vector<DrawCommand>& commands, const std::vector<DamageBox>& boxes,
                 const DamageBox& view, long frame);

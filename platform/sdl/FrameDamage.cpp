@@ -7,7 +7,7 @@ namespace {
 // Linear filtering and antialiased edges reach a pixel beyond the geometry.
 constexpr int kPad = 2;
 // Merging stops at this many boxes; drawing each box again costs a pass over its commands.
-constexpr size_t kMaxBoxes = 12;
+constexpr size_t kMaxBoxes = 24;
 
 DamageBox around(float x0, float y0, float x1, float y1) {
     return {math::toPixel(std::floor(x0)) - kPad, math::toPixel(std::floor(y0)) - kPad,

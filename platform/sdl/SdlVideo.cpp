@@ -588,7 +588,7 @@ private:
             if (bases[r] && bases[r]->split >= list.commands.size()) firstItem[r] = items_.size();
             regions.push_back({boxes[r], bases[r] ? &bases[r]->buffer : nullptr, firstItem[r]});
         }
-        painter_->paint(pic, items_, regions, background);
+        painter_->paint(pic, items_, regions, background, list.idle);
         dirty_.insert(dirty_.end(), boxes.begin(), boxes.end());
     }
 
@@ -610,7 +610,7 @@ private:
             backdrops_.drop(layer);
             return nullptr;
         }
-        painter_->paint(layer->buffer, below, std::vector<DamageBox>{layer->box}, background);
+        painter_->paint(layer->buffer, below, std::vector<PaintRegion>{{layer->box}}, background, true);
         return layer;
     }
 

@@ -187,9 +187,17 @@ void paintImage(PixelBuffer t, const PaintItem& it, const DamageBox& clip) {
                     put(d[k], plain ? s : tinted(s, it));
             }
         } else {
+            // Turned: inside the span every sample lies within the image but for rounding at its
+            // ends, which the clamp catches; clear samples are skipped before any tint.
             for (int k = 0; k < n; ++k, sx += dsx, sy += dsy) {
-                std::uint32_t s = sample(sx, sy);
-                put(d[k], plain ? s : tinted(s, it));
+                const std::int64_t ix = sx >> 16, iy = sy >> 16;
+                std::uint32_t s =
+                    std::uint64_t(ix) <= std::uint64_t(maxX) && std::uint64_t(iy) <= std::uint64_t(maxY)
+                        ? it.px[iy * it.pitch + ix]
+                        : sample(sx, sy);
+                if ((s >> 24) == 0) continue;
+                if (!plain) s = tinted(s, it);
+                put(d[k], s);
             }
         }
     }
@@ -278,7 +286,7 @@ void SoftPainter::paint(PixelBuffer target, const std::vector<PaintItem>& items,
 }
 
 void SoftPainter::paint(PixelBuffer target, const std::vector<PaintItem>& items,
-                        const std::vector<PaintRegion>& regions, std::uint32_t background) {
+                        const std::vector<PaintRegion>& regions, std::uint32_t background, bool spare) {
     if (regions.empty()) return;
     // Rows of a few pixels, each taken by whichever thread is free next: a busy counter at the
     // bottom of the picture is shared as evenly as the plain wall at its top, and a thread the
@@ -300,7 +308,8 @@ void SoftPainter::paint(PixelBuffer target, const std::vector<PaintItem>& items,
                 stripes_.push_back({{r.box.x0, y, r.box.x1, std::min(r.box.y1, y + kRows)}, &r});
         }
         next_ = 0;
-        helpers = int(std::min<long>(long(workers_.size()), area / kPixelsPerThread));
+        helpers = int(
+            std::min<long>(long(workers_.size()), area / (spare ? 4 * kPixelsPerThread : kPixelsPerThread)));
         wanted_ = helpers;
     }
     for (int i = 0; i < helpers; ++i) wake_.notify_one();

@@ -77,8 +77,10 @@ public:
     // touches it, in order, or its base and the items from its first on. Nothing outside the
     // regions changes. A small frame is painted by fewer threads: each one woken costs more CPU
     // than it saves there.
+    // `spare`: a frame with time to spare (an idle animation's) gives each thread several
+    // milliseconds of painting: threads painting side by side spend more CPU in all.
     void paint(PixelBuffer target, const std::vector<PaintItem>& items,
-               const std::vector<PaintRegion>& regions, std::uint32_t background);
+               const std::vector<PaintRegion>& regions, std::uint32_t background, bool spare = false);
     void paint(PixelBuffer target, const std::vector<PaintItem>& items, const std::vector<DamageBox>& regions,
                std::uint32_t background);
 

@@ -191,7 +191,7 @@ private:
     // Drops what is let go, least recently drawn first, until the bytes fit the budget; the
     // pictures made ahead for `keptSet` stay too.
     void evictOver(std::size_t budget, std::uint64_t keptSet = 0);
-    void queue(std::vector<Item> sprites, bool newScene);  // prefetch's queueing, under mutex_
+    void queue(std::vector<Item> sprites, bool newScene);  // prefetch's queueing; takes mutex_
     void workerLoop();
 
     SDL_Renderer* renderer_;

@@ -172,6 +172,25 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
     EXPECT_TRUE(vc.Indicator1.ownActive());
     EXPECT_EQ(vc.Indicator1.position(), Station::spriteCentre(vc.vegeTopObject));
     EXPECT_EQ(vc.Indicator4.position(), (Vec3{VegetableCutting::kAvocadoKnifeX[0], -1, 0}));
+    // The half with the stone is put aside, apart from the one to carry; pressed, it shakes its
+    // head and nothing is taken.
+    b.h.stepSeconds(0.5f);
+    Aabb aside = vc.tempObject.get<SpriteView>()->worldBox();
+    Aabb carried = vc.vegeTopObject.get<SpriteView>()->worldBox();
+    EXPECT_FALSE(aside.intersects(carried));
+    EXPECT_LT(aside.size().x, 0.8f * carried.size().x);
+    b.h.press(vc.tempObject.position());
+    bool shook = false;
+    for (int f = 0; f < 10; ++f) {
+        b.h.step();
+        shook = shook || vc.tempObject.position() != VegetableCutting::kStoneHalfAside;
+    }
+    EXPECT_TRUE(shook);
+    EXPECT_FALSE(vc.selectedItem);
+    b.h.release();
+    b.h.stepSeconds(0.5f);
+    EXPECT_EQ(vc.tempObject.position(), VegetableCutting::kStoneHalfAside);
+    EXPECT_TRUE(vc.Indicator1.ownActive());
     b.land(vc.vegeTopObject);
     ASSERT_TRUE(vc.active);
     for (auto& p : vc.avacadoSlices) EXPECT_TRUE(p.ownActive());
@@ -191,6 +210,13 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
         b.h.stepSeconds(0.6f);
     }
     EXPECT_FALSE(vc.avacadoCut);
+    // Each slice cut off is wide enough for a small finger and shows the cut on its sides.
+    for (size_t k = 0; k < 4; ++k) {
+        auto view = vc.avacadoSlices[k].get<SpriteView>();
+        EXPECT_GE(view->worldBox().size().x, 0.45f) << k;
+        EXPECT_EQ(view->sprite, vc.avocadoSliceLooks[k]) << k;
+    }
+    EXPECT_EQ(vc.avacadoSlices[4].get<SpriteView>()->sprite, vc.avocadoRestLooks[4]);
     // Dragged onto the piece step by step: the knife chops from the frame the blade met it.
     Vec3 letGo = Station::shapeCentre(vc.avacadoSlices[4]);
     Vec3 from = Station::shapeCentre(vc.knife);
@@ -205,7 +231,7 @@ TEST(VegetableCutting, AvocadoIsHalvedSwitchedAndSlicedAtItsFourKnifePositions) 
     ASSERT_TRUE(vc.cut);
     EXPECT_FLOAT_EQ(vc.knife.position().x, setAt.x);  // it comes straight down from there
     EXPECT_NE(setAt.y, -0.0991f);
-    EXPECT_FLOAT_EQ(vc.x, 1.021f);
+    EXPECT_FLOAT_EQ(vc.x, VegetableCutting::kAvocadoKnifeX[3]);
     EXPECT_FLOAT_EQ(vc.y, -3.12f);
     b.h.release();
     b.h.stepSeconds(0.6f);

@@ -123,6 +123,7 @@ TEST(Till, PricesAndSumsAreWrittenAsEachDishCountsThem) {
         EXPECT_FALSE(on(s->text[0]));
         for (size_t k = 0; k < c.scanOrder.size(); ++k) {
             long before = h.frame();
+            SceneObject tag = s->tags(set)[c.scanOrder[k]];
             scanBag(h, s, set, c.scanOrder[k]);
             EXPECT_EQ(priceText(s), c.prices[k]) << c.dish << " scan " << k;
             EXPECT_TRUE(on(s->text[0]));
@@ -133,6 +134,7 @@ TEST(Till, PricesAndSumsAreWrittenAsEachDishCountsThem) {
             h.step();
             EXPECT_FALSE(on(s->scannerBeam));
             EXPECT_EQ(layerOf(s->tmp), "Default_Layer");
+            EXPECT_EQ(tag.get<SpriteView>()->sprite.path, "till_tag_done");  // the bag reads as done
             EXPECT_FALSE(s->stop);
         }
         EXPECT_TRUE(s->bags(set).empty());
@@ -164,6 +166,17 @@ TEST(Till, TwoCoinsPayInTwoStepsAndTheSecondCelebratesAtOnce) {
     scanBag(h, s, 2, 0);
     h.stepSeconds(0.6f);
     ASSERT_TRUE(s->putCoin && s->putCoin1);
+    // The coin hand's fingertip is on a coin that may be taken, well inside its drawn rim, and
+    // its drag ends on the drawn register.
+    Aabb reg = h.find("Register").get<SpriteView>()->worldBox();
+    auto handOnCoin = [&](const SceneObject& c) {
+        SceneObject hand = s->Indicator6;
+        float radius = 0.5f * c.get<SpriteView>()->worldBox().size().x;
+        EXPECT_LT(Vec3::distance(hand.position(), c.position()), 0.7f * radius);
+        Vec3 end = hand.position() + hand.get<AnimationPlayer>()->path;
+        EXPECT_TRUE(reg.contains(end)) << end.x << ", " << end.y;
+    };
+    handOnCoin(s->coin);
 
     payCoin(h, s, s->coin1);
     EXPECT_FALSE(on(s->coin1));
@@ -174,6 +187,7 @@ TEST(Till, TwoCoinsPayInTwoStepsAndTheSecondCelebratesAtOnce) {
     EXPECT_FALSE(on(s->button));
     EXPECT_EQ(s->coinCount, 1);
     EXPECT_EQ(h.played("cash_register"), 1);
+    handOnCoin(s->coin);
 
     // A coin dropped away from the till comes back.
     Vec3 home = s->coin.position();
