@@ -131,11 +131,6 @@ bool DoughMaking::nextInvitation(Invitation& inv) const {
         // Held by its bowl, where the spoon's position is: the part that scoops is under the finger.
         Vec3 bowlOfSpoon = spoon.position();
         if (picked) return drag(bowlOfSpoon, shapeCentre(milkBowl));
-        // Left in the milk half-stirred: round and round from where it lies.
-        if (stirring() && inBowl) {
-            inv = {Gesture::Circle, bowlOfSpoon, bowlOfSpoon + Vec3{0.4f, 0, 0}};
-            return true;
-        }
         if (sugarCount < 2) return drag(bowlOfSpoon, spriteCentre(sugar));
         if (saltCount < 2) return drag(bowlOfSpoon, spriteCentre(salt));
         return drag(bowlOfSpoon, shapeCentre(milkBowl));
@@ -417,8 +412,6 @@ void DoughMaking::OnTouchEnded() {
     SceneObject item = selectedItem;
     const std::string& name = item.name();
     if (name == "spoon") animate(spoon, true);
-    // A spoon let go in the milk stays there, so the stir goes on from where it is.
-    bool leftInMilk = name == "spoon" && inBowl;
     if (name == "beater") {
         animate(mixer, true);
         stopLoop();
@@ -447,7 +440,7 @@ void DoughMaking::OnTouchEnded() {
          {indicatorA, indicatorC, indicator1, indicator2, indicator2A, indicator3, indicator4, indicator5,
           indicator6a, indicator6b, indicator6c, indicator7d, indicator8, indicator9, indicator10})
         showIf(h, false);
-    if (!halfRolled && !leftInMilk) item.setPosition(previousPosition);
+    if (!halfRolled) item.setPosition(previousPosition);
     played = false;
     setLayer(item, name == "GLASS BOWL (1)" ? "Item2_Layer" : "Default_Layer");
     stopLoop();

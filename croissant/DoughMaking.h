@@ -213,8 +213,7 @@ private:
     std::vector<std::pair<SceneObject, std::optional<Vec3>>> hideOnRelease_;
     std::vector<SceneObject> places_;
     std::vector<SceneObject> cuts_;
-    bool trimmed_ = false;  // the four trim strokes are done: their dots are gone for good
-    Aabb sugarBox_, saltBox_;
-    float stirFrom_ = 0;  // the stirred milk's alpha when the scene starts  // the tray's places in the
-                          // scene's order, for their dots
+    bool trimmed_ = false;     // the four trim strokes are done: their dots are gone for good
+    Aabb sugarBox_, saltBox_;  // the tray's places in the scene's order, for their dots
+    float stirFrom_ = 0;       // the stirred milk's alpha when the scene starts
 };

@@ -299,12 +299,13 @@ TEST_F(Dough, TheHeapsShrinkAndTheMilkFillsByTheirSteps) {
 
 // A short stir shows how far it got, and the spoon waits in the milk where it was let go, with
 // the hand going round on it: the stir goes on from there, not from the spoon's drag.
-TEST_F(Dough, AShortStirCountsAndTheSpoonWaitsInTheMilkWithTheCircleOnIt) {
+TEST_F(Dough, AShortStirShowsHowFarItGotAndTheNextPickCarriesItOn) {
     fourSpoonfuls();
     h.step();
     auto dotsLeft = [&] { return std::lround(d->stirLeft.get<UiImage>()->fillAmount * 4.0f); };
     ASSERT_TRUE(d->stirLeft.ownActive());
     EXPECT_EQ(dotsLeft(), 4);
+    Vec3 home = d->spoon.position();
     spoonTo(d->milkBowl, true);
     for (int i = 0; i < 24; ++i) {
         h.moveTo({i % 2 ? -1.1f : -0.4f, -0.9f, 0});
@@ -312,21 +313,19 @@ TEST_F(Dough, AShortStirCountsAndTheSpoonWaitsInTheMilkWithTheCircleOnIt) {
     }
     h.release();
     h.step();
+    // Let go, the spoon goes back to its place like any item, and the milk keeps what it got.
     EXPECT_EQ(dotsLeft(), 3);
-    Vec3 lies = d->spoon.position();
-    EXPECT_GE(lies.x, -1.21f);
-    EXPECT_LE(lies.x, -0.28f);
-    EXPECT_TRUE(d->spoon.ownActive());
+    EXPECT_LT(Vec3::distance(flat(d->spoon.position()), flat(home)), 1e-4f);
+    EXPECT_TRUE(d->inBowl);
     h.step(3);
     auto hand = d->waitHint.get<AnimationPlayer>();
     ASSERT_TRUE(d->waitHint.ownActive());
-    EXPECT_EQ(hand->idle, "circle");
-    EXPECT_LT(Vec3::distance(flat(d->waitHint.position()), flat(lies)), 1e-4f);
+    EXPECT_EQ(hand->idle, "drag");
 
-    // Taken again where it lies, it stirs on to the end.
-    h.press(lies);
-    h.step();
+    // Taken again, it goes straight into the milk and stirs on to the end.
+    spoonTo(d->milkBowl, true);
     ASSERT_TRUE(d->selectedItem);
+    EXPECT_EQ(dotsLeft(), 3);
     for (int i = 0; i < 120 && d->selectedItem; ++i) {
         h.moveTo({i % 2 ? -1.1f : -0.4f, -0.9f, 0});
         h.step();
