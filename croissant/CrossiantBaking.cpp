@@ -1,5 +1,7 @@
 #include "CrossiantBaking.h"
 
+#include <algorithm>
+
 #include "platform/Registration.h"
 #include "platform/Tween.h"
 #include "shell/SoundManager.h"
@@ -40,6 +42,9 @@ void CrossiantBaking::fields(Fields& f) {
     f.field("doorclose", doorclose);
     f.field("buttonActive", buttonActive);
     f.field("ovenLight", ovenLight);
+    f.field("bakeTimer", bakeTimer);
+    f.field("timerHand", timerHand);
+    f.field("timerSeconds", timerSeconds);
 
     for (auto [name, o] : {std::pair<const char*, SceneObject*>{"tray1", &tray1},
                            {"tray2", &tray2},
@@ -135,6 +140,7 @@ void CrossiantBaking::bake() {
     loop(microwaveSound);
     showIf(ovenLight, true);
     startRoutine(baking());
+    startRoutine(timing());
 }
 
 // The raw croissants fade into baked ones, side by side; as each fade ends the hum stops, the
@@ -152,6 +158,21 @@ Routine CrossiantBaking::baking() {
         showIf(ovenLight, false);
         if (closeDoor) showGesture(indicator1, Gesture::Tap, spriteCentre(closeDoor));
         doorOpened2 = true;
+    }
+}
+
+Routine CrossiantBaking::timing() {
+    showIf(bakeTimer, true);
+    for (auto& s : timerSeconds) showIf(s, false);
+    if (timerHand) timerHand.setLocalRotation({0, 0, 0});
+    const size_t n = std::max<size_t>(timerSeconds.size(), 1);
+    const float tick = kBakeSeconds / static_cast<float>(n);
+    // The hand steps round like a clock's, a tenth of the dial with every lit piece of the ring.
+    for (size_t k = 0; k < n; ++k) {
+        float step = -360.0f / static_cast<float>(n);
+        if (timerHand) Tween::rotate(timerHand, {0, 0, step}, tick, RotateMode::WorldAxisAdd);
+        co_await wait(tick);
+        if (k < timerSeconds.size()) showIf(timerSeconds[k], true);
     }
 }
 

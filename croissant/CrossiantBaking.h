@@ -30,6 +30,10 @@ public:
     bool buttonActive = false;
     // The light inside the oven, on while it bakes.
     SceneObject ovenLight;
+    // The timer on the oven: its ring fills a tenth a second and its hand goes once round, so a
+    // child sees the oven is busy and how long is left.
+    SceneObject bakeTimer, timerHand;
+    std::vector<SceneObject> timerSeconds;
 
     void fields(Fields& f) override;
     void methods(Methods& m) override;
@@ -46,4 +50,5 @@ private:
     bool trayIn_ = false;
     void bake();
     Routine baking();
+    Routine timing();
 };

@@ -87,9 +87,11 @@ void DoughMaking::start() {
     saltPicked = sugarPicked = picked = popUpActive = itemActive = false;
     fridgeActive = fridgeOpen = doughPut = played = inBowl = false;
     pouring_ = false;
+    trimmed_ = false;
     places_ = crossiantsR;
     sugarBox_ = fullBox(sugar);
     saltBox_ = fullBox(salt);
+    stirFrom_ = milkSprite ? std::min(milkSprite->color.a, 0.99f) : 0;
     startRoutine(Appear());
 }
 
@@ -217,12 +219,17 @@ void DoughMaking::showGuides() {
     bool spoonStep = spoon && spoon.ownActive() && plate.ownActive();
     count(sugarLeft, spoonStep, 2 - sugarCount, 2);
     count(saltLeft, spoonStep, 2 - saltCount, 2);
+    // The stir's four quarters, a dot each, so a short stir shows how far it got.
+    if (milkSprite) {
+        float done = (milkSprite->color.a - stirFrom_) / (1.0f - stirFrom_);
+        count(stirLeft, stirring(), 4 - static_cast<int>(done * 4.0f), 4);
+    }
     // The pin flattens the sheet in four rolls' worth of pressing; a dot goes with each quarter.
     bool pinOut = rollActive && !buttonItem.empty() && buttonItem.front().name() == "roll" &&
                   buttonItem.front().ownActive();
     count(rollsLeft, pinOut, 4 - static_cast<int>(amount * 4.0f), 4);
     bool knifeOut = knifeActive && !buttonItem.empty() && buttonItem.front().ownActive();
-    count(trimsLeft, knifeOut && !cutted, 4 - num, 4);
+    count(trimsLeft, knifeOut && !cutted && !trimmed_, 4 - num, 4);
     count(stripCutsLeft, knifeOut && cutted, static_cast<int>(slices.size()) - 1, 7);
     // The ring draws where the next stroke starts, the spot the knife's blade has to reach.
     const auto& marks = cutted ? slicesArea : knifeArea;

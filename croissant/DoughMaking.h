@@ -66,7 +66,9 @@ public:
     SceneObject tmpp, panel, tmp;
     // The hand that invites to the next step while nothing is held, with the gesture it wants;
     // the ring that draws where the knife's next stroke starts; the dots of what is left.
-    SceneObject waitHint, cutRing, sugarLeft, saltLeft, rollsLeft, trimsLeft, stripCutsLeft;
+    SceneObject waitHint, cutRing, sugarLeft, saltLeft, rollsLeft, trimsLeft, stripCutsLeft, stirLeft;
+    // The line a stroke leaves in the dough, copied for every stroke; it grows behind the blade.
+    SceneObject cutLine;
     std::vector<SceneObject> tapsLeft;
     // What the tray's croissants look like as the taps bend them, one look per place.
     std::vector<SceneObject> shapeLooks;
@@ -100,6 +102,9 @@ public:
 
     // Where a strip is touched to roll it up, and where its chocolate hand points.
     static Vec3 stripTop(const SceneObject& strip);
+
+    // The cuts the knife has left on the dough so far.
+    const std::vector<SceneObject>& cuts() const { return cuts_; }
 
     // Button handlers.
     void ShowPopUp();
@@ -150,6 +155,7 @@ private:
     void loadSpoon(bool sugarHeap);
     void pourSpoon(bool sugarSpoonful);
     bool stir();
+    bool stirring() const;  // the spoonfuls are in and the empty spoon is out to stir
     bool ingredientIntoBowl();
     bool beaterIntoBowl();
     bool doughIntoBowl();
@@ -176,6 +182,10 @@ private:
     void letGo(const SceneObject& hint, std::optional<Vec3> moveTo = std::nullopt);
     void showRollHint(const SceneObject& hint);
     void sparkleAt(const SceneObject& mark);
+    // A cut grows from `from` to `to` (kept on the sheet) as the blade runs; the cuts go when
+    // the sheet turns into its cut look or the strips part.
+    void drawCut(Vec3 from, Vec3 to, float seconds);
+    void clearCuts(float fadeSeconds);
     void showGuides();
     // The heap's box as drawn when the scene starts: scooping does not make the target smaller.
     static Aabb fullBox(const SceneObject& heap);
@@ -202,5 +212,8 @@ private:
     Invitation shown_;
     std::vector<std::pair<SceneObject, std::optional<Vec3>>> hideOnRelease_;
     std::vector<SceneObject> places_;
+    std::vector<SceneObject> cuts_;
+    bool trimmed_ = false;     // the four trim strokes are done: their dots are gone for good
     Aabb sugarBox_, saltBox_;  // the tray's places in the scene's order, for their dots
+    float stirFrom_ = 0;       // the stirred milk's alpha when the scene starts
 };

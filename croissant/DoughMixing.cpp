@@ -44,6 +44,7 @@ void DoughMaking::mixingFields(Fields& f) {
     f.field("indicatorC", indicatorC);
     f.field("sugarLeft", sugarLeft);
     f.field("saltLeft", saltLeft);
+    f.field("stirLeft", stirLeft);
     f.field("sugarCount", sugarCount);
     f.field("saltCount", saltCount);
     f.field("su", su);
@@ -257,6 +258,10 @@ Routine DoughMaking::tipSpoon(bool sugarSpoonful) {
     if (sugarCount == 2 && saltCount == 2) hide(plate);
     animate(spoon, true);
     stop = false;
+}
+
+bool DoughMaking::stirring() const {
+    return spoon && spoon.ownActive() && sugarCount == 2 && saltCount == 2 && !picked;
 }
 
 // One moved frame of stirring; the milk turns a little more each frame.

@@ -63,6 +63,7 @@ void DoughMaking::rollingFields(Fields& f) {
     f.field("rollsLeft", rollsLeft);
     f.field("trimsLeft", trimsLeft);
     f.field("stripCutsLeft", stripCutsLeft);
+    f.field("cutLine", cutLine);
     f.field("amount", amount);
     f.field("am", am);
     f.field("rollActive", rollActive);
@@ -278,8 +279,41 @@ bool DoughMaking::firstPassStroke() {
     const FirstStroke& s = kFirstPass[num];
     knife.rotateZ(s.turn);
     Vec3 end = s.towards == 4 ? at(area) : at(knifeArea[static_cast<size_t>(s.towards)], s.dx, 0);
+    drawCut(mark.position(), end, 1.0f);
     startRoutine(firstStroke(knife, end, previousPosition));
     return true;
+}
+
+void DoughMaking::drawCut(Vec3 from, Vec3 to, float seconds) {
+    if (!cutLine) return;
+    if (auto sheet = flatDough ? flatDough.get<SpriteView>() : Ref<SpriteView>()) {
+        // A stroke that runs on past the sheet cuts only as far as the dough goes: the drawn
+        // sheet's round ends stop short of its box.
+        Aabb box = sheet->worldBox();
+        Vec3 c = box.center(), half{box.size().x * 0.44f, box.size().y * 0.45f, 0};
+        to = {math::clamp(to.x, c.x - half.x, c.x + half.x), math::clamp(to.y, c.y - half.y, c.y + half.y),
+              0};
+    }
+    Vec3 d = to - from;
+    float length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (length < 0.01f) return;
+    SceneObject cut = SceneObject::clone(cutLine, from);
+    cut.setRotation({0, 0, std::atan2(d.y, d.x) * math::Rad2Deg});
+    cut.setLocalScale({0, 1, 1});
+    cut.setActive(true);
+    Tween::scale(cut, {length, 1, 1}, seconds);
+    cuts_.push_back(cut);
+}
+
+void DoughMaking::clearCuts(float fadeSeconds) {
+    for (auto& cut : cuts_) {
+        if (fadeSeconds <= 0) {
+            cut.destroy();
+        } else if (auto v = cut.get<SpriteView>()) {
+            Tween::fade(v, 0.0f, fadeSeconds);
+        }
+    }
+    if (fadeSeconds <= 0) cuts_.clear();
 }
 
 // The blade runs along its line and the knife goes home; after the fourth stroke the sheet is
@@ -300,6 +334,7 @@ Routine DoughMaking::firstStroke(const SceneObject& held, Vec3 end, Vec3 home) {
     Tween::fade(flatCutDoughFront.get<SpriteView>(), 1.0f, 1.0f);
     Tween::fade(flatCutDoughMid.get<SpriteView>(), 1.0f, 1.0f);
     num = 0;
+    trimmed_ = true;
     stop = true;
     startRoutine(showcutdough());
 }
@@ -309,6 +344,7 @@ Routine DoughMaking::showcutdough() {
     Tween::fade(flatCutDough.get<SpriteView>(), 0.0f, 1.0f);
     co_await Tween::fade(flatCutDoughFront.get<SpriteView>(), 0.0f, 1.0f);
     hide(flatDough);
+    clearCuts(0);
     hide(flatCutDough);
     hide(flatCutDoughFront);
     co_await Tween::fade(flatCutDoughMid.get<SpriteView>(), 0.0f, 1.0f);
@@ -350,6 +386,7 @@ bool DoughMaking::secondPassStroke() {
         end = markAt(num + 1);
         pairEnd = true;
     }
+    drawCut(mark.position(), end, 1.0f);
     startRoutine(secondStroke(knife, end, pairEnd, first));
     return true;
 }
@@ -370,6 +407,10 @@ void DoughMaking::secondPassDone(bool pairEnd, bool first) {
         slices.erase(slices.begin());
     };
     slide();
+    // The strip that moved off shows the cut now: its line goes, so it is not left lying over
+    // the strips.
+    if (!cuts_.empty())
+        if (auto v = cuts_.back().get<SpriteView>()) Tween::fade(v, 0.0f, 0.4f);
     knife.setRotation({0, 0, 0});
     knife.setPosition(previousPosition);
     value -= 0.1f;
@@ -401,6 +442,7 @@ void DoughMaking::secondPassDone(bool pairEnd, bool first) {
 // The eight strips become the three that are made into croissants: those three slide apart to
 // their places, the others slide off the board, and then the three wait for their chocolate.
 Routine DoughMaking::ShowSlices() {
+    clearCuts(0.8f);
     for (auto& strip : slicesR) {
         auto kept = std::find(keptSlices.begin(), keptSlices.end(), strip);
         size_t k = static_cast<size_t>(kept - keptSlices.begin());
@@ -412,6 +454,7 @@ Routine DoughMaking::ShowSlices() {
         }
     }
     co_await wait(1.0f);
+    clearCuts(0);
     hide(panel);
     showAll(slicesR, false);
     showAll(threeSlices, true);

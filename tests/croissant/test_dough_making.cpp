@@ -297,6 +297,45 @@ TEST_F(Dough, TheHeapsShrinkAndTheMilkFillsByTheirSteps) {
     h.step();
 }
 
+// A short stir shows how far it got, and the spoon waits in the milk where it was let go, with
+// the hand going round on it: the stir goes on from there, not from the spoon's drag.
+TEST_F(Dough, AShortStirShowsHowFarItGotAndTheNextPickCarriesItOn) {
+    fourSpoonfuls();
+    h.step();
+    auto dotsLeft = [&] { return std::lround(d->stirLeft.get<UiImage>()->fillAmount * 4.0f); };
+    ASSERT_TRUE(d->stirLeft.ownActive());
+    EXPECT_EQ(dotsLeft(), 4);
+    Vec3 home = d->spoon.position();
+    spoonTo(d->milkBowl, true);
+    for (int i = 0; i < 24; ++i) {
+        h.moveTo({i % 2 ? -1.1f : -0.4f, -0.9f, 0});
+        h.step();
+    }
+    h.release();
+    h.step();
+    // Let go, the spoon goes back to its place like any item, and the milk keeps what it got.
+    EXPECT_EQ(dotsLeft(), 3);
+    EXPECT_LT(Vec3::distance(flat(d->spoon.position()), flat(home)), 1e-4f);
+    EXPECT_TRUE(d->inBowl);
+    h.step(3);
+    auto hand = d->waitHint.get<AnimationPlayer>();
+    ASSERT_TRUE(d->waitHint.ownActive());
+    EXPECT_EQ(hand->idle, "drag");
+
+    // Taken again, it goes straight into the milk and stirs on to the end.
+    spoonTo(d->milkBowl, true);
+    ASSERT_TRUE(d->selectedItem);
+    EXPECT_EQ(dotsLeft(), 3);
+    for (int i = 0; i < 120 && d->selectedItem; ++i) {
+        h.moveTo({i % 2 ? -1.1f : -0.4f, -0.9f, 0});
+        h.step();
+    }
+    h.release();
+    h.step();
+    EXPECT_FALSE(d->stirLeft.ownActive());
+    ASSERT_TRUE(h.runUntil([&] { return d->itemActive && ready(); }, 200));
+}
+
 // A heap that has given its two spoonfuls gives no third: a third spoonful in the milk would
 // leave the counts past two, and the milk could never be stirred.
 TEST_F(Dough, AHeapGivesNoThirdSpoonfulAndTheMilkCanStillBeStirred) {
@@ -538,6 +577,50 @@ TEST_F(Dough, BothCuttingPassesFollowTheirMarksAndAWrongMarkDoesNothing) {
     EXPECT_FALSE(d->knifeActive);
     ASSERT_TRUE(h.runUntil([&] { return d->cmActive; }, 100));
     EXPECT_TRUE(d->threeSlices.front().ownActive());
+}
+
+// Every stroke leaves its cut on the dough where the blade ran, so each one shows; the cuts go
+// when the trimmed sheet, and later the parted strips, take over.
+TEST_F(Dough, EveryKnifeStrokeLeavesItsCutWhereTheBladeRan) {
+    toTheTools();
+    roll();
+    ASSERT_TRUE(h.click("Panel/KnifeButton"));
+    Aabb sheet = drawn(d->flatDough);
+    auto onTheSheet = [&](const SceneObject& cut) {
+        Vec3 p = cut.position();
+        return sheet.contains(p) && cut.effectiveActive() && cut.localScale().x > 0.3f;
+    };
+    for (int i = 0; i < 4; ++i) {
+        SceneObject mark = d->knifeArea[static_cast<size_t>(i)];
+        cutStroke(mark);
+        h.stepSeconds(0.5f);  // half-way through the stroke the cut has grown behind the blade
+        ASSERT_EQ(d->cuts().size(), static_cast<size_t>(i + 1));
+        float half = d->cuts().back().localScale().x;
+        h.stepSeconds(0.6f);  // the stroke is done; after the last one the trimmed look comes later
+        ASSERT_EQ(d->cuts().size(), static_cast<size_t>(i + 1));
+        SceneObject cut = d->cuts().back();
+        EXPECT_LT(half, cut.localScale().x) << "stroke " << i;
+        EXPECT_TRUE(onTheSheet(cut)) << "stroke " << i;
+        EXPECT_LT(Vec3::distance(flat(cut.position()), flat(mark.position())), 1e-4f) << "stroke " << i;
+        // The trim's dots count down with the cuts and do not come back after the last one.
+        EXPECT_EQ(d->trimsLeft.ownActive(), i < 3) << "stroke " << i;
+        if (i < 3) waitReady(200);
+    }
+    ASSERT_TRUE(h.runUntil([&] { return d->cutted && ready(); }, 400));
+    EXPECT_TRUE(d->cuts().empty());
+    EXPECT_FALSE(d->trimsLeft.ownActive());
+
+    const int marks[7] = {0, 2, 2, 4, 4, 6, 6};
+    for (size_t k = 0; k < 7; ++k) {
+        cutStroke(d->slicesArea[static_cast<size_t>(marks[k])]);
+        waitReady(200);
+        if (k < 6) {
+            ASSERT_EQ(d->cuts().size(), k + 1);
+            EXPECT_TRUE(onTheSheet(d->cuts().back())) << "strip cut " << k;
+        }
+    }
+    ASSERT_TRUE(h.runUntil([&] { return d->cmActive; }, 100));
+    EXPECT_TRUE(d->cuts().empty());
 }
 
 TEST_F(Dough, ChocolateInAnyOrderAndARollEndsAtTheTipWithoutARelease) {

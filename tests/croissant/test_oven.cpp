@@ -421,6 +421,34 @@ TEST_F(Baking, TheSwitchWorksOnceAndTheCroissantsBakeInTenSecondsWithOneDingEach
     EXPECT_TRUE(st->indicator1.ownActive());
 }
 
+// While nothing is to be done the timer on the oven shows that it bakes and how long is left:
+// a tenth of its ring lights each second and its hand steps once round.
+TEST_F(Baking, TheOvenTimerFillsATenthASecondAndIsFullWhenTheBellRings) {
+    auto lit = [&] {
+        int n = 0;
+        for (auto& s : st->timerSeconds) n += s.ownActive() ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(st->timerSeconds.size(), 10u);
+    openDoor();
+    EXPECT_FALSE(st->bakeTimer.effectiveActive());
+    trayIn();
+    h.tap(centre(st->openDoor));
+    h.tap(switchAt());
+    EXPECT_TRUE(st->bakeTimer.effectiveActive());
+    EXPECT_EQ(lit(), 0);
+    h.stepSeconds(5.1f);
+    EXPECT_EQ(lit(), 5);
+    Vec3 across = st->timerHand.right();
+    EXPECT_LT(across.x, -0.95f);  // turned upside down: pointing down, half-way round
+    ASSERT_TRUE(h.runUntil([&] { return st->doorOpened2; }, 400));
+    EXPECT_EQ(lit(), 10);
+    EXPECT_EQ(h.stopped("oven_loop"), 1);
+    h.tap(centre(st->closeDoor));
+    h.stepSeconds(1.1f);
+    EXPECT_FALSE(st->bakeTimer.effectiveActive());  // it goes with the oven view
+}
+
 TEST_F(Baking, OpeningTheDoorOnTheBakedTrayCelebratesAndThenShowsTheNextButton) {
     switchOn();
     ASSERT_TRUE(h.runUntil([&] { return st->doorOpened2; }, 700));
