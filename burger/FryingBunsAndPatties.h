@@ -56,6 +56,7 @@ public:
     Routine waitBun();
     Routine bunCook();
     Routine waitPatty();
+    Routine readyToFlip(Tween& jiggle, const SceneObject& food, bool& flip);
     Routine WaitToCook();
     Routine nextPlate();
     Routine nextFrying();

@@ -92,15 +92,18 @@ Tween FryingBunsAndPatties::jiggle(SceneObject food) {
     return Tween::move(food, {at.x + 0.04f, at.y, 0}, 0.5f).setLoops(-1);
 }
 
-Routine FryingBunsAndPatties::waitBun() {
+// Fried on one side, the food stops jiggling and waits for its tap to turn over.
+Routine FryingBunsAndPatties::readyToFlip(Tween& jiggle, const SceneObject& food, bool& flip) {
     co_await ::wait(kFryBeforeFlip);
-    bunJiggle_.pause();
-    animate(tmpBun, true);
-    showGesture(tapHint, Gesture::Tap, spriteCentre(tmpBun));
-    flipBun = true;
+    jiggle.pause();
+    animate(food, true);
+    showGesture(tapHint, Gesture::Tap, spriteCentre(food));
+    flip = true;
     wait = false;
     stop = false;
 }
+
+Routine FryingBunsAndPatties::waitBun() { return readyToFlip(bunJiggle_, tmpBun, flipBun); }
 
 Routine FryingBunsAndPatties::bunCook() {
     co_await ::wait(kFryAfterFlip);
@@ -115,15 +118,7 @@ Routine FryingBunsAndPatties::bunCook() {
     play(completeSound);
 }
 
-Routine FryingBunsAndPatties::waitPatty() {
-    co_await ::wait(kFryBeforeFlip);
-    pattyJiggle_.pause();
-    animate(tmpPatty, true);
-    showGesture(tapHint, Gesture::Tap, spriteCentre(tmpPatty));
-    flipPatty = true;
-    wait = false;
-    stop = false;
-}
+Routine FryingBunsAndPatties::waitPatty() { return readyToFlip(pattyJiggle_, tmpPatty, flipPatty); }
 
 // The raw patty browns into the cooked one.
 Routine FryingBunsAndPatties::WaitToCook() {
