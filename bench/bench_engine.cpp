@@ -144,6 +144,7 @@ enum class Frames {
     Whole,        // headless, every frame drawn whole
     Damage,       // headless, the picture redraws only what changed: a window's steady state
     WindowWhole,  // in a window, whole frames drawn and presented
+    Still,        // headless as Damage, a frame every 1/20 s as a window draws a still screen
 };
 
 // Frames of a real scene: the game's step and its drawing. A retained picture would redraw only
@@ -193,8 +194,9 @@ void drawScene(benchmark::State& state, Frames frames) {
             while ((e->frame() + 1) % 3 != 0) e->step(1.0f / 60.0f);
             state.ResumeTiming();
         }
-        if (frames != Frames::Damage) e->scene()->background = (odd = !odd) ? nudged : base;
-        e->step(1.0f / 60.0f);
+        if (frames != Frames::Damage && frames != Frames::Still)
+            e->scene()->background = (odd = !odd) ? nudged : base;
+        e->step(frames == Frames::Still ? 3.0f / 60.0f : 1.0f / 60.0f);
     }
     RenderList list;
     e->buildRenderList(list);  // the last frame's drawing, for its figures
@@ -205,6 +207,7 @@ void drawScene(benchmark::State& state, Frames frames) {
 void DrawScene(benchmark::State& state) { drawScene(state, Frames::Whole); }
 void DrawSceneDamage(benchmark::State& state) { drawScene(state, Frames::Damage); }
 void DrawSceneWindow(benchmark::State& state) { drawScene(state, Frames::WindowWhole); }
+void DrawSceneStill(benchmark::State& state) { drawScene(state, Frames::Still); }
 // The scene's catalogue number, and how far the fader covers it (in %) for whole frames.
 void sceneArgs(benchmark::internal::Benchmark* b, bool fading) {
     using namespace SceneCatalogue;
@@ -217,6 +220,18 @@ void sceneArgs(benchmark::internal::Benchmark* b, bool fading) {
 BENCHMARK(DrawScene)->Apply([](auto* b) { sceneArgs(b, true); });
 BENCHMARK(DrawSceneDamage)->Apply([](auto* b) { sceneArgs(b, false); });
 BENCHMARK(DrawSceneWindow)->Apply([](auto* b) { sceneArgs(b, true); });
+// Still screens where nothing but idle animations move, every painting thread counted: at 20
+// frames a second, 1.5 ms a frame is 3 % of a core.
+BENCHMARK(DrawSceneStill)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime()
+    ->ArgNames({"scene", "fade"})
+    ->Args({SceneCatalogue::kTitle, 0})
+    ->Args({SceneCatalogue::kSelection, 0})
+    ->Args({SceneCatalogue::kCutting, 0})
+    ->Args({SceneCatalogue::kFishCatching, 0})
+    ->Args({SceneCatalogue::kDoughMaking, 0});
 }  // namespace
 
 BENCHMARK_MAIN();

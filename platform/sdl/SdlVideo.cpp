@@ -301,8 +301,11 @@ public:
         }
     }
 
-    void render(const RenderList& list) override {
+    void render(const RenderList& given) override {
         if (!renderer_ && !painter_) return;
+        RenderList list = given;
+        for (DrawCommand& c : list.commands)
+            if (c.kind == DrawCommand::Sprite) fitToPicture(c.sprite);
         settle();  // the painter writes into the pixels being sent
         svg_->beginFrame();
         text_->beginFrame();
@@ -321,7 +324,7 @@ public:
             svg_->setWorkerOnly(!headless_);
         }
         // Kept so that a screenshot taken after present can draw the frame again.
-        last_ = list;
+        last_ = std::move(list);
         haveLast_ = true;
         fresh_ = true;
     }
@@ -718,6 +721,31 @@ private:
         int r = rects.empty() ? SDL_UpdateWindowSurface(window_)
                               : SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
         if (r != 0) warnPresent(SDL_GetError());
+    }
+
+    // An upright sprite asked for at its drawn size is drawn at its picture's size, on whole
+    // pixels: pictures are made a few pixels larger (sizes rounded up to a multiple of 4), and a
+    // picture squeezed by a pixel or two drops a column here and there, is copied sample by
+    // sample instead of row by row, and is painted again for every sub-pixel step of a floating
+    // sprite although the pixels come out the same.
+    static void fitToPicture(DrawSprite& s) {
+        Vec2* c = s.corners;
+        auto same = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+        if (!same(c[0].y, c[1].y) || !same(c[3].y, c[2].y) || !same(c[0].x, c[3].x) || !same(c[1].x, c[2].x))
+            return;
+        if (std::abs(s.u1 - s.u0) != 1 || std::abs(s.v1 - s.v0) != 1) return;
+        const float dw = std::abs(c[1].x - c[0].x), dh = std::abs(c[3].y - c[0].y);
+        if (dw < 8 || dh < 8) return;  // a sprite growing from nothing must not start at 4 pixels
+        if (std::abs(float(rasterWidth(s)) - dw) > 1 || std::abs(float(rasterHeight(s)) - dh) > 1) return;
+        int w = rasterWidth(s), h = rasterHeight(s);
+        SvgCache::quantise(w, h);
+        if (float(w) - dw > 4.5f || float(h) - dh > 4.5f) return;
+        const float cx = (c[0].x + c[1].x) * 0.5f, cy = (c[0].y + c[3].y) * 0.5f;
+        const float left = std::round(cx - float(w) * 0.5f), top = std::round(cy - float(h) * 0.5f);
+        for (int i = 0; i < 4; ++i) {
+            c[i].x = c[i].x < cx ? left : left + float(w);
+            c[i].y = c[i].y < cy ? top : top + float(h);
+        }
     }
 
     static int rasterWidth(const DrawSprite& s) {

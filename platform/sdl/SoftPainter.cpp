@@ -80,10 +80,15 @@ inline std::uint32_t* at(PixelBuffer t, int x, int y) {
 
 void fillSpan(std::uint32_t* span, int n, std::uint32_t colour) {
     std::uint32_t a = colour >> 24;
-    if (a == 255)
+    if (a == 255) {
         std::fill(span, span + n, colour);
-    else if (a != 0)
-        for (int k = 0; k < n; ++k) span[k] = over(span[k], colour, a);
+    } else if (a != 0) {
+        // A see-through cover (a locked dish's veil) blended four at a time.
+        const std::uint32_t four[4] = {colour, colour, colour, colour};
+        int k = 0;
+        for (; k + 4 <= n; k += 4) over4(span + k, four);
+        for (; k < n; ++k) span[k] = over(span[k], colour, a);
+    }
 }
 
 void fillBox(PixelBuffer t, const DamageBox& b, std::uint32_t colour) {

@@ -272,6 +272,47 @@ TEST_F(SdlBackend, KeptBackdropsPaintWhatAWholeFramePaints) {
     }
 }
 
+// Pictures are made at sizes rounded up to a multiple of 4. An upright sprite asked for at its
+// own size is drawn at its picture's size on whole pixels, so no column of the picture is
+// dropped and a sprite that floats by a fraction of a pixel paints the same pixels; a sprite
+// drawn smaller than its picture (a pulse) keeps its size.
+TEST_F(SdlBackend, SpritesAskedForAtTheirSizeShowEveryColumnOfTheirPicture) {
+    std::string stripes = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='8'>";
+    for (int x = 0; x < 40; x += 2)
+        stripes += "<rect x='" + std::to_string(x) + "' width='1' height='8' fill='#ff0000'/>";
+    stripes += "<rect width='40' height='8' fill='#0000ff' opacity='0'/></svg>";
+    std::string file = writeFile("stripes.svg", stripes);
+    BackendOptions o;
+    o.headless = true;
+    o.width = 96;
+    o.height = 32;
+    auto video = makeVideoBackend(o);
+    auto shot = [&](float x0, float width) {
+        RenderList l;
+        l.view = {0, 0, 96, 32};
+        l.background = {1, 1, 1, 1};
+        DrawCommand c = sprite(file, x0, 10, x0 + width, 18);
+        c.sprite.rasterW = 38;  // asked for at 38 x 8: made 40 x 8
+        l.commands.push_back(c);
+        video->render(l);
+        std::string path = (gDir / "stripes.png").string();
+        Image img;
+        EXPECT_TRUE(video->savePng(path) && readPng(path, img));
+        std::string row;
+        for (int x = 0; x < 96; ++x) row += near(img.at(x, 14), 255, 0, 0, 40) ? 'r' : '.';
+        return row;
+    };
+    const std::string drawn = shot(10.3f, 38);
+    std::string every;  // all twenty red columns, one apart, from x = 9
+    for (int x = 0; x < 96; ++x) every += x >= 9 && x < 49 && (x - 9) % 2 == 0 ? 'r' : '.';
+    EXPECT_EQ(drawn, every);
+    EXPECT_EQ(shot(10.45f, 38), drawn);  // a fraction of a pixel further: the same pixels
+    // Drawn at 30 of its 40 pixels, it is squeezed to 30, some columns falling out.
+    const std::string squeezed = shot(10, 30);
+    EXPECT_EQ(squeezed.find_first_of('r'), 10u);
+    EXPECT_LT(squeezed.find_last_of('r'), 40u);
+}
+
 TEST_F(SdlBackend, TextSitsOnItsAnchor) {
     BackendOptions o;
     o.headless = true;
