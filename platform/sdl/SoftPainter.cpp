@@ -190,8 +190,9 @@ struct TurnedWalk {
     bool plain;
     Tint tint;
     std::int64_t dsx, dsy;  // source step per pixel, 16.16 fixed point
-    const std::uint8_t* blocks;
+    const std::uint8_t* near;
     std::int64_t blocksWide;
+    std::int64_t skip;  // samples passed over at once where all round is clear
 
     TurnedWalk(const PaintItem& item, bool plainItem, const Tint& itemTint, std::int64_t stepX,
                std::int64_t stepY)
@@ -200,8 +201,12 @@ struct TurnedWalk {
           tint(itemTint),
           dsx(stepX),
           dsy(stepY),
-          blocks(item.runs && !item.runs->blocks.empty() ? item.runs->blocks.data() : nullptr),
-          blocksWide(item.runs ? item.runs->blocksWide : 0) {}
+          near(item.runs && !item.runs->blocksNear.empty() ? item.runs->blocksNear.data() : nullptr),
+          blocksWide(item.runs ? item.runs->blocksWide : 0) {
+        // Samples less than a block apart, in groups of four: past a scale of a half, none.
+        const double step = double(std::max(std::abs(dsx), std::abs(dsy))) / 65536.0;
+        skip = near && step > 0 ? std::int64_t(double(PixelRuns::kBlock) / step) / 4 * 4 : 0;
+    }
 
     void blend(std::uint32_t& out, std::uint32_t s) const { put(out, plain ? s : tint.apply(s)); }
 
@@ -229,23 +234,54 @@ struct TurnedWalk {
             const std::int64_t iy = std::clamp<std::int64_t>((sy + k * dsy) >> 16, 0, maxY);
             blend(d[k], it.px[iy * it.pitch + ix]);
         }
-        if (k0 < k1) walk(d, k0, k1, sx + k0 * dsx, sy + k0 * dsy);
+        if (k0 >= k1) return;
+        // Only the steps whose samples fall between the picture's clear middle and its reach:
+        // a sample picks a pixel whose centre lies within 0.71 of it.
+        std::int64_t a0 = k0, a1 = k1, b0 = k1, b1 = k1;
+        if (it.runs && !it.runs->empty()) {
+            const double ox = double(sx) / 65536.0 - it.w / 2.0, oy = double(sy) / 65536.0 - it.h / 2.0;
+            const double dx = double(dsx) / 65536.0, dy = double(dsy) / 65536.0;
+            const double A = dx * dx + dy * dy, B = ox * dx + oy * dy, C = ox * ox + oy * oy;
+            // The steps k (as reals) where the sample is within `r` of the middle.
+            auto within = [&](double r, double& lo, double& hi) {
+                const double disc = B * B - A * (C - r * r);
+                if (disc < 0) return false;
+                const double q = std::sqrt(disc);
+                lo = (-B - q) / A, hi = (-B + q) / A;
+                return true;
+            };
+            double lo, hi;
+            if (!within(double(it.runs->reach) + 1.0, lo, hi)) return;
+            a0 = std::max(a0, std::int64_t(std::floor(lo))),
+            a1 = std::min(a1, std::int64_t(std::ceil(hi)) + 1);
+            if (it.runs->clearWithin > 2 && within(double(it.runs->clearWithin) - 1.0, lo, hi)) {
+                // [ceil(lo), floor(hi)] lies in the clear middle: the walk goes round it.
+                const std::int64_t m0 = std::max(a0, std::int64_t(std::ceil(lo)));
+                const std::int64_t m1 = std::min(a1, std::int64_t(std::floor(hi)) + 1);
+                if (m0 < m1) b0 = m1, b1 = a1, a1 = m0;
+            }
+        }
+        if (a0 < a1) walk(d, a0, a1, sx + a0 * dsx, sy + a0 * dsy);
+        if (b0 < b1) walk(d, b0, b1, sx + b0 * dsx, sy + b0 * dsy);
     }
 
-    // Steps [k, end) of a row, every sample inside the image; clear blocks are skipped without
-    // reading the picture (a ring of sparks is mostly air).
+    // Steps [k, end) of a row, every sample inside the image; stretches of air are passed over
+    // without reading the picture (a ring of sparks is mostly air).
     void walk(std::uint32_t* d, std::int64_t k, std::int64_t end, std::int64_t x, std::int64_t y) const {
         constexpr int kShift = PixelRuns::kBlockShift;
         const std::uint32_t* px = it.px;
         const std::int64_t pitch = it.pitch;
         auto fetch = [&](std::int64_t fx, std::int64_t fy) -> std::uint32_t {
-            const std::int64_t ix = fx >> 16, iy = fy >> 16;
-            if (blocks && !blocks[(iy >> kShift) * blocksWide + (ix >> kShift)]) return 0;
-            return px[iy * pitch + ix];
+            return px[(fy >> 16) * pitch + (fx >> 16)];
         };
         // Four at a time: a group all clear is passed over, one all solid copied, any other
         // blended whole (which leaves its clear pixels as they were).
         for (; k + 4 <= end; k += 4, x += 4 * dsx, y += 4 * dsy) {
+            // The next `skip` samples lie less than a block from this one.
+            while (skip && k + skip <= end &&
+                   !near[((y >> 16) >> kShift) * blocksWide + ((x >> 16) >> kShift)])
+                k += skip, x += skip * dsx, y += skip * dsy;
+            if (k + 4 > end) break;
             std::uint32_t s[4] = {fetch(x, y), fetch(x + dsx, y + dsy), fetch(x + 2 * dsx, y + 2 * dsy),
                                   fetch(x + 3 * dsx, y + 3 * dsy)};
             if (((s[0] | s[1] | s[2] | s[3]) >> 24) == 0) continue;
@@ -357,6 +393,26 @@ PixelRuns findRuns(const std::uint32_t* px, int w, int h, int pitch) {
             for (std::uint32_t i = r.rowStart[std::size_t(y)]; i < r.rowStart[std::size_t(y) + 1]; ++i)
                 std::fill(blockRow + (r.runs[i].from >> kShift),
                           blockRow + ((r.runs[i].to - 1) >> kShift) + 1, std::uint8_t(1));
+        }
+        const int bw = r.blocksWide, bh = (h + PixelRuns::kBlock - 1) >> kShift;
+        r.blocksNear.assign(r.blocks.size(), 0);
+        for (int by = 0; by < bh; ++by)
+            for (int bx = 0; bx < bw; ++bx)
+                if (r.blocks[std::size_t(by) * std::size_t(bw) + std::size_t(bx)])
+                    for (int ny = std::max(0, by - 1); ny <= std::min(bh - 1, by + 1); ++ny)
+                        for (int nx = std::max(0, bx - 1); nx <= std::min(bw - 1, bx + 1); ++nx)
+                            r.blocksNear[std::size_t(ny) * std::size_t(bw) + std::size_t(nx)] = 1;
+    }
+    // The nearest and farthest of those pixels from the middle, run by run: a run's nearest
+    // pixel is the one closest to the middle's column, its farthest one of its ends.
+    r.clearWithin = float(std::hypot(w, h)), r.reach = 0;
+    for (int y = 0; y < h; ++y) {
+        const double dy = y + 0.5 - h / 2.0;
+        for (std::uint32_t i = r.rowStart[std::size_t(y)]; i < r.rowStart[std::size_t(y) + 1]; ++i) {
+            const double x0 = r.runs[i].from + 0.5 - w / 2.0, x1 = r.runs[i].to - 0.5 - w / 2.0;
+            const double near = x0 > 0 ? x0 : x1 < 0 ? x1 : 0;
+            r.clearWithin = std::min(r.clearWithin, float(std::hypot(near, dy)));
+            r.reach = std::max(r.reach, float(std::hypot(std::max(-x0, x1), dy)));
         }
     }
     r.uniform = w > 0 && h > 0;

@@ -41,7 +41,14 @@ struct PixelRuns {
     // and this map is small enough to stay in the cache while the pixels it spares are not.
     static constexpr int kBlockShift = 3, kBlock = 1 << kBlockShift;
     std::vector<std::uint8_t> blocks;
+    // The same map grown by a block all round: where it is clear, everything less than a block
+    // away is clear too, so a turned row passes over such air several samples at a time.
+    std::vector<std::uint8_t> blocksNear;
     int blocksWide = 0;
+    // How far from the picture's middle its pixels that are not clear lie, in its pixels (their
+    // centres): a turning sparkle's middle and corners are air, and a turned row walks only
+    // the part of it between the two.
+    float clearWithin = 0, reach = 0;
     bool empty() const { return rowStart.empty(); }
 };
 PixelRuns findRuns(const std::uint32_t* px, int w, int h, int pitch);

@@ -752,12 +752,15 @@ TEST(SoftPainter, TurnedTintedAndBandedPicturesMatch) {
 namespace {
 // A 48 x 40 ring: clear in the middle and around it, solid in a band of colours that change
 // every few pixels (so a sample from the wrong pixel shows), half-clear at its rims.
-std::vector<std::uint32_t> ringImage(int w, int h) {
+// With `specks`, only dots of two by two pixels far apart in the air, where a turned row passes
+// over clear stretches several samples at a time.
+std::vector<std::uint32_t> ringImage(int w, int h, bool specks = false) {
     std::vector<std::uint32_t> px(std::size_t(w * h), 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             double r = std::hypot((x + 0.5 - w / 2.0) / (w / 2.0), (y + 0.5 - h / 2.0) / (h / 2.0));
             std::uint32_t a = r < 0.45 || r > 0.95 ? 0 : r < 0.5 || r > 0.9 ? 120 : 255;
+            if (specks) a = x % 37 / 2 == 2 && y % 31 / 2 == 3 ? 255 : 0;
             std::uint32_t c =
                 std::uint32_t((x / 3) * 40 % 256) << 16 | std::uint32_t((y / 3) * 60 % 256) << 8 | 0x40;
             if (a) px[std::size_t(y * w + x)] = a << 24 | c;
@@ -795,12 +798,18 @@ void paintByHand(std::vector<std::uint32_t>& pic, int pw, const PaintItem& it) {
 }
 }  // namespace
 
+void turnedPicturesMatch(int w, int h, bool specks);
+
 // Turned, scaled and tinted pictures, painted with the help of their runs and clear blocks,
 // against the same picture painted without them and by hand: equal, but for a sample here and
 // there that falls on the edge between two pixels of the picture.
 TEST(SoftPainter, TurnedPicturesMatchAPaintingByHand) {
-    const int w = 48, h = 40, pw = 160;
-    std::vector<std::uint32_t> ring = ringImage(w, h);
+    for (const bool specks : {false, true}) turnedPicturesMatch(specks ? 120 : 48, specks ? 100 : 40, specks);
+}
+
+void turnedPicturesMatch(int w, int h, bool specks) {
+    const int pw = 160;
+    std::vector<std::uint32_t> ring = ringImage(w, h, specks);
     PixelRuns runs = findRuns(ring.data(), w, h, w);
     struct Case {
         double degrees, scale;
@@ -832,14 +841,14 @@ TEST(SoftPainter, TurnedPicturesMatchAPaintingByHand) {
         paintBox({bare.data(), pw, pw, pw}, {it}, {0, 0, pw, pw}, 0);
         it.runs = &runs;
         paintBox({helped.data(), pw, pw, pw}, {it}, {0, 0, pw, pw}, 0);
-        EXPECT_TRUE(helped == bare) << "at " << c.degrees << " degrees";
+        EXPECT_TRUE(helped == bare) << "at " << c.degrees << " degrees, " << w << " x " << h;
         paintByHand(byHand, pw, it);
         int painted = 0, off = 0;
         for (std::size_t i = 0; i < wall.size(); ++i) {
             if (byHand[i] != wall[i] || helped[i] != wall[i]) ++painted;
             if (helped[i] != byHand[i]) ++off;
         }
-        EXPECT_GT(painted, 200) << "at " << c.degrees << " degrees";
+        EXPECT_GT(painted, specks ? 15 : 200) << "at " << c.degrees << " degrees";
         EXPECT_LE(off, painted / 100) << "at " << c.degrees << " degrees";
     }
 }
