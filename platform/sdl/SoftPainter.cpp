@@ -137,7 +137,16 @@ void within(double f0, double df, double lo, double hi, int& from, int& to) {
 }
 
 // floor(a / b) for b > 0.
-inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+// Through a double, corrected by a step: a 64-bit division costs tens of cycles, and a picture
+// row of flat paint asks for two per run.
+inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t k = std::int64_t(std::floor(double(a) / double(b)));
+    if (k * b > a)
+        --k;
+    else if ((k + 1) * b <= a)
+        ++k;
+    return k;
+}
 
 // The steps k >= 0 at which lo <= s + k * ds < hi, as [first, last + 1).
 inline void stepsWithin(std::int64_t s, std::int64_t ds, std::int64_t lo, std::int64_t hi,
@@ -161,7 +170,10 @@ void paintRuns(std::uint32_t* out, std::int64_t span, const std::uint32_t* row, 
         k1 = std::min(k1, span);
         if (k0 >= k1) continue;
         std::int64_t p = sx + k0 * dsx;
-        if (run->solid && plain && dsx == 65536) {
+        if (run->flat) {
+            const std::uint32_t c = row[run->from];
+            fillSpan(out + k0, int(k1 - k0), plain ? c : Tint(it).apply(c));
+        } else if (run->solid && plain && dsx == 65536) {
             // At its own size a solid run is a plain copy, which the library does many pixels at
             // a time (the wall behind every moving sprite is such a run).
             std::memcpy(out + k0, row + (p >> 16), std::size_t(k1 - k0) * sizeof(std::uint32_t));
@@ -372,12 +384,27 @@ PixelRuns findRuns(const std::uint32_t* px, int w, int h, int pitch) {
             } else {
                 bool solid = a == 255;
                 while (end < w && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == solid) ++end;
-                // Neighbouring runs of one kind are one run.
-                if (!r.runs.empty() && r.runs.size() > r.rowStart.back() && r.runs.back().to == x &&
-                    r.runs.back().solid == solid)
-                    r.runs.back().to = end;
-                else
-                    r.runs.push_back({x, end, solid});
+                // Neighbouring runs of one kind are one run, but for the long stretches of one
+                // colour, which are flat runs of their own.
+                auto add = [&](int from, int to, bool flat) {
+                    if (!flat && !r.runs.empty() && r.runs.size() > r.rowStart.back() &&
+                        r.runs.back().to == from && r.runs.back().solid == solid && !r.runs.back().flat)
+                        r.runs.back().to = to;
+                    else
+                        r.runs.push_back({from, to, solid, flat});
+                };
+                int open = x;  // where the part not yet added starts
+                for (int i = x; i < end;) {
+                    int j = i + 1;
+                    while (j < end && row[j] == row[i]) ++j;
+                    if (j - i >= PixelRuns::kFlat) {
+                        if (open < i) add(open, i, false);
+                        add(i, j, true);
+                        open = j;
+                    }
+                    i = j;
+                }
+                if (open < end) add(open, end, false);
             }
             x = end;
         }

@@ -752,9 +752,13 @@ TEST(SoftPainter, TurnedTintedAndBandedPicturesMatch) {
 namespace {
 // A 48 x 40 ring: clear in the middle and around it, solid in a band of colours that change
 // every few pixels (so a sample from the wrong pixel shows), half-clear at its rims.
-// With `specks`, only dots of two by two pixels far apart in the air, where a turned row passes
-// over clear stretches several samples at a time.
-std::vector<std::uint32_t> ringImage(int w, int h, bool specks = false) {
+// Flat, its colours change every 20 pixels instead, as a cartoon's flat paint does. Specks,
+// only dots of two by two pixels far apart in the air, where a turned row passes over clear
+// stretches several samples at a time.
+enum class Ring { Striped, Flat, Specks };
+std::vector<std::uint32_t> ringImage(int w, int h, Ring kind = Ring::Striped) {
+    const bool specks = kind == Ring::Specks;
+    const int stripe = kind == Ring::Flat ? 20 : 3;
     std::vector<std::uint32_t> px(std::size_t(w * h), 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -762,7 +766,7 @@ std::vector<std::uint32_t> ringImage(int w, int h, bool specks = false) {
             std::uint32_t a = r < 0.45 || r > 0.95 ? 0 : r < 0.5 || r > 0.9 ? 120 : 255;
             if (specks) a = x % 37 / 2 == 2 && y % 31 / 2 == 3 ? 255 : 0;
             std::uint32_t c =
-                std::uint32_t((x / 3) * 40 % 256) << 16 | std::uint32_t((y / 3) * 60 % 256) << 8 | 0x40;
+                std::uint32_t((x / stripe) * 40 % 256) << 16 | std::uint32_t((y / 3) * 60 % 256) << 8 | 0x40;
             if (a) px[std::size_t(y * w + x)] = a << 24 | c;
         }
     return px;
@@ -798,28 +802,37 @@ void paintByHand(std::vector<std::uint32_t>& pic, int pw, const PaintItem& it) {
 }
 }  // namespace
 
-void turnedPicturesMatch(int w, int h, bool specks);
+void turnedPicturesMatch(int w, int h, Ring kind);
 
 // Turned, scaled and tinted pictures, painted with the help of their runs and clear blocks,
 // against the same picture painted without them and by hand: equal, but for a sample here and
 // there that falls on the edge between two pixels of the picture.
 TEST(SoftPainter, TurnedPicturesMatchAPaintingByHand) {
-    for (const bool specks : {false, true}) turnedPicturesMatch(specks ? 120 : 48, specks ? 100 : 40, specks);
+    turnedPicturesMatch(48, 40, Ring::Striped);
+    turnedPicturesMatch(120, 100, Ring::Flat);
+    turnedPicturesMatch(120, 100, Ring::Specks);
 }
 
-void turnedPicturesMatch(int w, int h, bool specks) {
+void turnedPicturesMatch(int w, int h, Ring kind) {
     const int pw = 160;
-    std::vector<std::uint32_t> ring = ringImage(w, h, specks);
+    const bool specks = kind == Ring::Specks;
+    std::vector<std::uint32_t> ring = ringImage(w, h, kind);
     PixelRuns runs = findRuns(ring.data(), w, h, w);
+    if (kind == Ring::Flat) {
+        EXPECT_TRUE(
+            std::any_of(runs.runs.begin(), runs.runs.end(), [](const PixelRuns::Run& r) { return r.flat; }));
+    }
     struct Case {
         double degrees, scale;
         std::uint8_t r, g, b, a;
         float u0;
     } cases[] = {
-        {0, 1, 255, 255, 255, 255, 0},      {0, 1, 255, 255, 255, 255, 0.25f},
-        {17, 1, 255, 255, 255, 255, 0},     {45, 1.7, 255, 255, 255, 255, 0},
-        {90.5, 0.6, 255, 255, 255, 255, 0}, {200, 2.3, 200, 120, 255, 170, 0},
-        {-63, 1.2, 255, 255, 255, 128, 0},  {133, 1, 90, 255, 30, 255, 0.125f},
+        {0, 1, 255, 255, 255, 255, 0},        {0, 1, 255, 255, 255, 255, 0.25f},
+        {17, 1, 255, 255, 255, 255, 0},       {45, 1.7, 255, 255, 255, 255, 0},
+        {90.5, 0.6, 255, 255, 255, 255, 0},   {200, 2.3, 200, 120, 255, 170, 0},
+        {-63, 1.2, 255, 255, 255, 128, 0},    {133, 1, 90, 255, 30, 255, 0.125f},
+        {0, 1.37, 255, 255, 255, 255, 0},     {180, 0.8, 255, 255, 255, 255, 0},
+        {0, 0.93, 200, 120, 255, 170, 0.25f},
     };
     for (const Case& c : cases) {
         const double th = c.degrees * 3.14159265358979 / 180, cs = std::cos(th), sn = std::sin(th);
