@@ -194,6 +194,13 @@ void drawScene(benchmark::State& state, Frames frames) {
             while ((e->frame() + 1) % 3 != 0) e->step(1.0f / 60.0f);
             state.ResumeTiming();
         }
+        if (frames == Frames::Still) {
+            // A window rests between the frames of a still screen, and what the painter reads
+            // has left the caches by the next one: measured back to back, a frame costs half.
+            state.PauseTiming();
+            usleep(45000);
+            state.ResumeTiming();
+        }
         if (frames != Frames::Damage && frames != Frames::Still)
             e->scene()->background = (odd = !odd) ? nudged : base;
         e->step(frames == Frames::Still ? 3.0f / 60.0f : 1.0f / 60.0f);

@@ -164,19 +164,28 @@ inline void stepsWithin(std::int64_t s, std::int64_t ds, std::int64_t lo, std::i
 void paintRuns(std::uint32_t* out, std::int64_t span, const std::uint32_t* row, const PixelRuns::Run* run,
                const PixelRuns::Run* last, std::int64_t sx, std::int64_t dsx, const PaintItem& it,
                bool plain) {
+    // At its own size the steps are the picture's columns, and neighbouring solid runs, flat or
+    // not, are one plain copy: filling a flat run costs no less than copying it where the
+    // picture's row must be read anyway.
+    const bool ownSize = dsx == 65536, copies = plain && ownSize;
     for (; run != last; ++run) {
+        std::int32_t to = run->to;
+        const PixelRuns::Run* first = run;
+        if (copies && run->solid)
+            while (run + 1 != last && run[1].solid && run[1].from == to) to = (++run)->to;
         std::int64_t k0, k1;
-        stepsWithin(sx, dsx, std::int64_t(run->from) << 16, std::int64_t(run->to) << 16, k0, k1);
+        if (ownSize)
+            k0 = std::max<std::int64_t>(0, first->from - (sx >> 16)), k1 = to - (sx >> 16);
+        else
+            stepsWithin(sx, dsx, std::int64_t(first->from) << 16, std::int64_t(to) << 16, k0, k1);
         k1 = std::min(k1, span);
         if (k0 >= k1) continue;
         std::int64_t p = sx + k0 * dsx;
-        if (run->flat) {
-            const std::uint32_t c = row[run->from];
-            fillSpan(out + k0, int(k1 - k0), plain ? c : Tint(it).apply(c));
-        } else if (run->solid && plain && dsx == 65536) {
-            // At its own size a solid run is a plain copy, which the library does many pixels at
-            // a time (the wall behind every moving sprite is such a run).
+        if (copies && run->solid) {
             std::memcpy(out + k0, row + (p >> 16), std::size_t(k1 - k0) * sizeof(std::uint32_t));
+        } else if (run->flat) {
+            const std::uint32_t c = run->colour;
+            fillSpan(out + k0, int(k1 - k0), plain ? c : Tint(it).apply(c));
         } else if (run->solid && plain) {
             for (std::int64_t k = k0; k < k1; ++k, p += dsx) out[k] = row[p >> 16];
         } else {
@@ -391,7 +400,7 @@ PixelRuns findRuns(const std::uint32_t* px, int w, int h, int pitch) {
                         r.runs.back().to == from && r.runs.back().solid == solid && !r.runs.back().flat)
                         r.runs.back().to = to;
                     else
-                        r.runs.push_back({from, to, solid, flat});
+                        r.runs.push_back({from, to, solid, flat, flat ? row[from] : 0u});
                 };
                 int open = x;  // where the part not yet added starts
                 for (int i = x; i < end;) {

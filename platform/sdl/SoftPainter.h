@@ -32,10 +32,12 @@ struct PixelRuns {
         std::int32_t from, to;  // [from, to) of one row
         bool solid;
         // Of one colour all along (the flat paint of a card, a veil over it): a fill at any
-        // scale, which reads no picture.
+        // scale, which reads no picture: the colour is kept here, as the picture's row is
+        // rarely in the cache when a still screen paints its next frame.
         bool flat = false;
+        std::uint32_t colour = 0;
     };
-    static constexpr int kFlat = 16;      // the shortest run of one colour kept as a flat run
+    static constexpr int kFlat = 32;      // the shortest run of one colour kept as a flat run
     std::vector<std::uint32_t> rowStart;  // rows + 1 offsets into runs
     std::vector<Run> runs;
     bool uniform = false;  // every pixel is `colour` (a fader's square): painted as a fill

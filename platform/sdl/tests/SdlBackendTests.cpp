@@ -752,13 +752,13 @@ TEST(SoftPainter, TurnedTintedAndBandedPicturesMatch) {
 namespace {
 // A 48 x 40 ring: clear in the middle and around it, solid in a band of colours that change
 // every few pixels (so a sample from the wrong pixel shows), half-clear at its rims.
-// Flat, its colours change every 20 pixels instead, as a cartoon's flat paint does. Specks,
+// Flat, its colours change every 40 pixels instead, as a cartoon's flat paint does. Specks,
 // only dots of two by two pixels far apart in the air, where a turned row passes over clear
 // stretches several samples at a time.
 enum class Ring { Striped, Flat, Specks };
 std::vector<std::uint32_t> ringImage(int w, int h, Ring kind = Ring::Striped) {
     const bool specks = kind == Ring::Specks;
-    const int stripe = kind == Ring::Flat ? 20 : 3;
+    const int stripe = kind == Ring::Flat ? 40 : 3;
     std::vector<std::uint32_t> px(std::size_t(w * h), 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
