@@ -205,7 +205,7 @@ void paintRuns(std::uint32_t* out, std::int64_t span, const std::uint32_t* row, 
 }
 
 // A turned image, row by row: its source walked aslant in 16.16 fixed point, four pixels at a
-// time, with clear blocks passed over unread.
+// time, with air passed over unread.
 struct TurnedWalk {
     const PaintItem& it;
     bool plain;
@@ -419,22 +419,22 @@ PixelRuns findRuns(const std::uint32_t* px, int w, int h, int pitch) {
         }
     }
     r.rowStart.push_back(std::uint32_t(r.runs.size()));
-    // The block map from the runs: each run marks the blocks its columns fall in.
+    // The block map from the runs (each run marks the blocks its columns fall in), then grown.
     if (w > 0 && h > 0) {
         constexpr int kShift = PixelRuns::kBlockShift;
         r.blocksWide = (w + PixelRuns::kBlock - 1) >> kShift;
-        r.blocks.assign(std::size_t(r.blocksWide) * std::size_t((h + PixelRuns::kBlock - 1) >> kShift), 0);
+        const int bw = r.blocksWide, bh = (h + PixelRuns::kBlock - 1) >> kShift;
+        std::vector<std::uint8_t> blocks(std::size_t(bw) * std::size_t(bh), 0);
         for (int y = 0; y < h; ++y) {
-            std::uint8_t* blockRow = r.blocks.data() + std::size_t(y >> kShift) * std::size_t(r.blocksWide);
+            std::uint8_t* blockRow = blocks.data() + std::size_t(y >> kShift) * std::size_t(bw);
             for (std::uint32_t i = r.rowStart[std::size_t(y)]; i < r.rowStart[std::size_t(y) + 1]; ++i)
                 std::fill(blockRow + (r.runs[i].from >> kShift),
                           blockRow + ((r.runs[i].to - 1) >> kShift) + 1, std::uint8_t(1));
         }
-        const int bw = r.blocksWide, bh = (h + PixelRuns::kBlock - 1) >> kShift;
-        r.blocksNear.assign(r.blocks.size(), 0);
+        r.blocksNear.assign(blocks.size(), 0);
         for (int by = 0; by < bh; ++by)
             for (int bx = 0; bx < bw; ++bx)
-                if (r.blocks[std::size_t(by) * std::size_t(bw) + std::size_t(bx)])
+                if (blocks[std::size_t(by) * std::size_t(bw) + std::size_t(bx)])
                     for (int ny = std::max(0, by - 1); ny <= std::min(bh - 1, by + 1); ++ny)
                         for (int nx = std::max(0, bx - 1); nx <= std::min(bw - 1, bx + 1); ++nx)
                             r.blocksNear[std::size_t(ny) * std::size_t(bw) + std::size_t(nx)] = 1;

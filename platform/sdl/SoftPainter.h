@@ -42,13 +42,12 @@ struct PixelRuns {
     std::vector<Run> runs;
     bool uniform = false;  // every pixel is `colour` (a fader's square): painted as a fill
     std::uint32_t colour = 0;
-    // Which blocks of kBlock x kBlock pixels hold a pixel that is not clear, row by row,
-    // `blocksWide` to a row: a turned picture walks its rows aslant, where runs do not help,
-    // and this map is small enough to stay in the cache while the pixels it spares are not.
+    // Which blocks of kBlock x kBlock pixels have a pixel that is not clear in them or in a
+    // neighbouring block, row by row, `blocksWide` to a row: where a block is clear, everything
+    // less than a block away is clear too, so a turned row (walked aslant, where runs do not
+    // help) passes over such air several samples at a time. The map is small enough to stay in
+    // the cache while the pixels it spares are not.
     static constexpr int kBlockShift = 3, kBlock = 1 << kBlockShift;
-    std::vector<std::uint8_t> blocks;
-    // The same map grown by a block all round: where it is clear, everything less than a block
-    // away is clear too, so a turned row passes over such air several samples at a time.
     std::vector<std::uint8_t> blocksNear;
     int blocksWide = 0;
     // How far from the picture's middle its pixels that are not clear lie, in its pixels (their
