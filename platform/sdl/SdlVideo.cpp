@@ -736,10 +736,11 @@ private:
         if (std::abs(s.u1 - s.u0) != 1 || std::abs(s.v1 - s.v0) != 1) return;
         const float dw = std::abs(c[1].x - c[0].x), dh = std::abs(c[3].y - c[0].y);
         if (dw < 8 || dh < 8) return;  // a sprite growing from nothing must not start at 4 pixels
-        if (std::abs(float(rasterWidth(s)) - dw) > 1 || std::abs(float(rasterHeight(s)) - dh) > 1) return;
         int w = rasterWidth(s), h = rasterHeight(s);
+        if (std::abs(float(w) - dw) > 1 || std::abs(float(h) - dh) > 1) return;
         SvgCache::quantise(w, h);
-        if (float(w) - dw > 4.5f || float(h) - dh > 4.5f) return;
+        // Past the largest picture size the picture is smaller than the sprite: drawn as asked.
+        if (std::abs(float(w) - dw) > 4.5f || std::abs(float(h) - dh) > 4.5f) return;
         const float cx = (c[0].x + c[1].x) * 0.5f, cy = (c[0].y + c[3].y) * 0.5f;
         const float left = std::round(cx - float(w) * 0.5f), top = std::round(cy - float(h) * 0.5f);
         for (int i = 0; i < 4; ++i) {

@@ -311,6 +311,23 @@ TEST_F(SdlBackend, SpritesAskedForAtTheirSizeShowEveryColumnOfTheirPicture) {
     const std::string squeezed = shot(10, 30);
     EXPECT_EQ(squeezed.find_first_of('r'), 10u);
     EXPECT_LT(squeezed.find_last_of('r'), 40u);
+
+    // Wider than the largest picture (4096): stretched over all it was asked to cover.
+    std::string red = writeFile("red.svg",
+                                "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect "
+                                "width='8' height='8' fill='#ff0000'/></svg>");
+    o.width = 4400;
+    o.height = 16;
+    auto wide = makeVideoBackend(o);
+    RenderList l;
+    l.view = {0, 0, 4400, 16};
+    l.background = {1, 1, 1, 1};
+    l.commands.push_back(sprite(red, 10, 2, 4310, 14));
+    wide->render(l);
+    std::string path = (gDir / "wide.png").string();
+    Image img;
+    ASSERT_TRUE(wide->savePng(path) && readPng(path, img));
+    EXPECT_TRUE(near(img.at(12, 8), 255, 0, 0) && near(img.at(4306, 8), 255, 0, 0));
 }
 
 TEST_F(SdlBackend, TextSitsOnItsAnchor) {
